@@ -1,0 +1,43 @@
+#include "cli/cli.h"
+
+#include <ostream>
+
+namespace gowb::cli {
+
+namespace {
+
+void printHelp(std::ostream& out) {
+  out << "usage: gowb-cli COMMAND [ARGS...]\n"
+         "       gowb-cli --help | --version\n\n"
+         "Tools of the Go research workbench over the same core as the desktop program.\n";
+  if (!commands().empty()) {
+    out << "\ncommands:\n";
+    for (const auto& c : commands()) out << "  " << c.synopsis << "\n";
+  }
+}
+
+}  // namespace
+
+int usageError(Streams& io, const std::string& message) {
+  io.err << "gowb-cli: " << message << " (see gowb-cli --help)\n";
+  return EXIT_USAGE;
+}
+
+int run(const Args& argv, Streams& io) {
+  if (argv.empty()) return usageError(io, "missing command");
+  const std::string& first = argv[0];
+  if (first == "--help" || first == "-h") {
+    printHelp(io.out);
+    return EXIT_OK;
+  }
+  if (first == "--version") {
+    io.out << "gowb-cli " << GOWB_VERSION << "\n";
+    return EXIT_OK;
+  }
+  for (const auto& c : commands())
+    if (first == c.name) return c.run(Args(argv.begin() + 1, argv.end()), io);
+  if (!first.empty() && first[0] == '-') return usageError(io, "unknown option '" + first + "'");
+  return usageError(io, "unknown command '" + first + "'");
+}
+
+}  // namespace gowb::cli

@@ -1,0 +1,38 @@
+// gowb-cli: command-line tools over the core library. Each subcommand is one function that takes
+// its own arguments (without the program and subcommand names) and returns the exit status.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace gowb::cli {
+
+using Args = std::vector<std::string>;
+
+struct Streams {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Exit statuses shared by the subcommands.
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILURE_IO = 1;  // a file could not be read or written
+constexpr int EXIT_USAGE = 2;       // the command line is wrong
+
+struct Command {
+  const char* name;
+  const char* synopsis;  // one line for --help
+  int (*run)(const Args& args, Streams& io);
+};
+
+// The table of subcommands, in the order --help lists them.
+const std::vector<Command>& commands();
+
+// Writes "gowb-cli: <message>" on the error stream and returns EXIT_USAGE.
+int usageError(Streams& io, const std::string& message);
+
+int run(const Args& argv, Streams& io);
+
+}  // namespace gowb::cli
