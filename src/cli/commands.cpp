@@ -4,8 +4,13 @@
 
 namespace gowb::cli {
 
+int cmdZhegalkin(const Args& args, Streams& io);
+
 const std::vector<Command>& commands() {
-  static const std::vector<Command> table = {};
+  static const std::vector<Command> table = {
+      {"zhegalkin", "zhegalkin BITS    coefficients and polynomial of f[0..15] given as 16 digits 0/1",
+       cmdZhegalkin},
+  };
   return table;
 }
 
