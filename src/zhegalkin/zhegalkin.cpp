@@ -18,6 +18,7 @@ void addLine(RichText& edit, std::string_view line) {
 void clear(RichText& edit) {
   edit.text.clear();
   edit.formats.clear();
+  ++edit.writes;
 }
 
 // Empties `edit`, writes the 16 lines of the truth table and colours every row number red.

@@ -47,11 +47,14 @@ struct TextFormat {
 };
 
 // The content of one rich edit: its whole text with CR LF line ends (every line written by
-// code ends in CR LF) and the formatting applied to it since it was last emptied.
+// code ends in CR LF) and the formatting applied to it since it was last emptied. `writes`
+// counts the times code has emptied or rewritten it, so the window re-applies text and
+// formatting even when code writes the same text the user left there; equality ignores it.
 struct RichText {
   std::string text;
   std::vector<TextFormat> formats;
-  bool operator==(const RichText&) const = default;
+  std::uint32_t writes = 0;
+  bool operator==(const RichText& o) const { return text == o.text && formats == o.formats; }
 };
 
 // Everything of the calculator that the user sees and that changes.
@@ -70,6 +73,7 @@ struct ZhegalkinView {
     leftMarkers.fill(true);
     rightMarkers.fill(true);
   }
+  // Equal when everything the user sees is equal.
   bool operator==(const ZhegalkinView&) const = default;
 };
 

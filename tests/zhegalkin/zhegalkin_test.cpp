@@ -296,6 +296,17 @@ TEST(ZhegalkinWindow, ShowingAgainRestoresTheStoredFunction) {
   EXPECT_TRUE(c.v.pictureVisible);
 }
 
+TEST(ZhegalkinWindow, RewritingTheSameTextStillCountsAsAWrite) {
+  // The user may leave exactly the normal form (with their own formatting); "Make" rewrites it.
+  Calculator c;
+  FormShow(c.s, c.v);
+  c.typeInF(c.v.fColumn.text);
+  const std::uint32_t before = c.v.fColumn.writes;
+  Button99Click(c.s, c.v);
+  EXPECT_GT(c.v.fColumn.writes, before);
+  EXPECT_EQ(c.v.fColumn.formats, (std::vector<TextFormat>{{0, 48, TextColour::Blue, false}}));
+}
+
 TEST(ZhegalkinWindow, ConstantZeroShowsNoMarkers) {
   Calculator c;
   FormShow(c.s, c.v);
