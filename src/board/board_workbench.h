@@ -9,7 +9,8 @@ namespace gowb {
 
 struct BoardWorkbench {
   GoBoard board;
-  int blackToMove = 1;  // 1: Black places the next stone
+  int blackToMove = 1;    // 1: Black places the next stone
+  int movePosition = -1;  // index of the last move shown by replay; -1 before the first
   InfluenceField field;
   Point markedPoints[3] = {{2, 3}, {3, 4}, {4, 5}};
 };
