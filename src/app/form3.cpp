@@ -4,9 +4,10 @@ namespace gowb {
 
 TForm3::TForm3(ProgramState& state) : st(state) {
   setDesign("Zhegalkin polynomial", 331, 51, 1018, 728, tk::designFont("MS Sans Serif", 10, true));
+  calculator = new ZhegalkinCalculator(client(), st.zhegalkin);
   onShow = [this] { FormShow(); };
 }
 
-void TForm3::FormShow() {}
+void TForm3::FormShow() { calculator->FormShow(); }
 
 }  // namespace gowb

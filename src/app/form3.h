@@ -3,6 +3,7 @@
 
 #include "app/program_state.h"
 #include "toolkit/form.h"
+#include "zhegalkin/ui/zhegalkin_calculator.h"
 
 namespace gowb {
 
@@ -12,6 +13,7 @@ class TForm3 : public tk::Form {
   explicit TForm3(ProgramState& state);
 
   ProgramState& st;
+  ZhegalkinCalculator* calculator;  // the visible controls and their operations
 
   void FormShow();
 };

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "board/board_workbench.h"
+#include "zhegalkin/zhegalkin.h"
 
 namespace gowb {
 
 struct ProgramState {
   BoardWorkbench wb;
+  ZhegalkinState zhegalkin;  // the third window's calculator
 };
 
 // The one instance of the running program.
