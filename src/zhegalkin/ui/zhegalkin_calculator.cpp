@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QPalette>
 #include <QPixmap>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 
 #include "toolkit/form.h"
 #include "toolkit/ui_seam.h"
@@ -40,6 +42,8 @@ constexpr int COLUMN_NUMBER_TOP = 240;
 // Triangle column c: left 240 + 32c, width 25, top 264 (c <= 10) or 267, height below.
 constexpr std::array<int, ZHEGALKIN_ROWS> TRIANGLE_HEIGHTS = {
     353, 345, 329, 313, 281, 257, 233, 209, 185, 169, 153, 126, 102, 78, 46, 30};
+
+constexpr int ROW_PITCH = 20;  // pixels from one row of a column to the next
 
 const QColor RED(255, 0, 0);
 const QColor BLUE(0, 0, 255);
@@ -209,6 +213,11 @@ void ZhegalkinCalculator::mirrorText(tk::RichEdit* edit, const RichText& text) {
     edit->setLines(lines);
   edit->select(0, edit->textLength());  // the rich edits' design font is bold
   edit->setSelBold(true);
+  QTextCursor all(edit->document());  // rows 20 pixels apart, as the markers beside them
+  all.select(QTextCursor::Document);
+  QTextBlockFormat rows;
+  rows.setLineHeight(ROW_PITCH, QTextBlockFormat::FixedHeight);
+  all.mergeBlockFormat(rows);
   for (const TextFormat& f : text.formats) {
     edit->select(f.start, f.length);
     edit->setSelColor(colourOf(f.colour));
