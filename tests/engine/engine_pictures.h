@@ -1,5 +1,6 @@
-// Board pictures for the engine tests: '.' empty, 'X' Black, 'O' White, '#' the excluded mark,
-// placed with their top-left character at (x0, y0); the rest of the board is left as it is.
+// Board pictures for the engine tests: 'X' Black, 'O' White, '#' the excluded mark, anything
+// else empty ('*' marks an expected move), placed with their top-left character at (x0, y0);
+// the rest of the board is left as it is.
 // The engine plays Black against White unless a test says otherwise.
 #pragma once
 
