@@ -4,8 +4,12 @@
 
 namespace gowb::cli {
 
+int cmdSelfplay(const Args& args, Streams& io);
+
 const std::vector<Command>& commands() {
-  static const std::vector<Command> table = {};
+  static const std::vector<Command> table = {
+      {"selfplay", "selfplay [--seed N] [--max-moves M]   the engine plays itself; one SGF line", cmdSelfplay},
+  };
   return table;
 }
 
