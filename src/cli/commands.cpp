@@ -4,10 +4,12 @@
 
 namespace gowb::cli {
 
+int cmdSelfplay(const Args& args, Streams& io);
 int cmdZhegalkin(const Args& args, Streams& io);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
+      {"selfplay", "selfplay [--seed N] [--max-moves M]   the engine plays itself; one SGF line", cmdSelfplay},
       {"zhegalkin", "zhegalkin BITS    coefficients and polynomial of f[0..15] given as 16 digits 0/1",
        cmdZhegalkin},
   };

@@ -44,7 +44,8 @@ void ClientArea::paintEvent(QPaintEvent*) {
 }
 
 void ClientArea::resizeEvent(QResizeEvent*) {
-  canvas.resize(size().expandedTo(QSize(1, 1)), buttonFace());
+  // The image only grows, so what handlers drew survives a smaller window.
+  canvas.resize(size().expandedTo(canvas.image().size()), buttonFace());
   exposed_ = true;
 }
 
@@ -77,6 +78,8 @@ void Form::setDesign(const QString& caption, int left, int top, int width, int h
   move(left, top);
   // The design gives the outer size; Qt sizes the window without its frame.
   resize(width - kFrameWidth, height - kFrameHeight);
+  // Handlers may draw before the window is first shown: size the canvas at once.
+  client_->canvas.resize(QSize(width - kFrameWidth, height - kFrameHeight), buttonFace());
 }
 
 void Form::ShowModal() { ui().showModal(this); }

@@ -5,6 +5,10 @@
 namespace gowb::ui {
 
 QColor grey(double t) {
+  // lo is the ceiling of the smallest value, so the smallest point can fall below t = 0: keep
+  // every shade within 1 … 254.
+  if (!(t >= 0.0)) t = 0.0;
+  if (t > 1.0) t = 1.0;
   const int g = static_cast<int>(1.0 + 253.0 * t);
   return QColor(g, g, g);
 }

@@ -20,7 +20,7 @@ void paintBoard(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode, bool mar
 // The disc at (473, 19) that shows whose turn it is (black when blackToMove is 1).
 void paintTurnIndicator(tk::Canvas& c, int blackToMove);
 
-// grey(t) = RGB(g, g, g) with g = trunc(1 + 253·t).
+// grey(t) = RGB(g, g, g) with g = trunc(1 + 253·t), t taken within 0 … 1.
 QColor grey(double t);
 
 }  // namespace gowb::ui
