@@ -261,6 +261,16 @@ class CalculatorTest : public QObject {
     QVERIFY(c->Image1->isVisible());
   }
 
+  void anEditSurvivesTheWindowBeingExposed() {
+    // Only a showing runs the show procedure, not the window system's later expose events.
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    typeAt(calc()->RichEdit3, 0, "1");
+    QTest::qWait(50);
+    calc()->Image1->parentWidget()->repaint();
+    QVERIFY(calc()->Button99->isEnabled());
+    QCOMPARE(calc()->RichEdit3->line(0), QString("10"));
+  }
+
   void onlyTheFColumnReactsToEdits() {
     ZhegalkinCalculator* c = calc();
     typeAt(c->RichEdit4, 0, "1");
