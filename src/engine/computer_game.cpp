@@ -76,7 +76,7 @@ RecordLine Button22Click(const BoardWorkbench& wb, MoveListState& moves) {
   RecordLine line;
   std::memcpy(line.text, wb.blackToMove == 1 ? "B PASS" : "W PASS", 7);
   // The table is fixed; once it is full the pass still goes to the move list.
-  if (moves.moveCount >= 0 && moves.moveCount < MOVE_TABLE_SIZE) {
+  if (moves.moveCount >= 0 && moves.moveCount < MOVE_TABLE_ROWS) {
     std::memcpy(moves.moveTable[moves.moveCount], line.text, 7);
     moves.moveCount += 1;
   }

@@ -31,13 +31,10 @@ struct GameState {
   std::uint8_t gameModeOn = 0;  // 1 while the user plays against the engine
 };
 
-constexpr int MOVE_TABLE_SIZE = 2000;
-constexpr int MOVE_TEXT_SIZE = 20;
-
 // The parts of the move list and replay state that the game steps change: the move table with
 // its count (pass records go there) and the replay position shown in Edit6.
 struct MoveListState {
-  char moveTable[MOVE_TABLE_SIZE][MOVE_TEXT_SIZE]{};
+  char moveTable[MOVE_TABLE_ROWS][MOVE_TABLE_WIDTH]{};
   int moveCount = 0;
   int movePosition = -1;
 };

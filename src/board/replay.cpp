@@ -1,0 +1,67 @@
+#include "board/replay.h"
+
+#include <climits>
+
+namespace gowb {
+
+ReplayStep Button9Click(BoardWorkbench& wb) {
+  ReplayStep s;
+  s.unhighlightSelection = wb.movePosition >= 0;
+  if (wb.movePosition < INT_MAX) wb.movePosition += 1;
+  const int p = wb.movePosition;
+  s.position = p;
+  const long long start = static_cast<long long>(MOVE_RECORD_STRIDE) * p;
+  s.highlightStart = start > INT_MAX ? INT_MAX : static_cast<int>(start);
+
+  const std::string& text = wb.moves.moveText;
+  auto at = [&](long long i) -> char {
+    return i >= 0 && i < static_cast<long long>(text.size()) ? text[static_cast<std::size_t>(i)] : '\0';
+  };
+  const char colour = at(start);
+  const int x = coordValue(at(start + 2));
+  const int y = coordValue(at(start + 3));
+  if (colour == 'W' || colour == 'B') {
+    s.turnSet = true;
+    s.color = colour == 'W' ? WHITE : BLACK;
+    wb.blackToMove = colour == 'W' ? 1 : 0;
+    if (x >= 0 && y >= 0) {
+      wb.board.cells[x][y] = static_cast<std::uint8_t>(s.color);
+      s.placed = true;
+      s.point = Point{x, y};
+      wb.currentPoint = s.point;
+    }
+  }
+  s.captured = removeCaptured(wb.board, wb.blackToMove == 1 ? BLACK : WHITE);
+  s.edit6Text = std::to_string(p);
+  return s;
+}
+
+TimerStep Timer1Timer(BoardWorkbench& wb, ReplayTimer& timer) {
+  TimerStep t;
+  if (static_cast<long long>(wb.movePosition) >= static_cast<long long>(wb.moves.moveCount) - 4) {
+    timer.enabled = false;
+    timer.pauseEnabled = false;
+    t.stopped = true;
+  }
+  t.step = Button9Click(wb);
+  t.nudgeImage1 = wb.board19Checked;
+  return t;
+}
+
+void Button8Click(ReplayTimer& timer) {
+  timer.enabled = true;
+  timer.pauseEnabled = true;
+}
+
+void Button10Click(ReplayTimer& timer) { timer.enabled = !timer.enabled; }
+
+void Button11Click(ReplayTimer& timer) {
+  const long long v = static_cast<long long>(timer.interval) * 3 / 2;
+  timer.interval = v > INT_MAX ? INT_MAX : static_cast<int>(v);
+}
+
+void Button12Click(ReplayTimer& timer) {
+  timer.interval = static_cast<int>(static_cast<long long>(timer.interval) * 2 / 3);
+}
+
+}  // namespace gowb
