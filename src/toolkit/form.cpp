@@ -86,7 +86,8 @@ void Form::ShowModal() { ui().showModal(this); }
 
 void Form::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (onShow) guarded(onShow);
+  // Only a real showing runs the show handler, not the window system restoring a minimised window.
+  if (!e->spontaneous() && onShow) guarded(onShow);
 }
 
 void Form::closeEvent(QCloseEvent* e) {

@@ -74,20 +74,28 @@ void ScriptedUi::message(const QString& caption, const QString& text) {
   log << "message " + caption + ": " + text;
 }
 
+namespace {
+
+// The next scripted answer; an empty script cancels.
+std::optional<QString> nextAnswer(std::deque<std::optional<QString>>& script) {
+  std::optional<QString> answer;
+  if (!script.empty()) {
+    answer = std::move(script.front());
+    script.pop_front();
+  }
+  return answer;
+}
+
+}  // namespace
+
 std::optional<QString> ScriptedUi::openFile(QWidget*, const QString& filter) {
   log << "open " + filter;
-  if (openAnswers.empty()) return std::nullopt;
-  auto a = openAnswers.front();
-  openAnswers.pop_front();
-  return a;
+  return nextAnswer(openAnswers);
 }
 
 std::optional<QString> ScriptedUi::saveFile(QWidget*, const QString& filter) {
   log << "save " + filter;
-  if (saveAnswers.empty()) return std::nullopt;
-  auto a = saveAnswers.front();
-  saveAnswers.pop_front();
-  return a;
+  return nextAnswer(saveAnswers);
 }
 
 void guarded(const std::function<void()>& handler) {
