@@ -10,7 +10,7 @@ namespace gowb {
 
 struct BoardWorkbench {
   GoBoard board;
-  int blackToMove = 1;  // 1: Black places the next stone
+  int blackToMove = 1;    // 1: Black places the next stone
   InfluenceField field;
   Point markedPoints[3] = {{2, 3}, {3, 4}, {4, 5}};
 

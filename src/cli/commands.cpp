@@ -4,6 +4,7 @@
 
 namespace gowb::cli {
 
+int cmdSelfplay(const Args& args, Streams& io);
 int cmdRead(const Args& args, Streams& io);
 int cmdWriteOwn(const Args& args, Streams& io);
 int cmdPlay(const Args& args, Streams& io);
@@ -14,6 +15,7 @@ const std::vector<Command>& commands() {
       {"write-own", "write-own OUT < lines              write lines as a move list file (RTF)", cmdWriteOwn},
       {"play", "play [--size 19|9] --own|--long|--compact FILE   play a move list, print the board",
        cmdPlay},
+      {"selfplay", "selfplay [--seed N] [--max-moves M]   the engine plays itself; one SGF line", cmdSelfplay},
   };
   return table;
 }

@@ -1,0 +1,104 @@
+// The main window: the board workbench. It owns the design-time controls and menus; its handlers
+// keep the names of their controls and events and call the core with the program's state.
+#pragma once
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+
+#include "app/program_state.h"
+#include "board/ui/board_painter.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/rich_edit.h"
+
+namespace gowb {
+
+class TForm2;
+class TForm3;
+
+class TForm1 : public tk::Form {
+  Q_OBJECT
+ public:
+  TForm1(ProgramState& state, TForm2* form2, TForm3* form3);
+
+  ProgramState& st;
+  TForm2* Form2;
+  TForm3* Form3;
+
+  // ---- menu items (Table 2 order) ----
+  QMenu *File1, *Edit1, *Advanced1, *Video1, *Tools1, *Compwork1, *KVworks1, *MTWORK1, *MT2ORK1, *DOP1,
+      *Xvop1, *NumDir1;
+  QAction *New1, *Open1, *Print1, *Exit1;
+  QAction *Undo1, *Mousedeleting1, *StonesMarkers1, *Pass1;
+  QAction *ReadSGF1, *WriteSGF1;
+  QAction* Record1;
+  QAction *Showparameters1, *N19x19Board1, *N9x9Board1;
+  QAction *Startgame1, *Stopgame1, *Resumegame1, *t151, *t21;
+  QAction* IsKVworks1;
+  QAction *ShowForm1, *N0New1, *ReadtoRichENtek1, *Writeto10Ntek1, *RW1, *ReadtoRichENtekpp1, *Notpaint1;
+  QAction *ReadtoRicppNtek1, *Writeto10pp1, *RWpp1, *ReadtoRicppNtekpp1;
+  QAction *ShNtekiSek01, *ShNtekiSek11;
+  QAction *POK1231, *Ntek92ZapstockX1, *PokqqPok1921;
+  QAction* Num1;
+
+  // ---- visible controls (client pixels) ----
+  QPushButton *Button20, *Button2, *Button40, *Button6, *Button9, *Button8, *Button11, *Button12, *Button10;
+  QLabel *Label13, *Label14, *Label15, *Label16, *Label17;
+  QLabel *Label20, *Label21, *Label27, *Label11, *Label8, *Label22, *Label1;
+  tk::NumEdit* Edit6;
+  tk::RichEdit* RichEdit1;
+  QLabel* Image1;
+  QGroupBox* GroupBox3;
+  QPushButton *Button33, *Button5, *Button45;
+  tk::RichEdit* RichEdit2;
+  QPushButton* Button39;
+  QGroupBox* GroupBox4;
+  QPushButton *Button13, *Button42;
+  tk::NumEdit *Edit4, *Edit5;
+  QGroupBox* GroupBox5;
+  tk::NumEdit* Edit11;
+  QPushButton *Button14, *Button44, *Button46;
+  QPushButton *Button26, *Button41, *Button43, *Button24, *Button21, *Button7;
+  tk::NumEdit *Edit7, *Edit8, *Edit9, *Edit10;
+  QWidget* Panel1;
+
+  // ---- hidden controls (inside Panel1 or invisible) ----
+  QGroupBox* RadioGroup1;
+  QRadioButton* viewButtons[5];
+  tk::NumEdit *Edit2, *Edit3;
+  QStatusBar* StatusBar1;
+
+  // Variables of the numeric edits that later handlers read.
+  int editXB = 0, editYB = 0;
+  int Ntek = 0, iStek = 0, NumDir = 0;
+  int toolX = 0, toolY = 0, toolX2 = 0, toolY2 = 0;
+
+  // ---- board drawing ----
+  void Button2Click();  // the redraw routine
+  void Button4Click();  // the turn indicator
+  void FormPaint();
+  void Notpaint1Click();
+  void RadioGroup1Click();
+  ui::ViewMode viewMode() const;
+  void setViewMode(ui::ViewMode m);
+
+  // ---- start-up and windows ----
+  void FormShow();
+  void Showparameters1Click();
+  void ShowForm1Click();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void buildMenu();
+  void buildControls();
+  void buildHidden();
+};
+
+}  // namespace gowb

@@ -1,0 +1,16 @@
+// The program's state: one instance for the running program, owned here and handed to the
+// windows, which pass the parts they work on to the core functions.
+#pragma once
+
+#include "board/board_workbench.h"
+
+namespace gowb {
+
+struct ProgramState {
+  BoardWorkbench wb;
+};
+
+// The one instance of the running program.
+ProgramState& programState();
+
+}  // namespace gowb

@@ -1,0 +1,26 @@
+// Painting of the 19 × 19 board and the turn indicator on the main window's canvas.
+#pragma once
+
+#include "board/board_workbench.h"
+#include "toolkit/canvas.h"
+
+namespace gowb::ui {
+
+// The view modes of the "View" group.
+enum class ViewMode { Normal = 0, GPole = 1, GPolePlus = 2, ThreeD = 3, ThreeDPlus = 4 };
+
+constexpr int kHalfPitch19 = 11;
+constexpr int kHalfPitch9 = 21;
+const QColor kWoodColor(223, 162, 63);
+
+// Paints every point of the 19 × 19 board in the given mode, x outer, y inner.
+// `markPoints`: colour the three marked points red, green and blue ("Is K.V. works").
+void paintBoard(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode, bool markPoints);
+
+// The disc at (473, 19) that shows whose turn it is (black when blackToMove is 1).
+void paintTurnIndicator(tk::Canvas& c, int blackToMove);
+
+// grey(t) = RGB(g, g, g) with g = trunc(1 + 253·t), t taken within 0 … 1.
+QColor grey(double t);
+
+}  // namespace gowb::ui

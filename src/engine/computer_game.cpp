@@ -1,0 +1,168 @@
+#include "engine/computer_game.h"
+
+#include <climits>
+#include <cstring>
+
+#include "engine/move_generation.h"
+
+namespace gowb {
+
+namespace {
+
+bool sameCells(const Grid& a, const Grid& b) { return std::memcmp(a, b, sizeof(Grid)) == 0; }
+void copyCells(Grid& to, const Grid& from) { std::memcpy(to, from, sizeof(Grid)); }
+
+void clearExcludedMarks(GoBoard& b) {
+  for (auto& column : b.cells)
+    for (auto& cell : column)
+      if (cell == EXCLUDED) cell = EMPTY;
+}
+
+// An accepted move: the history moves on by one position.
+void acceptMove(const GoBoard& b, GameState& g) {
+  copyCells(g.positionHistory[0], g.positionHistory[1]);
+  copyCells(g.positionHistory[1], g.positionHistory[2]);
+  copyCells(g.positionHistory[2], b.cells);
+  g.consecutivePasses = 0;
+}
+
+void toggleTurn(BoardWorkbench& wb) { wb.blackToMove = wb.blackToMove == 1 ? 0 : 1; }
+
+// The search with its guard, then the bookkeeping of the accepted move or the pass.
+GameStep engineStep(BoardWorkbench& wb, EngineState& e, GameState& g, MoveListState& moves,
+                    RandomSource& rng, std::ostream& trace) {
+  GameStep step;
+  if (generateAndCheck(wb.board, e, g, rng, trace)) {
+    acceptMove(wb.board, g);
+    step.move = {g.engineMoveX, g.engineMoveY};
+    step.showMovePosition = true;
+  } else {
+    g.consecutivePasses += 1;
+    step.passed = true;
+    step.record = Button22Click(wb, moves);
+    step.gameOver = g.consecutivePasses == 2;
+  }
+  return step;
+}
+
+}  // namespace
+
+RecordLine moveRecord(int blackToMove, Point p) {
+  RecordLine line;
+  line.text[0] = blackToMove == 1 ? 'B' : 'W';
+  line.text[1] = '[';
+  line.text[2] = static_cast<char>('a' + p.x);
+  line.text[3] = static_cast<char>('a' + p.y);
+  line.text[4] = ']';
+  return line;
+}
+
+void Button25Click(GoBoard& b, EngineState& e, GameState& g, RandomSource& rng,
+                   std::uint32_t seconds) {
+  for (int& flag : e.openingFlags) flag = 1;
+  e.openingFlags[BOOK_UNDER_WAY] = 0;
+  b.clearCells();
+  b.machineCaptured = 0;
+  b.playerCaptured = 0;
+  g.consecutivePasses = 0;
+  b.machineKo = NO_POINT;
+  b.playerKo = NO_POINT;
+  seedRandom(rng, seconds);
+  b.machineColor = BLACK;
+  b.playerColor = WHITE;
+}
+
+RecordLine Button22Click(const BoardWorkbench& wb, MoveListState& moves) {
+  RecordLine line;
+  std::memcpy(line.text, wb.blackToMove == 1 ? "B PASS" : "W PASS", 7);
+  // The table is fixed; once it is full the pass still goes to the move list.
+  if (moves.moveCount >= 0 && moves.moveCount < MOVE_TABLE_ROWS) {
+    std::memcpy(moves.moveTable[moves.moveCount], line.text, 7);
+    moves.moveCount += 1;
+  }
+  return line;
+}
+
+bool generateAndCheck(GoBoard& b, EngineState& e, GameState& g, RandomSource& rng,
+                      std::ostream& trace) {
+  copyCells(g.stepCopy, b.cells);
+  g.excludedCount = 0;
+  for (;;) {
+    for (int k = 0; k < g.excludedCount; ++k) b.cells[g.excludedXs[k]][g.excludedYs[k]] = EXCLUDED;
+    const Point move = generateMove(b, e, rng, trace);
+    clearExcludedMarks(b);
+    g.engineMoveX = move.x;
+    g.engineMoveY = move.y;
+    if (move.x == -1) return false;
+
+    const Point koBefore = b.playerKo;
+    const int capturedBefore = b.playerCaptured;
+    b.cells[move.x][move.y] = static_cast<std::uint8_t>(b.machineColor);
+    removeCaptured(b, b.playerColor);
+    if (!sameCells(b.cells, g.positionHistory[0]) && !sameCells(b.cells, g.positionHistory[1]))
+      return true;
+
+    // The move recreates an earlier position: take it back completely and exclude its point.
+    copyCells(b.cells, g.stepCopy);
+    b.playerKo = koBefore;
+    b.playerCaptured = capturedBefore;
+    if (g.excludedCount == EXCLUDED_CAPACITY) {  // cannot happen: each position has one such point
+      g.engineMoveX = -1;
+      return false;
+    }
+    g.excludedXs[g.excludedCount] = move.x;
+    g.excludedYs[g.excludedCount] = move.y;
+    g.excludedCount += 1;
+  }
+}
+
+GameStep Startgame1Click(BoardWorkbench& wb, EngineState& e, GameState& g, MoveListState& moves,
+                         RandomSource& rng, std::uint32_t seconds, std::ostream& trace) {
+  GoBoard& b = wb.board;
+  g.consecutivePasses = 0;
+  std::memset(g.positionHistory[0], EMPTY, sizeof(Grid));
+  std::memset(g.positionHistory[1], EMPTY, sizeof(Grid));
+  moves.movePosition = 1;
+  Button25Click(b, e, g, rng, seconds);
+  wb.blackToMove = 1;
+  b.machineColor = BLACK;
+  b.playerColor = WHITE;
+
+  GameStep step;
+  const Point move = generateMove(b, e, rng, trace);
+  if (move.x != -1) {  // on the empty board the book always answers
+    b.cells[move.x][move.y] = BLACK;
+    step.move = move;
+    step.record = moveRecord(1, move);
+  }
+  copyCells(g.positionHistory[2], b.cells);
+  return step;
+}
+
+GameStep Timer2Timer(BoardWorkbench& wb, EngineState& e, GameState& g, MoveListState& moves,
+                     RandomSource& rng, std::ostream& trace) {
+  moves.movePosition += 1;
+  toggleTurn(wb);
+  setEngineColors(wb);
+  return engineStep(wb, e, g, moves, rng, trace);
+}
+
+GameStep Button35Click(BoardWorkbench& wb, EngineState& e, GameState& g, MoveListState& moves,
+                       RandomSource& rng, std::ostream& trace) {
+  moves.movePosition += 1;
+  setEngineColors(wb);
+  GameStep step = engineStep(wb, e, g, moves, rng, trace);
+  if (!step.passed) step.record = moveRecord(wb.blackToMove, step.move);
+  toggleTurn(wb);
+  setEngineColors(wb);
+  return step;
+}
+
+int t151Click(int interval) {
+  const long long scaled = static_cast<long long>(interval) * 3 / 2;
+  return scaled > INT_MAX ? INT_MAX : static_cast<int>(scaled);
+}
+
+int t21Click(int interval) { return static_cast<int>(static_cast<long long>(interval) * 2 / 3); }
+
+}  // namespace gowb

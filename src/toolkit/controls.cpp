@@ -1,0 +1,85 @@
+#include "toolkit/controls.h"
+
+#include "common/text.h"
+#include "toolkit/ui_seam.h"
+
+namespace tk {
+
+Timer::Timer(QObject* parent, int intervalMs, std::function<void()> onTimer)
+    : QObject(parent), interval_(intervalMs), onTimer_(std::move(onTimer)) {
+  connect(&timer_, &QTimer::timeout, this, [this] { fire(); });
+}
+
+void Timer::setInterval(int ms) {
+  interval_ = ms;
+  sync();
+}
+
+void Timer::setEnabled(bool on) {
+  enabled_ = on;
+  sync();
+}
+
+void Timer::sync() {
+  if (enabled_ && interval_ > 0) {
+    if (!timer_.isActive() || timer_.interval() != interval_) timer_.start(interval_);
+  } else {
+    timer_.stop();
+  }
+}
+
+void Timer::fire() {
+  if (onTimer_) guarded(onTimer_);
+}
+
+NumEdit::NumEdit(QWidget* parent, const QString& designText, int* variable) : QLineEdit(parent), variable_(variable) {
+  setText(designText);  // before the connection: the variable keeps its own initial value
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+    guarded([&] {
+      const std::string copy = text.left(79).toStdString();
+      if (variable_) *variable_ = gowb::parseLong(copy);
+      if (onChange) onChange();
+    });
+  });
+}
+
+QAction* addItem(QMenu* menu, const QString& caption, std::function<void()> handler, bool checkable, bool checked) {
+  QAction* a = menu->addAction(caption);
+  a->setCheckable(checkable);
+  a->setChecked(checked);
+  QObject::connect(a, &QAction::triggered, a, [a, checkable, handler] {
+    if (checkable) {
+      // Undo the automatic toggle: the handler decides about the mark.
+      const bool blocked = a->blockSignals(true);
+      a->setChecked(!a->isChecked());
+      a->blockSignals(blocked);
+    }
+    if (handler) guarded(handler);
+  });
+  return a;
+}
+
+void toggle(QAction* item) { item->setChecked(!item->isChecked()); }
+
+QPushButton* makeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height,
+                        std::function<void()> onClick) {
+  auto* b = new QPushButton(caption, parent);
+  b->setGeometry(left, top, width, height);
+  if (onClick) QObject::connect(b, &QPushButton::clicked, b, [onClick] { guarded(onClick); });
+  return b;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
+  auto* l = new QLabel(caption, parent);
+  l->move(left, top);
+  l->adjustSize();
+  return l;
+}
+
+}  // namespace tk
+
+namespace tk {
+void onClick(QAbstractButton* button, std::function<void()> handler) {
+  QObject::connect(button, &QAbstractButton::clicked, button, [handler] { guarded(handler); });
+}
+}  // namespace tk

@@ -1,0 +1,64 @@
+// Everything that would block on the user — modal windows, message boxes, file dialogs — goes
+// through one seam. The program installs the real one; tests install ScriptedUi, which answers
+// from a script and records what was asked, without blocking.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace tk {
+
+class UiSeam {
+ public:
+  virtual ~UiSeam() = default;
+  // Shows `w` modally and returns when it is closed.
+  virtual void showModal(QWidget* w) = 0;
+  // A message box with an OK button.
+  virtual void message(const QString& caption, const QString& text) = 0;
+  // The open dialog: the chosen path, or nothing when cancelled.
+  virtual std::optional<QString> openFile(QWidget* parent, const QString& filter) = 0;
+  // The save dialog: the chosen path, or nothing when cancelled.
+  virtual std::optional<QString> saveFile(QWidget* parent, const QString& filter) = 0;
+};
+
+// The seam in force (the real one unless a test installed another).
+UiSeam& ui();
+// Installs `seam` (not owned); nullptr restores the real one.
+void setUi(UiSeam* seam);
+
+// The program's seam: real Qt dialogs and a nested event loop for modal windows.
+class RealUi : public UiSeam {
+ public:
+  void showModal(QWidget* w) override;
+  void message(const QString& caption, const QString& text) override;
+  std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
+  std::optional<QString> saveFile(QWidget* parent, const QString& filter) override;
+};
+
+// The tests' seam: file dialogs answer from queues (empty queue = cancel), modal windows run
+// `onModal` (if set) instead of blocking, and every request is logged as one line.
+class ScriptedUi : public UiSeam {
+ public:
+  ScriptedUi() { setUi(this); }
+  ~ScriptedUi() override { setUi(nullptr); }
+
+  void showModal(QWidget* w) override;
+  void message(const QString& caption, const QString& text) override;
+  std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
+  std::optional<QString> saveFile(QWidget* parent, const QString& filter) override;
+
+  std::deque<std::optional<QString>> openAnswers;
+  std::deque<std::optional<QString>> saveAnswers;
+  std::function<void(QWidget*)> onModal;
+  QStringList log;  // "modal <title>", "message <caption>: <text>", "open <filter>", "save <filter>"
+};
+
+// Runs a handler; an exception that escapes it is shown in a message box and the program goes on.
+void guarded(const std::function<void()>& handler);
+
+}  // namespace tk

@@ -1,0 +1,218 @@
+// The toolkit layer: canvas primitives and pen modes, numeric edits, the rich edit's CR LF
+// offsets and selection styles, timers, menu check marks and the guarded handlers.
+#include <QMenu>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "toolkit/canvas.h"
+#include "toolkit/controls.h"
+#include "toolkit/rich_edit.h"
+#include "toolkit/ui_seam.h"
+
+class ToolkitTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void rectangleBoundsAreExclusive();
+  void ellipseStaysInsideItsBox();
+  void lineLeavesOutItsEndPoint();
+  void notXorTwiceRestores();
+  void colorValues();
+  void numEditParsesLikeAtolOnEveryChange();
+  void numEditKeepsInitialValueUntilFirstChange();
+  void richEditLinesAndCrLfText();
+  void richEditSelectionByCrLfOffset();
+  void timerIntervalZeroStops();
+  void menuItemCheckChangesOnlyFromCode();
+  void exceptionInHandlerIsShownAndSwallowed();
+};
+
+void ToolkitTest::rectangleBoundsAreExclusive() {
+  tk::Canvas c(QSize(40, 40), Qt::white);
+  c.pen.style = tk::PenStyle::None;
+  c.brush.color = Qt::red;
+  c.Rectangle(10, 10, 20, 20);
+  QCOMPARE(c.Pixel(10, 10), QColor(Qt::red).rgb() & 0xFFFFFF);
+  QCOMPARE(c.Pixel(19, 19), QColor(Qt::red).rgb() & 0xFFFFFF);
+  QCOMPARE(c.Pixel(20, 19), 0xFFFFFFu);
+  QCOMPARE(c.Pixel(19, 20), 0xFFFFFFu);
+  QCOMPARE(c.Pixel(9, 10), 0xFFFFFFu);
+
+  // With a pen the outline lies on the first and last covered pixels.
+  c.pen.style = tk::PenStyle::Solid;
+  c.pen.color = Qt::black;
+  c.brush.color = Qt::blue;
+  c.Rectangle(0, 0, 8, 8);
+  QCOMPARE(c.Pixel(0, 0), 0x000000u);
+  QCOMPARE(c.Pixel(7, 7), 0x000000u);
+  QCOMPARE(c.Pixel(4, 4), QColor(Qt::blue).rgb() & 0xFFFFFF);
+  QCOMPARE(c.Pixel(8, 4), 0xFFFFFFu);
+}
+
+void ToolkitTest::ellipseStaysInsideItsBox() {
+  tk::Canvas c(QSize(40, 40), Qt::white);
+  c.pen.style = tk::PenStyle::Solid;
+  c.brush.color = Qt::black;
+  c.Ellipse(10, 10, 30, 30);
+  QCOMPARE(c.Pixel(20, 20), 0x000000u);
+  QCOMPARE(c.Pixel(10, 10), 0xFFFFFFu);  // corner of the box is outside the ellipse
+  for (int i = 0; i < 40; ++i) {
+    QCOMPARE(c.Pixel(30, i), 0xFFFFFFu);
+    QCOMPARE(c.Pixel(i, 30), 0xFFFFFFu);
+    QCOMPARE(c.Pixel(9, i), 0xFFFFFFu);
+  }
+}
+
+void ToolkitTest::lineLeavesOutItsEndPoint() {
+  tk::Canvas c(QSize(20, 20), Qt::white);
+  c.pen.color = Qt::black;
+  c.MoveTo(2, 5);
+  c.LineTo(8, 5);
+  QCOMPARE(c.Pixel(2, 5), 0x000000u);
+  QCOMPARE(c.Pixel(7, 5), 0x000000u);
+  QCOMPARE(c.Pixel(8, 5), 0xFFFFFFu);
+  c.MoveTo(5, 10);
+  c.LineTo(5, 10);  // empty line: nothing
+  QCOMPARE(c.Pixel(5, 10), 0xFFFFFFu);
+}
+
+void ToolkitTest::notXorTwiceRestores() {
+  tk::Canvas c(QSize(40, 40), QColor(223, 162, 63));
+  c.pen.style = tk::PenStyle::None;
+  c.brush.color = Qt::black;
+  c.Ellipse(5, 5, 15, 15);
+  const QImage before = c.image().copy();
+  c.pen.mode = tk::PenMode::NotXor;
+  c.pen.style = tk::PenStyle::Solid;
+  c.pen.width = 2;
+  c.brush.style = tk::BrushStyle::Clear;
+  c.Ellipse(3, 3, 30, 30);
+  QVERIFY(c.image() != before);
+  c.Ellipse(3, 3, 30, 30);
+  QCOMPARE(c.image(), before);
+}
+
+void ToolkitTest::colorValues() {
+  QCOMPARE(tk::toColorValue(QColor(223, 162, 63)), 223 + 256 * 162 + 65536 * 63);
+  QCOMPARE(tk::fromColorValue(223 + 256 * 162 + 65536 * 63), QColor(223, 162, 63));
+}
+
+void ToolkitTest::numEditParsesLikeAtolOnEveryChange() {
+  int value = 0;
+  int changes = 0;
+  tk::NumEdit e(nullptr, "0", &value);
+  e.onChange = [&] { ++changes; };
+  const struct {
+    const char* text;
+    int expected;
+  } cases[] = {{"12", 12}, {"  -7xyz", -7}, {"abc", 0}, {"+3", 3}, {"", 0}};
+  for (const auto& c : cases) {
+    e.setText(c.text);  // a change made from code counts like a user's edit
+    QCOMPARE(value, c.expected);
+  }
+  QCOMPARE(changes, 5);
+  QTest::keyClicks(&e, "5");
+  QCOMPARE(value, 5);
+
+  // Only the first 79 characters count.
+  e.setText(QString(79, ' ') + "9");
+  QCOMPARE(value, 0);
+  e.setText(QString(100, '9'));
+  QCOMPARE(value, 2147483647);
+}
+
+void ToolkitTest::numEditKeepsInitialValueUntilFirstChange() {
+  int value = 42;
+  tk::NumEdit e(nullptr, "0", &value);
+  QCOMPARE(value, 42);
+  e.setValueText(-1);
+  QCOMPARE(e.text(), QString("-1"));
+  QCOMPARE(value, -1);
+}
+
+void ToolkitTest::richEditLinesAndCrLfText() {
+  tk::RichEdit r(nullptr);
+  QCOMPARE(r.lineCount(), 0);
+  QCOMPARE(r.textCrLf(), QString());
+  r.addLine("B[pd]");
+  r.addLine("W[dp]");
+  r.addLine("B[pq]");
+  QCOMPARE(r.lineCount(), 3);
+  QCOMPARE(r.line(1), QString("W[dp]"));
+  QCOMPARE(r.textCrLf(), QString("B[pd]\r\nW[dp]\r\nB[pq]\r\n"));
+  QCOMPARE(r.textLength(), 21);
+  r.clearLines();
+  QCOMPARE(r.lineCount(), 0);
+  r.setLines({"a", "", "c"});
+  QCOMPARE(r.lines(), QStringList({"a", "", "c"}));
+}
+
+void ToolkitTest::richEditSelectionByCrLfOffset() {
+  tk::RichEdit r(nullptr);
+  r.setLines({"B[pd]", "W[dp]", "B[pq]"});
+  r.select(7, 7);  // the second move with its line end
+  QCOMPARE(r.selStart(), 7);
+  QCOMPARE(r.selLength(), 7);
+  QCOMPARE(r.selText(), QString("W[dp]\r\n"));
+  r.setSelColor(Qt::red);
+  r.setSelBold(true);
+  QCOMPARE(r.colorAt(7), QColor(Qt::red));
+  QVERIFY(r.boldAt(11));
+  QCOMPARE(r.colorAt(0), QColor(Qt::black));
+  QVERIFY(!r.boldAt(14));
+  r.setSelColor(Qt::black);
+  r.setSelBold(false);
+  QVERIFY(!r.boldAt(7));
+
+  // Offsets past the end clamp to the end.
+  r.select(100, 7);
+  QCOMPARE(r.selLength(), 0);
+  r.select(14, 3);
+  r.setSelItalic(true);
+  QVERIFY(r.italicAt(15));
+}
+
+void ToolkitTest::timerIntervalZeroStops() {
+  int ticks = 0;
+  tk::Timer t(nullptr, 200, [&] { ++ticks; });
+  QVERIFY(!t.running());
+  t.setEnabled(true);
+  QVERIFY(t.running());
+  t.setInterval(0);
+  QVERIFY(!t.running());
+  QVERIFY(t.enabled());
+  t.setInterval(5);
+  QVERIFY(t.running());
+  QTRY_VERIFY(ticks >= 2);
+  t.setEnabled(false);
+  QVERIFY(!t.running());
+  t.fire();
+  QVERIFY(ticks >= 3);
+}
+
+void ToolkitTest::menuItemCheckChangesOnlyFromCode() {
+  QMenu menu;
+  int calls = 0;
+  QAction* plain = tk::addItem(&menu, "Plain", [&] { ++calls; }, true, true);
+  plain->trigger();
+  QCOMPARE(calls, 1);
+  QVERIFY(plain->isChecked());  // the handler did not toggle it
+  QAction* toggling = nullptr;
+  toggling = tk::addItem(&menu, "Toggling", [&] { tk::toggle(toggling); }, true, false);
+  toggling->trigger();
+  QVERIFY(toggling->isChecked());
+  toggling->trigger();
+  QVERIFY(!toggling->isChecked());
+}
+
+void ToolkitTest::exceptionInHandlerIsShownAndSwallowed() {
+  tk::ScriptedUi seam;
+  QMenu menu;
+  QAction* a = tk::addItem(&menu, "Boom", [] { throw std::runtime_error("Failed to Load Stream"); });
+  a->trigger();
+  QCOMPARE(seam.log.size(), 1);
+  QVERIFY(seam.log[0].endsWith(": Failed to Load Stream"));
+}
+
+QTEST_MAIN(ToolkitTest)
+#include "toolkit_test.moc"
