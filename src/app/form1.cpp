@@ -38,6 +38,7 @@ TForm1::TForm1(ProgramState& state, TForm2* form2, TForm3* form3) : st(state), F
   buildControls();
   buildHidden();
   client()->onPaint = [this] { FormPaint(); };
+  wireMoveList();
   onShow = [this] { FormShow(); };
 }
 
@@ -46,7 +47,7 @@ void TForm1::buildMenu() {
   auto noAction = [] {};
 
   File1 = bar->addMenu("File");
-  New1 = tk::addItem(File1, "New", noAction);
+  New1 = tk::addItem(File1, "New", [this] { New1Click(); });
   Open1 = tk::addItem(File1, "Open", noAction);
   File1->addSeparator();
   Print1 = tk::addItem(File1, "Print", noAction);
@@ -54,15 +55,15 @@ void TForm1::buildMenu() {
   Exit1 = tk::addItem(File1, "Exit", noAction);
 
   Edit1 = bar->addMenu("Edit");
-  Undo1 = tk::addItem(Edit1, "Undo", noAction);
+  Undo1 = tk::addItem(Edit1, "Undo", [this] { Undo1Click(); });
   Edit1->addSeparator();
-  Mousedeleting1 = tk::addItem(Edit1, "Mouse deleting", [this] { tk::toggle(Mousedeleting1); }, true, true);
+  Mousedeleting1 = tk::addItem(Edit1, "Mouse deleting", [this] { Mousedeleting1Click(); }, true, true);
   Edit1->addSeparator();
   StonesMarkers1 = tk::addItem(Edit1, "Stones + Markers", noAction);
-  Pass1 = tk::addItem(Edit1, "Pass", noAction);
+  Pass1 = tk::addItem(Edit1, "Pass", [this] { Pass1Click(); });
 
   Advanced1 = bar->addMenu("Advanced");
-  ReadSGF1 = tk::addItem(Advanced1, "Read SGF", noAction);
+  ReadSGF1 = tk::addItem(Advanced1, "Read SGF", [this] { ReadSGF1Click(); });
   WriteSGF1 = tk::addItem(Advanced1, "Write SGF", noAction);
 
   Video1 = bar->addMenu("Video");
@@ -71,8 +72,8 @@ void TForm1::buildMenu() {
   Tools1 = bar->addMenu("Tools");
   Showparameters1 = tk::addItem(Tools1, "Show parameters", [this] { Showparameters1Click(); });
   Tools1->addSeparator();
-  N19x19Board1 = tk::addItem(Tools1, "19 x 19 Board", noAction, true, true);
-  N9x9Board1 = tk::addItem(Tools1, "9  x 9 Board", noAction, true, false);
+  N19x19Board1 = tk::addItem(Tools1, "19 x 19 Board", [this] { N19x19Board1Click(); }, true, true);
+  N9x9Board1 = tk::addItem(Tools1, "9  x 9 Board", [this] { N9x9Board1Click(); }, true, false);
 
   Compwork1 = bar->addMenu("Comp. work");
   Startgame1 = tk::addItem(Compwork1, "Start game", noAction);
@@ -88,7 +89,7 @@ void TForm1::buildMenu() {
 
   MTWORK1 = bar->addMenu("MT WORK");
   ShowForm1 = tk::addItem(MTWORK1, "Show Form", [this] { ShowForm1Click(); });
-  N0New1 = tk::addItem(MTWORK1, "=0 New", noAction);
+  N0New1 = tk::addItem(MTWORK1, "=0 New", [this] { N0New1Click(); });
   MTWORK1->addSeparator();
   ReadtoRichENtek1 = tk::addItem(MTWORK1, "Read to RichE (Ntek)", noAction);
   Writeto10Ntek1 = tk::addItem(MTWORK1, "Write to 1 0 (Ntek)", noAction);
@@ -207,7 +208,7 @@ void TForm1::buildControls() {
   Button24 = tk::makeButton(c, "-1 24", 528, 504, 75, 25);
   Button21 = tk::makeButton(c, "RIS st 21", 648, 504, 75, 25);
   Button7 = tk::makeButton(c, "pok7", 696, 472, 75, 25);
-  int* toolVars[4] = {&toolX, &toolY, &toolX2, &toolY2};
+  int* toolVars[4] = {&st.wb.toolX, &st.wb.toolY, &st.wb.toolX2, &st.wb.toolY2};
   tk::NumEdit** toolEdits[4] = {&Edit7, &Edit8, &Edit9, &Edit10};
   const int toolLefts[4] = {760, 824, 928, 992};
   for (int i = 0; i < 4; ++i) {

@@ -11,6 +11,8 @@
 #include <QStatusBar>
 
 #include "app/program_state.h"
+#include "board/board_editing.h"
+#include "board/replay.h"
 #include "board/ui/board_painter.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -73,10 +75,39 @@ class TForm1 : public tk::Form {
   tk::NumEdit *Edit2, *Edit3;
   QStatusBar* StatusBar1;
 
-  // Variables of the numeric edits that later handlers read.
+  // Variables of the numeric edits that later handlers read (the point tools' values live in
+  // the workbench state: st.wb.toolX ...).
   int editXB = 0, editYB = 0;
   int Ntek = 0, iStek = 0, NumDir = 0;
-  int toolX = 0, toolY = 0, toolX2 = 0, toolY2 = 0;
+
+  // ---- mouse editing, the move list and replay (board/ui/form1_movelist.cpp) ----
+  tk::Timer* Timer1 = nullptr;  // replay, 200 ms, disabled at start
+  ReplayTimer replay;           // Timer1's interval and enabled state, and the pause button's
+  OrientationFlags orientation; // the orientation flags "-1 24" reads (filled by sampling)
+  void FormMouseDown(Qt::MouseButton button, int x, int y);
+  void FormMouseMove(int x, int y);
+  void N19x19Board1Click();
+  void N9x9Board1Click();
+  void New1Click();
+  void N0New1Click();
+  void Undo1Click();
+  void Pass1Click();
+  void Button20Click();
+  void Mousedeleting1Click();
+  void Button7Click();
+  void Button21Click();
+  void Button24Click();
+  void Button33Click();
+  void Button5Click();
+  void ReadSGF1Click();
+  void Button45Click();
+  void Button6Click();
+  void Button9Click();
+  void Button8Click();
+  void Button10Click();
+  void Button11Click();
+  void Button12Click();
+  void Timer1Timer();
 
   // ---- board drawing ----
   void Button2Click();  // the redraw routine
@@ -99,6 +130,15 @@ class TForm1 : public tk::Form {
   void buildMenu();
   void buildControls();
   void buildHidden();
+  void wireMoveList();                    // connects the handlers of the move-list commands
+  void applyEdit(const EditResult& r);    // does what an editing command asks of the window
+  void syncBoardChecks();                 // menu check marks from the workbench state
+  void syncTimer1();                      // Timer1 and the pause button from `replay`
+  void applyReplayStep(const ReplayStep& s);  // highlight, redraws, Edit6 of one replay step
+  void nudgeImage1();                     // moves Image1 one pixel and back (it repaints)
+  void computerReply();                   // the computer's reply to a move (not built yet)
+  void recordFrame();                     // the frame recording step (not built yet)
+  void startGameReset();                  // "Start game" reset before a read (not built yet)
 };
 
 }  // namespace gowb

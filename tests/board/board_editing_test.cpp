@@ -180,6 +180,25 @@ TEST(LeftClick9, MouseDeletingRemovesWithoutTurnOrRecord) {
   EXPECT_EQ(wb.last9Point, (Point{5, 5}));
 }
 
+TEST(LeftClick9, SlantedGridPlacesWithoutTheLegalityTest) {
+  BoardWorkbench wb = nineByNine(/*mouseDeleting=*/true);  // the slanted view wins over deleting
+  wb.view3DPlus = true;
+  setPicture(wb.board, {".O", "O"});
+  // Point (i, j) sits at (skew * j + trunc(17.5 + 35 i), 15 + 30 j + 100).
+  EditResult r = FormMouseDown(wb, MouseButton::Left, 17, 115);
+  EXPECT_TRUE(r.placed);  // suicide, yet placed: no test in this view
+  EXPECT_EQ(*r.appendLine, "B[aa]");
+  EXPECT_EQ(r.captured, 0);
+  EXPECT_EQ(wb.board.cells[0][0], BLACK);
+  EXPECT_FALSE(r.recordFrame);
+  r = FormMouseDown(wb, MouseButton::Left, 7 * 2 + 87, 175);  // (2, 2)
+  EXPECT_EQ(wb.board.cells[2][2], WHITE);
+  EXPECT_EQ(wb.last9Point, (Point{2, 2}));
+  r = FormMouseDown(wb, MouseButton::Left, 400, 20);  // no centre near: the current point again
+  EXPECT_EQ(r.refusal, Refusal::Occupied);
+  EXPECT_EQ(wb.movePosition, 1);
+}
+
 TEST(RightClick, RemovesA19x19StoneWithoutTurnOrMoveListChange) {
   BoardWorkbench wb;
   click19(wb, 3, 3);

@@ -1,0 +1,249 @@
+// The main window's handlers for mouse editing, the board commands, reading and writing the
+// move list and replay. Each calls the core with the program's state and then does what the
+// core's result asks of the window.
+#include <QStatusBar>
+#include <stdexcept>
+
+#include "app/form1.h"
+#include "board/file_io.h"
+#include "board/rtf.h"
+#include "board/sgf_readers.h"
+#include "toolkit/ui_seam.h"
+
+namespace gowb {
+
+namespace {
+
+const QString kSgfFilter = "sgf files|*.sgf";
+
+QStringList toQt(const std::vector<std::string>& lines) {
+  QStringList out;
+  for (const auto& l : lines) out << QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size()));
+  return out;
+}
+
+std::vector<std::string> fromQt(const QStringList& lines) {
+  std::vector<std::string> out;
+  for (const auto& l : lines) out.push_back(l.toUtf8().toStdString());
+  return out;
+}
+
+}  // namespace
+
+void TForm1::wireMoveList() {
+  client()->onMouseDown = [this](Qt::MouseButton b, int x, int y) { FormMouseDown(b, x, y); };
+  client()->onMouseMove = [this](int x, int y) { FormMouseMove(x, y); };
+  tk::onClick(Button20, [this] { Button20Click(); });
+  tk::onClick(Button7, [this] { Button7Click(); });
+  tk::onClick(Button21, [this] { Button21Click(); });
+  tk::onClick(Button24, [this] { Button24Click(); });
+  tk::onClick(Button33, [this] { Button33Click(); });
+  tk::onClick(Button5, [this] { Button5Click(); });
+  tk::onClick(Button45, [this] { Button45Click(); });
+  tk::onClick(Button6, [this] { Button6Click(); });
+  tk::onClick(Button9, [this] { Button9Click(); });
+  tk::onClick(Button8, [this] { Button8Click(); });
+  tk::onClick(Button10, [this] { Button10Click(); });
+  tk::onClick(Button11, [this] { Button11Click(); });
+  tk::onClick(Button12, [this] { Button12Click(); });
+  Timer1 = new tk::Timer(this, replay.interval, [this] { Timer1Timer(); });
+  syncTimer1();
+}
+
+void TForm1::syncBoardChecks() {
+  N19x19Board1->setChecked(st.wb.board19Checked);
+  N9x9Board1->setChecked(st.wb.board9Checked);
+  Mousedeleting1->setChecked(st.wb.mouseDeletingChecked);
+}
+
+void TForm1::syncTimer1() {
+  Timer1->setInterval(replay.interval);
+  Timer1->setEnabled(replay.enabled);
+  Button10->setEnabled(replay.pauseEnabled);
+}
+
+void TForm1::nudgeImage1() {
+  Image1->move(Image1->x() + 1, Image1->y());
+  Image1->move(Image1->x() - 1, Image1->y());
+}
+
+// Hooks into the parts that are not built yet; each is called from this one place.
+void TForm1::computerReply() {}
+void TForm1::recordFrame() {}
+void TForm1::startGameReset() {}
+
+void TForm1::applyEdit(const EditResult& r) {
+  syncBoardChecks();
+  tk::Canvas& c = canvas();
+  if (r.greenLineY) {  // drawn in the pen mode the canvas has before the command
+    c.pen.color = Qt::green;
+    c.pen.style = tk::PenStyle::Solid;
+    c.pen.width = 1;
+    c.MoveTo(0, *r.greenLineY);
+    c.LineTo(398, *r.greenLineY);
+  }
+  if (r.penModeCopy) c.pen.mode = tk::PenMode::Copy;
+  if (r.clearBoardArea) {
+    c.pen.style = tk::PenStyle::None;
+    c.brush.style = tk::BrushStyle::Solid;
+    c.brush.color = tk::buttonFace();
+    c.FillRect(0, 0, 500, 500);
+  }
+  if (r.showLabel1) Label1->setVisible(*r.showLabel1);
+  if (r.showImage1) Image1->setVisible(*r.showImage1);
+  if (r.clearMoveList) RichEdit1->clearLines();
+  if (r.appendLine) RichEdit1->addLine(QString::fromStdString(*r.appendLine));
+  if (r.edit6Text) Edit6->setText(QString::fromStdString(*r.edit6Text));
+  if (r.label21Text) Label21->setText(QString::fromStdString(*r.label21Text));
+  if (r.labels13To17Text)
+    for (QLabel* l : {Label13, Label14, Label15, Label16, Label17}) l->setText(QString::fromStdString(*r.labels13To17Text));
+  tk::NumEdit* toolEdits[4] = {Edit7, Edit8, Edit9, Edit10};
+  for (int i = 0; i < 4; ++i)
+    if (r.toolEditTexts[i]) toolEdits[i]->setText(QString::fromStdString(*r.toolEditTexts[i]));
+  if (r.startGame) startGameReset();
+  if (r.redraw) Button2Click();
+  if (!r.markers.empty()) {
+    c.pen.mode = tk::PenMode::NotXor;
+    c.pen.style = tk::PenStyle::Solid;
+    c.pen.color = Qt::black;
+    c.pen.width = 2;
+    c.brush.style = tk::BrushStyle::Clear;
+    const int size = r.markerH == 21 ? 9 : 19;
+    for (const Point& p : r.markers) {
+      const Rect m = markerRect(size, p);
+      c.Ellipse(m.left, m.top, m.right, m.bottom);
+    }
+  }
+  if (r.computerReply) computerReply();
+  if (r.recordFrame) recordFrame();
+  if (r.nudgeImage1) nudgeImage1();
+}
+
+void TForm1::FormMouseDown(Qt::MouseButton button, int x, int y) {
+  if (button != Qt::LeftButton && button != Qt::RightButton) return;
+  st.wb.recordChecked = Record1->isChecked();
+  st.wb.view3DPlus = viewMode() == ui::ViewMode::ThreeDPlus;
+  applyEdit(gowb::FormMouseDown(st.wb, button == Qt::LeftButton ? MouseButton::Left : MouseButton::Right, x, y));
+}
+
+void TForm1::FormMouseMove(int x, int y) {
+  st.wb.view3DPlus = viewMode() == ui::ViewMode::ThreeDPlus;
+  applyEdit(gowb::FormMouseMove(st.wb, x, y));
+}
+
+void TForm1::N19x19Board1Click() { applyEdit(gowb::N19x19Board1Click(st.wb)); }
+void TForm1::N9x9Board1Click() { applyEdit(gowb::N9x9Board1Click(st.wb)); }
+void TForm1::New1Click() { applyEdit(gowb::New1Click(st.wb)); }
+void TForm1::N0New1Click() { applyEdit(gowb::N0New1Click(st.wb)); }
+void TForm1::Undo1Click() { applyEdit(gowb::Undo1Click(st.wb)); }
+void TForm1::Pass1Click() { applyEdit(gowb::Pass1Click(st.wb)); }
+void TForm1::Button20Click() { applyEdit(gowb::Button20Click(st.wb)); }
+void TForm1::Mousedeleting1Click() { applyEdit(gowb::Mousedeleting1Click(st.wb)); }
+void TForm1::Button7Click() { applyEdit(gowb::Button7Click(st.wb)); }
+void TForm1::Button21Click() { applyEdit(gowb::Button21Click(st.wb)); }
+void TForm1::Button24Click() { applyEdit(gowb::Button24Click(st.wb, orientation)); }
+
+void TForm1::Button33Click() {
+  const auto path = tk::ui().openFile(this, kSgfFilter);
+  if (!path) return;
+  st.wb.board.clearCells();
+  Button2Click();
+  st.wb.movePosition = -1;
+  RichEdit1->clearLines();
+  st.wb.moves.moveCount = 0;
+  const auto bytes = readFileBytes(path->toStdString());
+  const OwnRead read = bytes ? readOwnFormat(*bytes) : OwnRead{};
+  RichEdit1->setLines(toQt(read.lines));
+  storeOwnRead(st.wb, read);
+}
+
+void TForm1::Button5Click() {
+  applyEdit(prepareGameRead(st.wb));
+  const auto path = tk::ui().openFile(this, kSgfFilter);
+  if (path) {
+    const auto bytes = readFileBytes(path->toStdString());
+    const LongSgfRead read = bytes ? readLongSgf(*bytes) : LongSgfRead{};
+    if (read.label13) Label13->setText(QString::fromStdString(*read.label13));
+    QLabel* extras[4] = {Label14, Label15, Label16, Label17};
+    for (int i = 0; i < 4; ++i)
+      if (read.extraWords[i]) extras[i]->setText(QString::fromStdString(*read.extraWords[i]));
+    if (read.extraWords[0]) StatusBar1->showMessage(QString::fromStdString(*read.extraWords[0]));
+    RichEdit1->setLines(toQt(read.lines));
+    storeLongSgfRead(st.wb, read);
+  }
+  Label21->setText(QString::number(st.wb.moves.moveCount));
+}
+
+void TForm1::ReadSGF1Click() {
+  Button5Click();
+  st.wb.field.clear();
+}
+
+void TForm1::Button45Click() {
+  applyEdit(prepareGameRead(st.wb));
+  const auto bytes = readFileBytes("79.sgf");
+  const CompactSgfRead read = bytes ? readCompactSgf(*bytes) : CompactSgfRead{};
+  if (read.showWarning) tk::ui().message("Warning", "You are in MAP mode! Unchek 'Anime->Map Mode'");
+  RichEdit1->setLines(toQt(read.lines));
+  storeCompactSgfRead(st.wb, read);
+  Label21->setText(QString::number(st.wb.moves.moveCount));
+  Label8->setText(QString::number(st.wb.gameWinner));
+}
+
+void TForm1::Button6Click() {
+  const auto path = tk::ui().saveFile(this, kSgfFilter);
+  if (!path) return;
+  st.wb.board.clearCells();
+  st.wb.movePosition = -1;
+  st.wb.moves.moveCount = 0;
+  if (!writeFileBytes(path->toStdString(), writeRtf(fromQt(RichEdit1->lines()))))
+    throw std::runtime_error("Cannot create file \"" + path->toStdString() + "\"");
+}
+
+void TForm1::Button9Click() { applyReplayStep(gowb::Button9Click(st.wb)); }
+
+void TForm1::applyReplayStep(const ReplayStep& s) {
+  if (s.unhighlightSelection) {
+    RichEdit1->setSelColor(Qt::black);
+    RichEdit1->setSelBold(false);
+  }
+  RichEdit1->select(s.highlightStart, s.highlightLength);
+  RichEdit1->setSelColor(Qt::red);
+  RichEdit1->setSelBold(true);
+  Button2Click();
+  Edit6->setText(QString::fromStdString(s.edit6Text));
+  // The area evaluation (Button37Click, Button38Click) runs here once it exists.
+  Button2Click();
+}
+
+void TForm1::Button8Click() {
+  gowb::Button8Click(replay);
+  syncTimer1();
+}
+
+void TForm1::Button10Click() {
+  gowb::Button10Click(replay);
+  syncTimer1();
+}
+
+void TForm1::Button11Click() {
+  gowb::Button11Click(replay);
+  syncTimer1();
+}
+
+void TForm1::Button12Click() {
+  gowb::Button12Click(replay);
+  syncTimer1();
+}
+
+void TForm1::Timer1Timer() {
+  const TimerStep t = gowb::Timer1Timer(st.wb, replay);
+  syncTimer1();
+  applyReplayStep(t.step);
+  if (t.nudgeImage1) {
+    Image1->show();
+    nudgeImage1();
+  }
+}
+
+}  // namespace gowb

@@ -1,0 +1,212 @@
+// The main window's mouse editing, move list reading and writing, and replay, driven through
+// real clicks and read back from the rich edit and the canvas.
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/application.h"
+#include "board/file_io.h"
+#include "toolkit/ui_seam.h"
+
+using namespace gowb;
+
+namespace {
+constexpr QRgb kWood = 0xDFA23F;
+QPoint centre19(int x, int y) { return QPoint(22 * x + 11, 22 * y + 11); }
+}  // namespace
+
+class MoveListWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    seam = std::make_unique<tk::ScriptedUi>();
+    state = std::make_unique<ProgramState>();
+    windows = createWindows(*state);
+    form().Notpaint1->trigger();  // paint the board
+    form().Button2Click();
+  }
+  void cleanup() {
+    windows = {};
+    state.reset();
+    seam.reset();
+  }
+
+  void leftClickPlacesAStoneAndAppendsItsRecord();
+  void rightClickRemovesAStone();
+  void hoverMarkerIsDrawnAndErasedInNotXor();
+  void writeThenReadRestoresTheLinesAndReplayShowsThem();
+  void automaticReplayStopsAndIntervalsScale();
+  void readGo4goShowsTheWarningForAMissingResult();
+  void boardSizeItemsKeepOneCheckMark();
+
+ private:
+  TForm1& form() { return *windows.form1; }
+  void click(Qt::MouseButton b, QPoint p) { QTest::mouseClick(form().client(), b, {}, p); }
+
+  std::unique_ptr<tk::ScriptedUi> seam;
+  std::unique_ptr<ProgramState> state;
+  Windows windows;
+};
+
+void MoveListWindowTest::leftClickPlacesAStoneAndAppendsItsRecord() {
+  TForm1& f = form();
+  click(Qt::LeftButton, QPoint(100, 100));
+  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[ee]"}));
+  QCOMPARE(f.canvas().Pixel(4 * 22 + 11 + 5, 4 * 22 + 11 + 5), 0x000000u);  // black stone
+  QCOMPARE(f.canvas().Pixel(473, 19), 0xFFFFFFu);                           // White to move
+  QCOMPARE(state->wb.movePosition, 0);
+
+  click(Qt::LeftButton, centre19(15, 3));
+  click(Qt::LeftButton, centre19(15, 3));  // occupied: nothing happens
+  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[ee]", "W[pd]"}));
+  QCOMPARE(f.canvas().Pixel(15 * 22 + 11 + 5, 3 * 22 + 11 + 5), 0xFFFFFFu);
+}
+
+void MoveListWindowTest::rightClickRemovesAStone() {
+  TForm1& f = form();
+  click(Qt::LeftButton, centre19(2, 2));
+  click(Qt::RightButton, centre19(2, 2));
+  QCOMPARE(state->wb.board.cells[2][2], EMPTY);
+  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[cc]"}));
+  QCOMPARE(state->wb.blackToMove, 0);
+  QCOMPARE(f.canvas().Pixel(2 * 22 + 11 + 5, 2 * 22 + 11 + 5), kWood);
+}
+
+void MoveListWindowTest::hoverMarkerIsDrawnAndErasedInNotXor() {
+  TForm1& f = form();
+  const QImage board = f.canvas().image().copy();
+  auto cell = [](const QImage& img, int x, int y) { return img.copy(22 * x, 22 * y, 22, 22); };
+  f.FormMouseMove(100, 100);
+  QVERIFY(cell(f.canvas().image(), 4, 4) != cell(board, 4, 4));  // marker around (4, 4)
+  const QImage marked = f.canvas().image().copy();
+  f.FormMouseMove(101, 99);  // same point: nothing changes
+  QCOMPARE(f.canvas().image(), marked);
+  f.FormMouseMove(centre19(6, 4).x(), centre19(6, 4).y());
+  QCOMPARE(cell(f.canvas().image(), 4, 4), cell(board, 4, 4));  // erased by drawing it again
+  QVERIFY(cell(f.canvas().image(), 6, 4) != cell(board, 6, 4));
+  f.FormMouseMove(450, 10);  // off the board
+  QCOMPARE(f.canvas().image(), board);
+}
+
+void MoveListWindowTest::writeThenReadRestoresTheLinesAndReplayShowsThem() {
+  TForm1& f = form();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("game.sgf");
+  click(Qt::LeftButton, centre19(15, 3));
+  click(Qt::LeftButton, centre19(3, 15));
+  click(Qt::LeftButton, centre19(15, 16));
+  seam->saveAnswers.push_back(path);
+  f.Button6->click();
+  QCOMPARE(seam->log.last(), QString("save sgf files|*.sgf"));
+  const auto bytes = readFileBytes(path.toStdString());
+  QVERIFY(bytes && bytes->rfind("{\\rtf", 0) == 0);
+  QCOMPARE(state->wb.movePosition, -1);
+
+  f.New1->trigger();
+  QVERIFY(f.RichEdit1->lines().isEmpty());
+  seam->openAnswers.push_back(path);
+  f.Button33->click();
+  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[pd]", "W[dp]", "B[pq]"}));
+  QCOMPARE(state->wb.moves.moveCount, 3);
+  QCOMPARE(state->wb.board.cells[15][3], EMPTY);
+
+  f.Button9->click();
+  QCOMPARE(f.Edit6->text(), QString("0"));
+  QCOMPARE(f.RichEdit1->selStart(), 0);  // characters 0 .. 6: the record and its line end
+  QCOMPARE(f.RichEdit1->selLength(), 7);
+  for (int i = 0; i < 5; ++i) {
+    QCOMPARE(f.RichEdit1->colorAt(i), QColor(Qt::red));
+    QVERIFY(f.RichEdit1->boldAt(i));
+  }
+  QCOMPARE(f.RichEdit1->colorAt(7), QColor(Qt::black));
+  QCOMPARE(f.canvas().Pixel(15 * 22 + 11 + 5, 3 * 22 + 11 + 5), 0x000000u);
+  QCOMPARE(f.canvas().Pixel(473, 19), 0xFFFFFFu);
+
+  f.Button9->click();
+  QCOMPARE(f.Edit6->text(), QString("1"));
+  QCOMPARE(f.RichEdit1->colorAt(0), QColor(Qt::black));
+  QVERIFY(!f.RichEdit1->boldAt(0));
+  QCOMPARE(f.RichEdit1->colorAt(7), QColor(Qt::red));
+  QCOMPARE(f.canvas().Pixel(3 * 22 + 11 + 5, 15 * 22 + 11 + 5), 0xFFFFFFu);
+
+  f.Edit6->setText("0");  // typing a position: the next step shows that move + 1
+  f.Button9->click();
+  QCOMPARE(f.Edit6->text(), QString("1"));
+}
+
+void MoveListWindowTest::automaticReplayStopsAndIntervalsScale() {
+  TForm1& f = form();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("ten.sgf");
+  std::string text;
+  for (int k = 0; k < 10; ++k) text += std::string(k % 2 ? "W[" : "B[") + char('a' + k) + "a]\r\n";
+  QVERIFY(writeFileBytes(path.toStdString(), text));
+  seam->openAnswers.push_back(path);
+  f.Button33->click();
+  QVERIFY(!f.Button10->isEnabled());
+  f.Button8->click();
+  QVERIFY(f.Timer1->enabled());
+  QVERIFY(f.Button10->isEnabled());
+  int ticks = 0;
+  while (f.Timer1->enabled() && ticks < 100) {
+    f.Timer1->fire();
+    ++ticks;
+  }
+  QCOMPARE(ticks, 8);
+  QCOMPARE(f.Edit6->text(), QString("7"));
+  QVERIFY(!f.Button10->isEnabled());
+
+  QList<int> intervals;
+  for (int i = 0; i < 3; ++i) {
+    f.Button11->click();
+    intervals << f.Timer1->interval();
+  }
+  QCOMPARE(intervals, QList<int>({300, 450, 675}));
+  f.Button12->click();
+  QCOMPARE(f.Timer1->interval(), 450);
+}
+
+void MoveListWindowTest::readGo4goShowsTheWarningForAMissingResult() {
+  TForm1& f = form();
+  QTemporaryDir dir;
+  const QString old = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  QVERIFY(writeFileBytes("79.sgf", "(;GM[1] RE[0];B[pd])"));
+  f.Button45->click();
+  QCOMPARE(seam->log.last(), QString("message Warning: You are in MAP mode! Unchek 'Anime->Map Mode'"));
+  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[pd]"}));
+  QCOMPARE(f.Label21->text(), QString("1"));
+
+  QVERIFY(writeFileBytes("79.sgf", "SZ[19]RE[W+2.5];B[pd];W[dd])"));
+  const int logged = seam->log.size();
+  f.Button45->click();
+  QCOMPARE(seam->log.size(), logged);
+  QCOMPARE(f.Label8->text(), QString("1"));
+  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[pd]", "W[dd]"}));
+  QCOMPARE(state->wb.blackToMove, 0);
+  QDir::setCurrent(old);
+}
+
+void MoveListWindowTest::boardSizeItemsKeepOneCheckMark() {
+  TForm1& f = form();
+  f.N9x9Board1->trigger();
+  QVERIFY(f.N9x9Board1->isChecked());
+  QVERIFY(!f.N19x19Board1->isChecked());
+  QVERIFY(f.Image1->isHidden());
+  f.Mousedeleting1->trigger();  // placement on the 9 x 9 board
+  QVERIFY(!f.Mousedeleting1->isChecked());
+  click(Qt::LeftButton, QPoint(42 * 2 + 21, 42 * 3 + 21));
+  QCOMPARE(state->wb.board.cells[2][3], BLACK);
+  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[cd]"}));
+  f.Undo1->trigger();
+  QCOMPARE(state->wb.board.cells[2][3], EMPTY);
+  QCOMPARE(state->wb.blackToMove, 1);
+  f.N19x19Board1->trigger();
+  QVERIFY(f.N19x19Board1->isChecked());
+  QVERIFY(!f.N9x9Board1->isChecked());
+  QVERIFY(!f.Image1->isHidden());
+}
+
+QTEST_MAIN(MoveListWindowTest)
+#include "movelist_window_test.moc"
