@@ -129,6 +129,36 @@ TEST_F(ComputerGameTest, KoRetakeIsRejectedAndTheBoardLeftAsItWas) {
   EXPECT_EQ(b.playerKo, NO_POINT);
 }
 
+TEST_F(ComputerGameTest, MoveWithoutLibertyIsRejectedLikeARepetition) {
+  // Black's capture at (3, 2) would recreate the position after its own last move and is
+  // excluded. The excluded mark then hides the liberty (3, 2) of White (2, 2), which looks like
+  // it is in atari; Black on (2, 1) would capture nothing and stand without a liberty.
+  const std::vector<std::string> position = {
+      ".OOO..",
+      "XO.O..",
+      ".XO.O.",
+      "..XOX.",
+      "...X..",
+  };
+  placePicture(b, 0, 0, {".OOO..", "XO.O..", ".XOXO.", "..X.X.", "...X.."});
+  std::memcpy(game->game.positionHistory[1], b.cells, sizeof(Grid));
+  placePicture(b, 0, 0, position);
+  std::memcpy(game->game.positionHistory[2], b.cells, sizeof(Grid));
+  computeLibertyMap(b, BLACK);
+  wb.blackToMove = 0;
+
+  const GameStep step = tick();
+  ASSERT_EQ(game->game.excludedCount, 2);
+  EXPECT_EQ((Point{game->game.excludedXs[0], game->game.excludedYs[0]}), (Point{3, 2}));
+  EXPECT_EQ((Point{game->game.excludedXs[1], game->game.excludedYs[1]}), (Point{2, 1}));
+  ASSERT_FALSE(step.passed);
+  EXPECT_EQ(b.cells[2][1], EMPTY);
+  EXPECT_EQ(b.cells[3][2], EMPTY);
+  b.libertyTally = 0;
+  countLiberties(b, step.move.x, step.move.y, BLACK);
+  EXPECT_GT(b.libertyTally, 0);
+}
+
 // Black owns x 0..9 and White x 10..18, each with single-point eyes: neither side has a move.
 void settledPosition(GoBoard& b) {
   for (int x = 0; x < BOARD_SIZE; ++x)
