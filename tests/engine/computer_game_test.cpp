@@ -122,8 +122,9 @@ TEST_F(ComputerGameTest, KoRetakeIsRejectedAndTheBoardLeftAsItWas) {
   EXPECT_NE(step.move, (Point{9, 9}));
   for (int x = 0; x < BOARD_SIZE; ++x)
     for (int y = 0; y < BOARD_SIZE; ++y)
-      if (Point{x, y} != step.move)
+      if (Point{x, y} != step.move) {
         ASSERT_EQ(b.cells[x][y], before.cells[x][y]) << "at " << x << "," << y;
+      }
   EXPECT_EQ(b.cells[step.move.x][step.move.y], WHITE);
   EXPECT_EQ(b.playerCaptured, 3) << "the rejected trial's capture is not counted";
   EXPECT_EQ(b.playerKo, NO_POINT);
