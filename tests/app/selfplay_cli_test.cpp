@@ -66,6 +66,21 @@ TEST(SelfplayCli, SameSeedSameGame) {
   EXPECT_NE(a.out, c.out);
 }
 
+TEST(SelfplayCli, TwoPassesInARowEndTheGameBeforeTheLimit) {
+  // With seed 9 the engine runs out of moves after a few hundred nodes.
+  const Result r = runCli({"selfplay", "--seed", "9"});
+  ASSERT_EQ(r.status, 0);
+  const std::string ending = ";W[];B[])\n";
+  ASSERT_GE(r.out.size(), ending.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - ending.size()), ending);
+  std::size_t nodes = 0;
+  for (char c : r.out) nodes += c == ';';
+  EXPECT_LT(nodes - 1, 1000u);  // the first ';' opens the root node
+  // The game ends at its first double pass.
+  EXPECT_EQ(r.out.find(";B[];W[]"), std::string::npos);
+  EXPECT_EQ(r.out.find(";W[];B[]"), r.out.size() - ending.size());
+}
+
 TEST(SelfplayCli, NoMovesGivesAnEmptyGameWonByWhiteOnKomi) {
   const Result r = runCli({"selfplay", "--seed", "1", "--max-moves", "0"});
   EXPECT_EQ(r.status, 0);
