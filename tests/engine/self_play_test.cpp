@@ -13,9 +13,9 @@ namespace {
 
 struct Replay {
   GoBoard board;
-  std::vector<std::vector<std::uint8_t>> positions;  // after every stone, two empty boards first
+  std::vector<std::vector<std::uint8_t>> positions;  // after every stone, empty boards first
 
-  Replay() : positions(2, std::vector<std::uint8_t>(sizeof(Grid), EMPTY)) {}
+  Replay() : positions(3, std::vector<std::uint8_t>(sizeof(Grid), EMPTY)) {}
 
   // Plays the node with the plain rules; returns a description of what was wrong, or "".
   std::string play(const PlayedNode& n) {
