@@ -99,14 +99,21 @@ bool generateAndCheck(GoBoard& b, EngineState& e, GameState& g, RandomSource& rn
     const int capturedBefore = b.playerCaptured;
     b.cells[move.x][move.y] = static_cast<std::uint8_t>(b.machineColor);
     removeCaptured(b, b.playerColor);
-    if (!sameCells(b.cells, g.positionHistory[0]) && !sameCells(b.cells, g.positionHistory[1]))
+    // An excluded point counts as no liberty during the search, so a group next to one can look
+    // like it is in atari and the capture that answers it can be a suicide on the real board.
+    b.libertyTally = 0;
+    countLiberties(b, move.x, move.y, b.machineColor);
+    const bool suicide = b.libertyTally == 0;
+    if (!suicide && !sameCells(b.cells, g.positionHistory[0]) &&
+        !sameCells(b.cells, g.positionHistory[1]))
       return true;
 
-    // The move recreates an earlier position: take it back completely and exclude its point.
+    // The move recreates an earlier position or has no liberty: take it back completely and
+    // exclude its point.
     copyCells(b.cells, g.stepCopy);
     b.playerKo = koBefore;
     b.playerCaptured = capturedBefore;
-    if (g.excludedCount == EXCLUDED_CAPACITY) {  // cannot happen: each position has one such point
+    if (g.excludedCount == EXCLUDED_CAPACITY) {  // no acceptable point found in 20 tries
       g.engineMoveX = -1;
       return false;
     }

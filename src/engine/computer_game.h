@@ -69,10 +69,11 @@ void Button25Click(GoBoard& b, EngineState& e, GameState& g, RandomSource& rng,
 // moveCount (while the table has room) and returned as the line to append to the move list.
 RecordLine Button22Click(const BoardWorkbench& wb, MoveListState& moves);
 
-// One search for machineColor that never recreates positionHistory[0] or [1]: a move that would
-// is taken back (board, playerKo and playerCaptured restored), its point excluded and the engine
-// asked again. Leaves the move in engineMoveX/Y; true when a stone was placed (captures done),
-// false for a pass.
+// One search for machineColor that never recreates positionHistory[0] or [1] and never leaves
+// its own stone without a liberty: such a move is taken back (board, playerKo and
+// playerCaptured restored), its point excluded and the engine asked again; after 20 exclusions
+// the engine passes. Leaves the move in engineMoveX/Y; true when a stone was placed (captures
+// done), false for a pass.
 bool generateAndCheck(GoBoard& b, EngineState& e, GameState& g, RandomSource& rng,
                       std::ostream& trace);
 
