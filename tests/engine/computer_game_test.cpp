@@ -205,9 +205,9 @@ TEST_F(ComputerGameTest, PassRecordNamesTheSideToMoveAndStopsAtTheTableEnd) {
   wb.blackToMove = 0;
   EXPECT_EQ(Button22Click(wb, game->moves).view(), "W PASS");
   EXPECT_EQ(game->moves.moveCount, 2);
-  game->moves.moveCount = MOVE_TABLE_SIZE;
+  game->moves.moveCount = MOVE_TABLE_ROWS;
   EXPECT_EQ(Button22Click(wb, game->moves).view(), "W PASS");
-  EXPECT_EQ(game->moves.moveCount, MOVE_TABLE_SIZE);
+  EXPECT_EQ(game->moves.moveCount, MOVE_TABLE_ROWS);
 }
 
 TEST_F(ComputerGameTest, AnswerStepPlaysForTheSideToMoveAndHandsTheTurnBack) {
