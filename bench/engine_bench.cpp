@@ -61,7 +61,7 @@ void BM_SelfPlayGame(benchmark::State& state) {
   long nodes = 0;
   for (auto _ : state) {
     nodes += playSelfPlayGame(*game, seed++, 1000, noTrace, [](const PlayedNode&) {});
-    game->moves.moveCount = 0;  // pass records of earlier games would fill the move table
+    game->wb.moves.moveCount = 0;  // pass records of earlier games would fill the move table
   }
   state.counters["games/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);

@@ -29,8 +29,8 @@ void acceptMove(const GoBoard& b, GameState& g) {
 void toggleTurn(BoardWorkbench& wb) { wb.blackToMove = wb.blackToMove == 1 ? 0 : 1; }
 
 // The search with its guard, then the bookkeeping of the accepted move or the pass.
-GameStep engineStep(BoardWorkbench& wb, EngineState& e, GameState& g, MoveListState& moves,
-                    RandomSource& rng, std::ostream& trace) {
+GameStep engineStep(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+                    std::ostream& trace) {
   GameStep step;
   if (generateAndCheck(wb.board, e, g, rng, trace)) {
     acceptMove(wb.board, g);
@@ -39,7 +39,7 @@ GameStep engineStep(BoardWorkbench& wb, EngineState& e, GameState& g, MoveListSt
   } else {
     g.consecutivePasses += 1;
     step.passed = true;
-    step.record = Button22Click(wb, moves);
+    step.record = Button22Click(wb);
     step.gameOver = g.consecutivePasses == 2;
   }
   return step;
@@ -72,10 +72,11 @@ void Button25Click(GoBoard& b, EngineState& e, GameState& g, RandomSource& rng,
   b.playerColor = WHITE;
 }
 
-RecordLine Button22Click(const BoardWorkbench& wb, MoveListState& moves) {
+RecordLine Button22Click(BoardWorkbench& wb) {
   RecordLine line;
   std::memcpy(line.text, wb.blackToMove == 1 ? "B PASS" : "W PASS", 7);
   // The table is fixed; once it is full the pass still goes to the move list.
+  MoveList& moves = wb.moves;
   if (moves.moveCount >= 0 && moves.moveCount < MOVE_TABLE_ROWS) {
     std::memcpy(moves.moveTable[moves.moveCount], line.text, 7);
     moves.moveCount += 1;
@@ -123,13 +124,13 @@ bool generateAndCheck(GoBoard& b, EngineState& e, GameState& g, RandomSource& rn
   }
 }
 
-GameStep Startgame1Click(BoardWorkbench& wb, EngineState& e, GameState& g, MoveListState& moves,
-                         RandomSource& rng, std::uint32_t seconds, std::ostream& trace) {
+GameStep Startgame1Click(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+                         std::uint32_t seconds, std::ostream& trace) {
   GoBoard& b = wb.board;
   g.consecutivePasses = 0;
   std::memset(g.positionHistory[0], EMPTY, sizeof(Grid));
   std::memset(g.positionHistory[1], EMPTY, sizeof(Grid));
-  moves.movePosition = 1;
+  wb.movePosition = 1;
   Button25Click(b, e, g, rng, seconds);
   wb.blackToMove = 1;
   b.machineColor = BLACK;
@@ -139,6 +140,7 @@ GameStep Startgame1Click(BoardWorkbench& wb, EngineState& e, GameState& g, MoveL
   const Point move = generateMove(b, e, rng, trace);
   if (move.x != -1) {  // on the empty board the book always answers
     b.cells[move.x][move.y] = BLACK;
+    wb.currentPoint = move;
     step.move = move;
     step.record = moveRecord(1, move);
   }
@@ -146,20 +148,23 @@ GameStep Startgame1Click(BoardWorkbench& wb, EngineState& e, GameState& g, MoveL
   return step;
 }
 
-GameStep Timer2Timer(BoardWorkbench& wb, EngineState& e, GameState& g, MoveListState& moves,
-                     RandomSource& rng, std::ostream& trace) {
-  moves.movePosition += 1;
+GameStep Timer2Timer(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+                     std::ostream& trace) {
+  wb.movePosition += 1;
   toggleTurn(wb);
   setEngineColors(wb);
-  return engineStep(wb, e, g, moves, rng, trace);
+  return engineStep(wb, e, g, rng, trace);
 }
 
-GameStep Button35Click(BoardWorkbench& wb, EngineState& e, GameState& g, MoveListState& moves,
-                       RandomSource& rng, std::ostream& trace) {
-  moves.movePosition += 1;
+GameStep Button35Click(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+                       std::ostream& trace) {
+  wb.movePosition += 1;
   setEngineColors(wb);
-  GameStep step = engineStep(wb, e, g, moves, rng, trace);
-  if (!step.passed) step.record = moveRecord(wb.blackToMove, step.move);
+  GameStep step = engineStep(wb, e, g, rng, trace);
+  if (!step.passed) {
+    wb.currentPoint = step.move;
+    step.record = moveRecord(wb.blackToMove, step.move);
+  }
   toggleTurn(wb);
   setEngineColors(wb);
   return step;

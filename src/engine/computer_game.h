@@ -28,16 +28,11 @@ struct GameState {
   int engineMoveX = 0;  // -1: the step passed
   int engineMoveY = 0;
   int consecutivePasses = 0;
-  std::uint8_t gameModeOn = 0;  // 1 while the user plays against the engine
 };
 
-// The parts of the move list and replay state that the game steps change: the move table with
-// its count (pass records go there) and the replay position shown in Edit6.
-struct MoveListState {
-  char moveTable[MOVE_TABLE_ROWS][MOVE_TABLE_WIDTH]{};
-  int moveCount = 0;
-  int movePosition = -1;
-};
+// The steps keep the move table, its count, the replay position shown in Edit6 and the
+// user-against-engine switch in the board workbench (wb.moves, wb.movePosition, wb.gameModeOn),
+// the same fields that mouse editing, the readers and replay use.
 
 // One line for the move list: a MoveRecord such as "B[pd]" or a pass record "W PASS"; empty for
 // none. Fixed storage, so a step allocates nothing.
@@ -67,7 +62,7 @@ void Button25Click(GoBoard& b, EngineState& e, GameState& g, RandomSource& rng,
 
 // Records a pass of the side named by blackToMove: "B PASS" or "W PASS" stored in moveTable at
 // moveCount (while the table has room) and returned as the line to append to the move list.
-RecordLine Button22Click(const BoardWorkbench& wb, MoveListState& moves);
+RecordLine Button22Click(BoardWorkbench& wb);
 
 // One search for machineColor that never recreates positionHistory[0] or [1] and never leaves
 // its own stone without a liberty: such a move is taken back (board, playerKo and
@@ -78,24 +73,24 @@ bool generateAndCheck(GoBoard& b, EngineState& e, GameState& g, RandomSource& rn
                       std::ostream& trace);
 
 // "Start game": empty history, movePosition := 1, engine reset, Black to move, Black plays the
-// engine's first move, positionHistory[2] := cells. The window empties the move list before
-// appending `record`, makes `move` the current point, redraws and enables Timer2; Edit6 is left.
-GameStep Startgame1Click(BoardWorkbench& wb, EngineState& e, GameState& g, MoveListState& moves,
-                         RandomSource& rng, std::uint32_t seconds, std::ostream& trace);
+// engine's first move, which becomes the current point, positionHistory[2] := cells. The window
+// empties the move list before appending `record`, redraws and enables Timer2; Edit6 is left.
+GameStep Startgame1Click(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+                         std::uint32_t seconds, std::ostream& trace);
 
 // One tick of Timer2: movePosition += 1, the turn passes to the other colour and the engine plays
 // for it. An accepted move shifts the history (the window redraws and shows movePosition; nothing
 // is appended to the move list); a pass is recorded (append `record`) and the second pass in a
 // row ends the game (disable Timer2).
-GameStep Timer2Timer(BoardWorkbench& wb, EngineState& e, GameState& g, MoveListState& moves,
-                     RandomSource& rng, std::ostream& trace);
+GameStep Timer2Timer(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+                     std::ostream& trace);
 
 // The engine's answer to the user's move: like Timer2Timer without the turn change before the
 // search; an accepted move is also returned as its MoveRecord (for the move list, not the move
 // table) and becomes the current point. Afterwards the turn passes to the user; the window draws
 // the turn indicator.
-GameStep Button35Click(BoardWorkbench& wb, EngineState& e, GameState& g, MoveListState& moves,
-                       RandomSource& rng, std::ostream& trace);
+GameStep Button35Click(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+                       std::ostream& trace);
 
 // "t *=1.5": the new Timer2 interval, floor(interval * 3 / 2) whole milliseconds.
 int t151Click(int interval);

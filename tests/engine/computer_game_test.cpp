@@ -33,10 +33,10 @@ class ComputerGameTest : public ::testing::Test {
   std::ostringstream trace;
 
   GameStep start(std::uint32_t seed = 5) {
-    return Startgame1Click(wb, game->engine, game->game, game->moves, game->rng, seed, trace);
+    return Startgame1Click(wb, game->engine, game->game, game->rng, seed, trace);
   }
   GameStep tick() {
-    return Timer2Timer(wb, game->engine, game->game, game->moves, game->rng, trace);
+    return Timer2Timer(wb, game->engine, game->game, game->rng, trace);
   }
 };
 
@@ -69,7 +69,7 @@ TEST_F(ComputerGameTest, EngineResetClearsTheGameAndSeedsTheRandomSource) {
 
 TEST_F(ComputerGameTest, StartClearsTheBoardAndBlackOpensInTheUpperLeft) {
   placePicture(b, 10, 10, {"XOXO", "OXOX"});
-  game->moves.movePosition = 17;
+  game->wb.movePosition = 17;
   const GameStep step = start();
 
   ASSERT_NE(step.move, NO_POINT);
@@ -80,9 +80,10 @@ TEST_F(ComputerGameTest, StartClearsTheBoardAndBlackOpensInTheUpperLeft) {
   EXPECT_EQ(stonesOf(b, BLACK), 1);
   EXPECT_EQ(stonesOf(b, WHITE), 0);
   EXPECT_EQ(b.cells[step.move.x][step.move.y], BLACK);
+  EXPECT_EQ(wb.currentPoint, step.move);
   const std::string record = {'B', '[', char('a' + step.move.x), char('a' + step.move.y), ']'};
   EXPECT_EQ(step.record.view(), record);
-  EXPECT_EQ(game->moves.movePosition, 1);
+  EXPECT_EQ(game->wb.movePosition, 1);
   EXPECT_FALSE(step.showMovePosition);
   EXPECT_EQ(wb.blackToMove, 1);
   EXPECT_TRUE(sameGrid(game->game.positionHistory[2], b.cells));
@@ -94,11 +95,11 @@ TEST_F(ComputerGameTest, FirstTickPlaysWhiteAndShowsTheMovePosition) {
   ASSERT_FALSE(step.passed);
   EXPECT_EQ(b.cells[step.move.x][step.move.y], WHITE);
   EXPECT_EQ(wb.blackToMove, 0);
-  EXPECT_EQ(game->moves.movePosition, 2);
+  EXPECT_EQ(game->wb.movePosition, 2);
   EXPECT_TRUE(step.showMovePosition);
   EXPECT_TRUE(step.record.empty()) << "accepted moves of the timer are not added to the list";
   EXPECT_TRUE(sameGrid(game->game.positionHistory[2], b.cells));
-  EXPECT_EQ(game->moves.moveCount, 0);
+  EXPECT_EQ(game->wb.moves.moveCount, 0);
 }
 
 TEST_F(ComputerGameTest, KoRetakeIsRejectedAndTheBoardLeftAsItWas) {
@@ -186,9 +187,9 @@ TEST_F(ComputerGameTest, TwoPassesInARowEndTheGame) {
   EXPECT_TRUE(second.passed);
   EXPECT_EQ(second.record.view(), "B PASS");
   EXPECT_TRUE(second.gameOver);
-  EXPECT_EQ(game->moves.moveCount, 2);
-  EXPECT_STREQ(game->moves.moveTable[0], "W PASS");
-  EXPECT_STREQ(game->moves.moveTable[1], "B PASS");
+  EXPECT_EQ(game->wb.moves.moveCount, 2);
+  EXPECT_STREQ(game->wb.moves.moveTable[0], "W PASS");
+  EXPECT_STREQ(game->wb.moves.moveTable[1], "B PASS");
   EXPECT_TRUE(sameGrid(b.cells, before.cells));
   EXPECT_EQ(trace.str(), "I pass.\nI pass.\n");
 
@@ -201,27 +202,28 @@ TEST_F(ComputerGameTest, TwoPassesInARowEndTheGame) {
 
 TEST_F(ComputerGameTest, PassRecordNamesTheSideToMoveAndStopsAtTheTableEnd) {
   wb.blackToMove = 1;
-  EXPECT_EQ(Button22Click(wb, game->moves).view(), "B PASS");
+  EXPECT_EQ(Button22Click(wb).view(), "B PASS");
   wb.blackToMove = 0;
-  EXPECT_EQ(Button22Click(wb, game->moves).view(), "W PASS");
-  EXPECT_EQ(game->moves.moveCount, 2);
-  game->moves.moveCount = MOVE_TABLE_ROWS;
-  EXPECT_EQ(Button22Click(wb, game->moves).view(), "W PASS");
-  EXPECT_EQ(game->moves.moveCount, MOVE_TABLE_ROWS);
+  EXPECT_EQ(Button22Click(wb).view(), "W PASS");
+  EXPECT_EQ(game->wb.moves.moveCount, 2);
+  game->wb.moves.moveCount = MOVE_TABLE_ROWS;
+  EXPECT_EQ(Button22Click(wb).view(), "W PASS");
+  EXPECT_EQ(game->wb.moves.moveCount, MOVE_TABLE_ROWS);
 }
 
 TEST_F(ComputerGameTest, AnswerStepPlaysForTheSideToMoveAndHandsTheTurnBack) {
   start();
   b.cells[15][15] = WHITE;  // the user (White) has answered; the turn is Black's
   wb.blackToMove = 1;
-  const GameStep step = Button35Click(wb, game->engine, game->game, game->moves, game->rng, trace);
+  const GameStep step = Button35Click(wb, game->engine, game->game, game->rng, trace);
   ASSERT_FALSE(step.passed);
   EXPECT_EQ(b.cells[step.move.x][step.move.y], BLACK);
   EXPECT_EQ(step.record.view(), moveRecord(1, step.move).view());
+  EXPECT_EQ(wb.currentPoint, step.move);
   EXPECT_EQ(wb.blackToMove, 0);
   EXPECT_EQ(b.machineColor, WHITE);
-  EXPECT_EQ(game->moves.movePosition, 2);
-  EXPECT_EQ(game->moves.moveCount, 0);
+  EXPECT_EQ(game->wb.movePosition, 2);
+  EXPECT_EQ(game->wb.moves.moveCount, 0);
 }
 
 TEST(TimerInterval, ScalesByThreeHalvesAndTwoThirdsInWholeMilliseconds) {
