@@ -39,6 +39,7 @@ TForm1::TForm1(ProgramState& state, TForm2* form2, TForm3* form3) : st(state), F
   buildHidden();
   client()->onPaint = [this] { FormPaint(); };
   wireMoveList();
+  wireEngine();
   onShow = [this] { FormShow(); };
 }
 
@@ -76,12 +77,12 @@ void TForm1::buildMenu() {
   N9x9Board1 = tk::addItem(Tools1, "9  x 9 Board", [this] { N9x9Board1Click(); }, true, false);
 
   Compwork1 = bar->addMenu("Comp. work");
-  Startgame1 = tk::addItem(Compwork1, "Start game", noAction);
+  Startgame1 = tk::addItem(Compwork1, "Start game", [this] { Startgame1Click(); });
   Compwork1->addSeparator();
-  Stopgame1 = tk::addItem(Compwork1, "Stop game", noAction);
-  Resumegame1 = tk::addItem(Compwork1, "Resume game", noAction);
-  t151 = tk::addItem(Compwork1, "t *=1.5", noAction);
-  t21 = tk::addItem(Compwork1, "t /=1.5", noAction);
+  Stopgame1 = tk::addItem(Compwork1, "Stop game", [this] { Stopgame1Click(); });
+  Resumegame1 = tk::addItem(Compwork1, "Resume game", [this] { Resumegame1Click(); });
+  t151 = tk::addItem(Compwork1, "t *=1.5", [this] { t151Click(); });
+  t21 = tk::addItem(Compwork1, "t /=1.5", [this] { t21Click(); });
 
   KVworks1 = bar->addMenu("K.V. works");
   IsKVworks1 = tk::addItem(KVworks1, "Is K.V. works", noAction, true, true);

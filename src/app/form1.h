@@ -109,6 +109,24 @@ class TForm1 : public tk::Form {
   void Button12Click();
   void Timer1Timer();
 
+  // ---- the game against the computer (engine/ui/form1_engine.cpp) ----
+  tk::Timer* Timer2 = nullptr;  // engine self-play, 250 ms, disabled at start
+  QGroupBox* GameGroup = nullptr;  // "Game width comp'", hidden in Panel1
+  QPushButton *Button34 = nullptr, *Button17 = nullptr, *Button22 = nullptr, *Button23 = nullptr,
+              *Button25 = nullptr, *Button35 = nullptr;
+  void Startgame1Click();
+  void Stopgame1Click();
+  void Resumegame1Click();
+  void t151Click();
+  void t21Click();
+  void Timer2Timer();
+  void Button25Click();  // engine reset
+  void Button22Click();  // pass record
+  void Button34Click();  // the user-against-engine switch
+  void Button35Click();  // the engine's answer to the user's move
+  void Button17Click();  // end-of-game count on the console
+  void Button23Click();
+
   // ---- board drawing ----
   void Button2Click();  // the redraw routine
   void Button4Click();  // the turn indicator
@@ -131,14 +149,16 @@ class TForm1 : public tk::Form {
   void buildControls();
   void buildHidden();
   void wireMoveList();                    // connects the handlers of the move-list commands
+  void wireEngine();                      // Timer2, the hidden game controls and their handlers
+  void applyGameStep(const GameStep& s);  // redraw, Edit6, move list line, Timer2 after a step
   void applyEdit(const EditResult& r);    // does what an editing command asks of the window
   void syncBoardChecks();                 // menu check marks from the workbench state
   void syncTimer1();                      // Timer1 and the pause button from `replay`
   void applyReplayStep(const ReplayStep& s);  // highlight, redraws, Edit6 of one replay step
   void nudgeImage1();                     // moves Image1 one pixel and back (it repaints)
-  void computerReply();                   // the computer's reply to a move (not built yet)
+  void computerReply();                   // the computer's reply to a move (Button35Click)
   void recordFrame();                     // the frame recording step (not built yet)
-  void startGameReset();                  // "Start game" reset before a read (not built yet)
+  void startGameReset();                  // "Start game", then Timer2 off and Button34 "STOP"
 };
 
 }  // namespace gowb

@@ -2,14 +2,36 @@
 // windows, which pass the parts they work on to the core functions.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+
 #include "board/board_workbench.h"
+#include "common/random.h"
+#include "engine/computer_game.h"
+#include "engine/engine_state.h"
 #include "zhegalkin/zhegalkin.h"
 
 namespace gowb {
 
+// The current time in whole seconds, as the engine reset seeds the random source with it.
+std::uint32_t currentSeconds();
+
 struct ProgramState {
   BoardWorkbench wb;
   ZhegalkinState zhegalkin;  // the third window's calculator
+
+  // The computer opponent: its analysis and opening state, the game loop and the one random
+  // source of the program.
+  EngineState engine;
+  GameState game;
+  RandomSource rng;
+  // Seconds for the engine reset's seed; the program reads the clock, tests fix the value.
+  std::function<std::uint32_t()> clockSeconds = currentSeconds;
+  // Where the engine's trace lines go: standard output, unseen by the windowed program.
+  std::ostream* engineTrace;
+
+  ProgramState();
 };
 
 // The one instance of the running program.

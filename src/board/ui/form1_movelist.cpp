@@ -67,12 +67,19 @@ void TForm1::nudgeImage1() {
   Image1->move(Image1->x() - 1, Image1->y());
 }
 
-// Hooks into the parts that are not built yet; each is called from this one place.
-void TForm1::computerReply() {}
+// Hook into a part that is not built yet; called from this one place.
 void TForm1::recordFrame() {}
-void TForm1::startGameReset() {}
 
 void TForm1::applyEdit(const EditResult& r) {
+  if (r.startGame) {
+    // A read's preparation begins with the start-game reset, which the core can only ask for
+    // after it has done the rest: run the reset now, then the rest once more on top of it.
+    startGameReset();
+    EditResult rest = prepareGameRead(st.wb);
+    rest.startGame = false;
+    applyEdit(rest);
+    return;
+  }
   syncBoardChecks();
   tk::Canvas& c = canvas();
   if (r.greenLineY) {  // drawn in the pen mode the canvas has before the command
@@ -100,7 +107,6 @@ void TForm1::applyEdit(const EditResult& r) {
   tk::NumEdit* toolEdits[4] = {Edit7, Edit8, Edit9, Edit10};
   for (int i = 0; i < 4; ++i)
     if (r.toolEditTexts[i]) toolEdits[i]->setText(QString::fromStdString(*r.toolEditTexts[i]));
-  if (r.startGame) startGameReset();
   if (r.redraw) Button2Click();
   if (!r.markers.empty()) {
     c.pen.mode = tk::PenMode::NotXor;
