@@ -18,8 +18,32 @@ void clearExcludedMarks(GoBoard& b) {
       if (cell == EXCLUDED) cell = EMPTY;
 }
 
+// A 64-bit key of a position (FNV-1a over the cells).
+std::uint64_t positionKey(const Grid& cells) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const auto& column : cells)
+    for (std::uint8_t cell : column) {
+      h ^= cell;
+      h *= 1099511628211ull;
+    }
+  return h;
+}
+
+bool seenBefore(const GameState& g, const Grid& cells) {
+  const std::uint64_t key = positionKey(cells);
+  for (int k = 0; k < g.seenCount; ++k)
+    if (g.seenPositions[k] == key) return true;
+  return false;
+}
+
+// Once the memory is full the guard falls back to the two positions of the history.
+void rememberPosition(GameState& g, const Grid& cells) {
+  if (g.seenCount < SEEN_CAPACITY) g.seenPositions[g.seenCount++] = positionKey(cells);
+}
+
 // An accepted move: the history moves on by one position.
 void acceptMove(const GoBoard& b, GameState& g) {
+  rememberPosition(g, b.cells);
   copyCells(g.positionHistory[0], g.positionHistory[1]);
   copyCells(g.positionHistory[1], g.positionHistory[2]);
   copyCells(g.positionHistory[2], b.cells);
@@ -106,7 +130,7 @@ bool generateAndCheck(GoBoard& b, EngineState& e, GameState& g, RandomSource& rn
     countLiberties(b, move.x, move.y, b.machineColor);
     const bool suicide = b.libertyTally == 0;
     if (!suicide && !sameCells(b.cells, g.positionHistory[0]) &&
-        !sameCells(b.cells, g.positionHistory[1]))
+        !sameCells(b.cells, g.positionHistory[1]) && !seenBefore(g, b.cells))
       return true;
 
     // The move recreates an earlier position or has no liberty: take it back completely and
@@ -145,6 +169,9 @@ GameStep Startgame1Click(BoardWorkbench& wb, EngineState& e, GameState& g, Rando
     step.record = moveRecord(1, move);
   }
   copyCells(g.positionHistory[2], b.cells);
+  g.seenCount = 0;
+  rememberPosition(g, g.positionHistory[0]);  // the empty board
+  rememberPosition(g, b.cells);
   return step;
 }
 

@@ -19,8 +19,16 @@ constexpr int EXCLUDED_CAPACITY = 20;
 
 // The game loop's own state. positionHistory[2] is the position after the last accepted engine
 // move, [1] the one before, [0] the oldest.
+// How many positions of one game the whole-game repetition guard remembers.
+constexpr int SEEN_CAPACITY = 4096;
+
 struct GameState {
   Grid positionHistory[3]{};
+  // Keys of every position the engine has left on the board in this game. A move that brings
+  // back any of them is refused like one that repeats the two positions before the last: without
+  // it the engine falls into capture cycles of six and more moves and a game never ends.
+  std::uint64_t seenPositions[SEEN_CAPACITY]{};
+  int seenCount = 0;
   Grid stepCopy{};  // cells as they were when the current step began
   int excludedXs[EXCLUDED_CAPACITY]{};
   int excludedYs[EXCLUDED_CAPACITY]{};

@@ -32,7 +32,8 @@ struct Replay {
     std::vector<std::uint8_t> now(&board.cells[0][0], &board.cells[0][0] + sizeof(Grid));
     const std::size_t k = positions.size();
     if (now == positions[k - 2]) return "ko: repeats the position before the last move";
-    if (now == positions[k - 3]) return "repeats the position three moves back";
+    for (std::size_t i = 0; i < k; ++i)
+      if (now == positions[i]) return "repeats an earlier position of the game";
     positions.push_back(now);
     return "";
   }
