@@ -8,6 +8,7 @@ int cmdSelfplay(const Args& args, Streams& io);
 int cmdRead(const Args& args, Streams& io);
 int cmdWriteOwn(const Args& args, Streams& io);
 int cmdPlay(const Args& args, Streams& io);
+int cmdSample(const Args& args, Streams& io);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
@@ -16,6 +17,8 @@ const std::vector<Command>& commands() {
       {"play", "play [--size 19|9] --own|--long|--compact FILE   play a move list, print the board",
        cmdPlay},
       {"selfplay", "selfplay [--seed N] [--max-moves M]   the engine plays itself; one SGF line", cmdSelfplay},
+      {"sample", "sample master FIRST [LAST] | numbered NUMDIR FIRST [LAST]   games into sample files",
+       cmdSample},
   };
   return table;
 }
