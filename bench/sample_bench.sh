@@ -21,29 +21,33 @@ if [ ! -f "$folder/kelvardo/kelvardo$(printf %03d "$last").sgf" ]; then
 fi
 cd "$folder"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+now() { date +%s.%N; }
+since() { echo "$(now) - $1" | bc -l; }
 
-cli_times=""; dd_times=""; rates=""
+# Two comparisons per run: into the page cache (gowb-cli as it runs; dd in 1 MiB blocks), and to
+# the disk (gowb-cli followed by sync; dd with conv=fsync).
+cli_t=""; dd_t=""; clis_t=""; dds_t=""; rates=""
 for run in $(seq "$runs"); do
-  rm -rf go_0 go_0u go_1 go_1u dd.out
-  sync
+  rm -rf go_0 go_0u go_1 go_1u dd.out; sync
   line=$("$cli" sample master 0 "$last")
   positions=$(echo "$line" | awk '{ print $4 }')
   seconds=$(echo "$line" | awk '{ print $6 }')
   bytes=$(du -cb go_0 go_0u go_1 go_1u | tail -1 | cut -f1)
+  blocks=$(( (bytes + 1048575) / 1048576 ))
   sync
-  # dd: the same bytes in 722-byte writes (as many writes as records), then in 1 MiB blocks.
-  start=$(date +%s.%N)
-  dd if=/dev/zero of=dd.out bs=1M count=$(( (bytes + 1048575) / 1048576 )) 2>/dev/null
-  end=$(date +%s.%N)
-  dd_seconds=$(echo "$end - $start" | bc -l)
+  t=$(now); dd if=/dev/zero of=dd.out bs=1M count=$blocks 2>/dev/null; dd_s=$(since "$t")
+  rm -rf go_0 go_0u go_1 go_1u dd.out; sync
+  t=$(now); "$cli" sample master 0 "$last" >/dev/null; sync; clis_s=$(since "$t")
+  t=$(now); dd if=/dev/zero of=dd.out bs=1M count=$blocks conv=fsync 2>/dev/null; dds_s=$(since "$t")
   rate=$(echo "$positions / $seconds" | bc -l)
-  printf 'run %d: %s  bytes %d  dd %.3f s  positions/s %.0f  cli/dd %.2f\n' "$run" "$line" "$bytes" \
-    "$dd_seconds" "$rate" "$(echo "$seconds / $dd_seconds" | bc -l)"
-  cli_times="$cli_times $seconds"; dd_times="$dd_times $dd_seconds"; rates="$rates $rate"
+  printf 'run %d: %s  bytes %d | cache: dd %.3f s ratio %.2f | disk: cli+sync %.3f s dd+fsync %.3f s ratio %.2f\n' \
+    "$run" "$line" "$bytes" "$dd_s" "$(echo "$seconds / $dd_s" | bc -l)" "$clis_s" "$dds_s" \
+    "$(echo "$clis_s / $dds_s" | bc -l)"
+  cli_t="$cli_t $seconds"; dd_t="$dd_t $dd_s"; clis_t="$clis_t $clis_s"; dds_t="$dds_t $dds_s"; rates="$rates $rate"
 done
 rm -rf dd.out
-mc=$(echo $cli_times | tr ' ' '\n' | median)
-md=$(echo $dd_times | tr ' ' '\n' | median)
-mr=$(echo $rates | tr ' ' '\n' | median)
-printf 'median: gowb-cli %.3f s  dd %.3f s  ratio %.2f  positions/s %.0f\n' "$mc" "$md" "$(echo "$mc / $md" | bc -l)" "$mr"
+mc=$(echo "$cli_t" | median); md=$(echo "$dd_t" | median)
+mcs=$(echo "$clis_t" | median); mds=$(echo "$dds_t" | median); mr=$(echo "$rates" | median)
+printf 'median: positions/s %.0f | cache: gowb-cli %.3f s dd %.3f s ratio %.2f | disk: gowb-cli+sync %.3f s dd+fsync %.3f s ratio %.2f\n' \
+  "$mr" "$mc" "$md" "$(echo "$mc / $md" | bc -l)" "$mcs" "$mds" "$(echo "$mcs / $mds" | bc -l)"

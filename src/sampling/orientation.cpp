@@ -57,6 +57,14 @@ const WedgePoints& wedgePoints() {
   return points;
 }
 
+// Where each point goes under each combination of the flags (index flipI + 2 flipJ +
+// 4 transposeIJ), found by running the step-by-step transform on a board of point numbers.
+struct TransformMoves {
+  std::uint16_t target[8][BOARD_SIZE * BOARD_SIZE];
+};
+
+const TransformMoves& transformMoves();
+
 }  // namespace
 
 bool inWedge(int w, int i, int j) {
@@ -85,22 +93,65 @@ void Normalise(Grid& work, OrientationState& o) {
   o.wedge = best;
   o.flags = TRANSFORMS[best];
 
+  applyTransform(work, o.flags);
+}
+
+void applyTransform(Grid& work, const OrientationFlags& flags) {
+  const int t = (flags.flipI ? 1 : 0) | (flags.flipJ ? 2 : 0) | (flags.transposeIJ ? 4 : 0);
+  if (t == 0) return;
+  const TransformMoves& moves = transformMoves();
   Grid scratch;
-  if (o.flags.flipI) {
-    for (int i = 0; i < BOARD_SIZE; ++i) std::memcpy(scratch[BOARD_SIZE - 1 - i], work[i], BOARD_SIZE);
+  std::uint8_t* to = &scratch[0][0];
+  const std::uint8_t* from = &work[0][0];
+  for (int k = 0; k < BOARD_SIZE * BOARD_SIZE; ++k) to[moves.target[t][k]] = from[k];
+  std::memcpy(work, scratch, sizeof scratch);
+}
+
+void applyTransformStepByStep(Grid& work, const OrientationFlags& flags) {
+  Grid scratch;
+  if (flags.flipI) {
+    for (int i = 0; i < BOARD_SIZE; ++i)
+      for (int j = 0; j < BOARD_SIZE; ++j) scratch[BOARD_SIZE - 1 - i][j] = work[i][j];
     std::memcpy(work, scratch, sizeof scratch);
   }
-  if (o.flags.flipJ) {
+  if (flags.flipJ) {
     for (int i = 0; i < BOARD_SIZE; ++i)
       for (int j = 0; j < BOARD_SIZE; ++j) scratch[i][BOARD_SIZE - 1 - j] = work[i][j];
     std::memcpy(work, scratch, sizeof scratch);
   }
-  if (o.flags.transposeIJ) {
+  if (flags.transposeIJ) {
     for (int i = 0; i < BOARD_SIZE; ++i)
       for (int j = 0; j < BOARD_SIZE; ++j) scratch[j][i] = work[i][j];
     std::memcpy(work, scratch, sizeof scratch);
   }
 }
+
+namespace {
+
+const TransformMoves& transformMoves() {
+  static const TransformMoves moves = [] {
+    TransformMoves m{};
+    for (int t = 0; t < 8; ++t) {
+      const OrientationFlags flags{t & 1, (t >> 1) & 1, (t >> 2) & 1};
+      // Point numbers do not fit a byte: move the i and the j of every point separately.
+      Grid is, js;
+      for (int i = 0; i < BOARD_SIZE; ++i)
+        for (int j = 0; j < BOARD_SIZE; ++j) {
+          is[i][j] = static_cast<std::uint8_t>(i);
+          js[i][j] = static_cast<std::uint8_t>(j);
+        }
+      applyTransformStepByStep(is, flags);
+      applyTransformStepByStep(js, flags);
+      for (int i = 0; i < BOARD_SIZE; ++i)
+        for (int j = 0; j < BOARD_SIZE; ++j)
+          m.target[t][BOARD_SIZE * is[i][j] + js[i][j]] = static_cast<std::uint16_t>(BOARD_SIZE * i + j);
+    }
+    return m;
+  }();
+  return moves;
+}
+
+}  // namespace
 
 Point mapBack(const OrientationFlags& flags, int i, int j) {
   if (flags.transposeIJ) {

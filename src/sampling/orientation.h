@@ -40,6 +40,11 @@ OrientationFlags wedgeTransform(int w);
 // lowest number), sets the flags and turns `work` in place: flipI, then flipJ, then transposeIJ.
 void Normalise(Grid& work, OrientationState& o);
 
+// Turns `work` by the flags: flipI, then flipJ, then transposeIJ, in one pass.
+void applyTransform(Grid& work, const OrientationFlags& flags);
+// The same, one flag at a time through a scratch board (the reference for applyTransform).
+void applyTransformStepByStep(Grid& work, const OrientationFlags& flags);
+
 // The point of the real board that (i, j) of the turned board came from: undo transposeIJ,
 // then flipJ, then flipI.
 Point mapBack(const OrientationFlags& flags, int i, int j);

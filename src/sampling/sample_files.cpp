@@ -12,15 +12,14 @@ namespace {
 constexpr std::size_t WRITE_BUFFER = 1 << 16;
 
 // Two bytes per WorkBoard value: 1 -> (1, 0), 2 -> (0, 1), anything else (0, 0).
-struct ByteTable {
-  std::uint16_t pair[256]{};
-  constexpr ByteTable() {
-    // Stored as they lie in memory on a little-endian machine, and written byte by byte below.
-    pair[1] = 0x0001;
-    pair[2] = 0x0100;
+struct BytePairs {
+  std::uint8_t pair[256][2]{};
+  constexpr BytePairs() {
+    pair[1][0] = 1;
+    pair[2][1] = 1;
   }
 };
-constexpr ByteTable PAIRS{};
+constexpr BytePairs PAIRS{};
 
 std::filesystem::path under(const std::filesystem::path& folder, const std::string& name) {
   return folder.empty() ? std::filesystem::path(name) : folder / name;
@@ -31,11 +30,7 @@ std::filesystem::path under(const std::filesystem::path& folder, const std::stri
 PositionSample encodeSample(const Grid& work) {
   PositionSample s;
   const std::uint8_t* flat = &work[0][0];
-  for (int k = 0; k < BOARD_SIZE * BOARD_SIZE; ++k) {
-    const std::uint16_t p = PAIRS.pair[flat[k]];
-    s.bytes[2 * k] = static_cast<std::uint8_t>(p & 0xFF);
-    s.bytes[2 * k + 1] = static_cast<std::uint8_t>(p >> 8);
-  }
+  for (int k = 0; k < BOARD_SIZE * BOARD_SIZE; ++k) std::memcpy(&s.bytes[2 * k], PAIRS.pair[flat[k]], 2);
   return s;
 }
 

@@ -123,6 +123,21 @@ TEST(MapBack, AgreesWithTheToolPointCommand) {
   }
 }
 
+// The one-pass transform moves every point as the three steps do, for all eight flag sets.
+TEST(Transform, OnePassEqualsStepByStep) {
+  std::mt19937 rng(17);
+  for (int t = 0; t < 8; ++t)
+    for (int round = 0; round < 20; ++round) {
+      Grid a{}, b{};
+      for (int k = 0; k < 90; ++k) a[rng() % 19][rng() % 19] = static_cast<std::uint8_t>(1 + rng() % 3);
+      std::memcpy(b, a, sizeof b);
+      const OrientationFlags flags{t & 1, (t >> 1) & 1, (t >> 2) & 1};
+      applyTransform(a, flags);
+      applyTransformStepByStep(b, flags);
+      ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << "flags " << t;
+    }
+}
+
 TEST(CandidatePoints, FreeInteriorPointsInOrder) {
   Grid work{};
   CandidatePoints c;
