@@ -9,7 +9,8 @@ namespace gowb {
 
 namespace {
 
-constexpr std::size_t WRITE_BUFFER = 1 << 16;
+// Most files of a game fit: one write each.
+constexpr std::size_t WRITE_BUFFER = 1 << 18;
 
 // Two bytes per WorkBoard value: 1 -> (1, 0), 2 -> (0, 1), anything else (0, 0).
 struct BytePairs {
@@ -48,13 +49,16 @@ SamplePaths numberedSamplePaths(int numDir, int n) {
 bool SampleFile::create(const std::filesystem::path& path) {
   close();
   failed_ = false;
-  // A missing sample folder is made, so that a game's samples are not silently lost.
-  const std::filesystem::path parent = path.parent_path();
-  std::error_code ec;
-  if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
-    std::filesystem::create_directories(parent, ec);
   file_ = std::fopen(path.string().c_str(), "w+b");
-  if (!file_) return false;
+  if (!file_) {
+    // A missing sample folder is made, so that a game's samples are not silently lost.
+    const std::filesystem::path parent = path.parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec) &&
+        std::filesystem::create_directories(parent, ec))
+      file_ = std::fopen(path.string().c_str(), "w+b");
+    if (!file_) return false;
+  }
   buffer_.resize(WRITE_BUFFER);
   std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
   return true;
