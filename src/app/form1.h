@@ -11,6 +11,7 @@
 #include <QStatusBar>
 
 #include "app/program_state.h"
+#include "sampling/batch_driver.h"
 #include "board/ui/board_painter.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -92,6 +93,36 @@ class TForm1 : public tk::Form {
   void Showparameters1Click();
   void ShowForm1Click();
 
+  // ---- position sampling (bodies in src/sampling/ui/form1_sampling.cpp) ----
+  tk::Timer* Timer3 = nullptr;  // 200 ms: one sampling step per tick
+  tk::Timer* Timer4 = nullptr;  // 10 ms: the next game of the chain
+  // The "Start game" reset that the collection readers run first; set where the computer
+  // opponent is wired (empty: the readers leave it out).
+  EngineReset samplingEngineReset;
+  void buildSampling();  // connects the commands, the timers and Edit4, Edit5, Edit11
+  void ReadtoRichENtek1Click();
+  void ReadtoRichENtekpp1Click();
+  void ReadtoRicppNtek1Click();
+  void Num1Click();
+  void Writeto10Ntek1Click();
+  void RW1Click();
+  void Button13Click();
+  void Button42Click();
+  void Writeto10pp1Click();
+  void RWpp1Click();
+  void Button14Click();
+  void Button44Click();
+  void Button46Click();
+  void Button39Click();
+  void Timer3Timer();
+  void Timer4Timer();
+  void ShNtekiSek01Click();
+  void ShNtekiSek11Click();
+  void Ntek92ZapstockX1Click();
+  void PokqqPok1921Click();
+  void Button40Click();
+  void Button26Click();
+
  protected:
   void closeEvent(QCloseEvent* e) override;
 
@@ -99,6 +130,11 @@ class TForm1 : public tk::Form {
   void buildMenu();
   void buildControls();
   void buildHidden();
+  // Position sampling: what a reader, a step or a driver command asks the window to show.
+  void showCollectionRead(const CollectionRead& r);
+  void showSamplingStep(const SamplingStep& step);
+  void showBatchStart(const BatchStart& b);
+  void syncSamplingTimers();
 };
 
 }  // namespace gowb

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "board/board_workbench.h"
+#include "sampling/sampling_state.h"
 
 namespace gowb {
 
 struct ProgramState {
   BoardWorkbench wb;
+  SamplingState sampling;  // position sampling: game numbers, WorkBoard, open sample files
 };
 
 // The one instance of the running program.
