@@ -99,6 +99,11 @@ class TForm1 : public tk::Form {
   // The "Start game" reset that the collection readers run first; set where the computer
   // opponent is wired (empty: the readers leave it out).
   EngineReset samplingEngineReset;
+  // The step's labels: move position, colour letter, winner; the orientation's labels: winning
+  // wedge, the three flags, and the counts of wedges 0 to 7 standing round a point.
+  QLabel *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label48 = nullptr;
+  QLabel *Label18 = nullptr, *Label19 = nullptr, *Label28 = nullptr;
+  QLabel* wedgeLabels[8] = {};  // Label36, Label37, Label38, Label42, Label43, Label44, Label45, Label46
   void buildSampling();  // connects the commands, the timers and Edit4, Edit5, Edit11
   void ReadtoRichENtek1Click();
   void ReadtoRichENtekpp1Click();
@@ -135,6 +140,7 @@ class TForm1 : public tk::Form {
   void showSamplingStep(const SamplingStep& step);
   void showBatchStart(const BatchStart& b);
   void syncSamplingTimers();
+  void showOrientation();
 };
 
 }  // namespace gowb

@@ -12,10 +12,33 @@ namespace gowb {
 
 namespace {
 constexpr const char* WARNING_TEXT = "You are in MAP mode! Unchek 'Anime->Map Mode'";
+
+// Where the wedge count labels stand: round the point (1064, 624) as the wedges lie round the
+// board (wedge 0 on the upper side next to the left corner, then clockwise).
+struct LabelPlace {
+  const char* caption;
+  int left, top;
+};
+//                                            caption    left  top
+constexpr LabelPlace WEDGE_LABELS[8] = {{"Label36", 1024, 584}, {"Label37", 1072, 584},
+                                        {"Label38", 1104, 608}, {"Label42", 1104, 632},
+                                        {"Label43", 1072, 656}, {"Label44", 1024, 656},
+                                        {"Label45",  984, 632}, {"Label46",  984, 608}};
 }  // namespace
 
 void TForm1::buildSampling() {
   SamplingState& s = st.sampling;
+  QWidget* c = client();
+  Label2 = tk::makeLabel(c, "Label2", 784, 252);
+  Label3 = tk::makeLabel(c, "Label3", 832, 252);
+  Label4 = tk::makeLabel(c, "Label4", 872, 252);
+  Label18 = tk::makeLabel(c, "Label18", 904, 592);
+  Label19 = tk::makeLabel(c, "Label19", 904, 616);
+  Label28 = tk::makeLabel(c, "Label28", 904, 640);
+  Label48 = tk::makeLabel(c, "Label48", 1048, 620);
+  for (int w = 0; w < 8; ++w)
+    wedgeLabels[w] = tk::makeLabel(c, WEDGE_LABELS[w].caption, WEDGE_LABELS[w].left, WEDGE_LABELS[w].top);
+
   Timer3 = new tk::Timer(this, 200, [this] { Timer3Timer(); });
   Timer4 = new tk::Timer(this, 10, [this] { Timer4Timer(); });
 
@@ -69,8 +92,21 @@ void TForm1::showCollectionRead(const CollectionRead& r) {
   if (r.showWarning) tk::ui().message("Warning", WARNING_TEXT);
 }
 
+void TForm1::showOrientation() {
+  const OrientationState& o = st.sampling.orientation;
+  Label48->setText(QString::number(o.wedge));
+  Label18->setText(QString::number(o.flags.flipI));
+  Label19->setText(QString::number(o.flags.flipJ));
+  Label28->setText(QString::number(o.flags.transposeIJ));
+  for (int w = 0; w < 8; ++w) wedgeLabels[w]->setText(QString::number(o.wedgeCount[w]));
+}
+
 void TForm1::showSamplingStep(const SamplingStep& step) {
   const ReplayStep& r = step.replay;
+  Label2->setText(QString::number(step.label2));
+  Label3->setText(step.label3 ? QString(QChar(step.label3)) : QString());
+  Label4->setText(QString::number(step.label4));
+  if (step.sampled) showOrientation();
   if (r.unhighlightSelection) {
     RichEdit1->setSelColor(Qt::black);
     RichEdit1->setSelBold(false);
@@ -150,6 +186,7 @@ void TForm1::Ntek92ZapstockX1Click() {
   Edit4->setValueText(st.sampling.Ntek);
   const ZapResult z = Ntek92ZapStockX(st.sampling, st.wb, samplingEngineReset);
   showCollectionRead(z.read);
+  showOrientation();
   Edit6->setText(QString::number(st.wb.movePosition));
   Button2Click();
 }

@@ -30,6 +30,7 @@ class Form1SamplingTest : public QObject {
   void readAndWriteMatchesTheCommandLine();
   void chainStopsAtGame80();
   void numberedReaderWarns();
+  void zapShowsTheOrientation();
 
  private:
   // Ticks Timer3 (and Timer4) as the event loop would, until both are off.
@@ -75,6 +76,9 @@ void Form1SamplingTest::readAndWriteMatchesTheCommandLine() {
   QVERIFY(!f.Timer3->enabled());
   QVERIFY(!f.Timer4->enabled());
   QCOMPARE(f.Edit6->text(), QString("9"));
+  QCOMPARE(f.Label2->text(), QString("8"));  // movePosition before the last step
+  QCOMPARE(f.Label3->text(), QString("W"));
+  QCOMPARE(f.Label4->text(), QString("1"));
 
   QProcess cli;
   cli.setWorkingDirectory(QString::fromStdString(cliFolder.path().string()));
@@ -125,6 +129,20 @@ void Form1SamplingTest::numberedReaderWarns() {
   f.ReadtoRicppNtek1->trigger();
   QCOMPARE(seam->log, QStringList{"message Warning: You are in MAP mode! Unchek 'Anime->Map Mode'"});
   QCOMPARE(f.RichEdit1->lineCount(), 1);
+}
+
+void Form1SamplingTest::zapShowsTheOrientation() {
+  TForm1& f = *windows.form1;
+  folder->write("kelvardo/kelvardo000.sgf", test::masterGame({"B[rd]"}, "B+R"));  // (17, 3): wedge 2
+  f.Ntek92ZapstockX1->trigger();
+  QCOMPARE(f.Label48->text(), QString("2"));
+  QCOMPARE(f.Label18->text() + f.Label19->text() + f.Label28->text(), QString("101"));
+  QStringList counts;
+  for (QLabel* l : f.wedgeLabels) counts << l->text();
+  QCOMPARE(counts, (QStringList{"0", "0", "1", "0", "0", "0", "0", "0"}));
+  QCOMPARE(f.Edit6->text(), QString("19"));
+  QTest::mouseClick(f.Button26, Qt::LeftButton);
+  QCOMPARE(f.Label22->text(), QString("288"));
 }
 
 QTEST_MAIN(Form1SamplingTest)
