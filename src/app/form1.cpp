@@ -37,6 +37,7 @@ TForm1::TForm1(ProgramState& state, TForm2* form2, TForm3* form3) : st(state), F
   buildMenu();
   buildControls();
   buildHidden();
+  buildSampling();
   client()->onPaint = [this] { FormPaint(); };
   wireMoveList();
   wireEngine();
@@ -186,16 +187,16 @@ void TForm1::buildControls() {
   Button13 = tk::makeButton(GroupBox4, "R + W", 8, 24, 81, 25);
   Button42 = tk::makeButton(GroupBox4, "+1 R W 42", 96, 24, 89, 25);
   tk::makeLabel(GroupBox4, "Ntek=", 8, 68);
-  Edit4 = new tk::NumEdit(GroupBox4, "0", &Ntek);
+  Edit4 = new tk::NumEdit(GroupBox4, "0", &st.sampling.Ntek);
   Edit4->setGeometry(56, 64, 65, 21);
   tk::makeLabel(GroupBox4, "iStek=", 8, 100);
-  Edit5 = new tk::NumEdit(GroupBox4, "0", &iStek);
+  Edit5 = new tk::NumEdit(GroupBox4, "0", &st.sampling.iStek);
   Edit5->setGeometry(56, 96, 65, 21);
 
   GroupBox5 = new QGroupBox("GroupBox5", c);
   GroupBox5->setGeometry(912, 224, 225, 193);
   tk::makeLabel(GroupBox5, "NumDir =", 8, 28);
-  Edit11 = new tk::NumEdit(GroupBox5, "0", &NumDir);
+  Edit11 = new tk::NumEdit(GroupBox5, "0", &st.sampling.NumDir);
   Edit11->setGeometry(72, 24, 65, 21);
   Button14 = tk::makeButton(GroupBox5, "R + W 14", 8, 64, 97, 25);
   Button44 = tk::makeButton(GroupBox5, "+1 RW 44", 112, 64, 97, 25);

@@ -13,6 +13,7 @@
 #include "app/program_state.h"
 #include "board/board_editing.h"
 #include "board/replay.h"
+#include "sampling/batch_driver.h"
 #include "board/ui/board_painter.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -78,7 +79,6 @@ class TForm1 : public tk::Form {
   // Variables of the numeric edits that later handlers read (the point tools' values live in
   // the workbench state: st.wb.toolX ...).
   int editXB = 0, editYB = 0;
-  int Ntek = 0, iStek = 0, NumDir = 0;
 
   // ---- mouse editing, the move list and replay (board/ui/form1_movelist.cpp) ----
   tk::Timer* Timer1 = nullptr;  // replay, 200 ms, disabled at start
@@ -141,6 +141,41 @@ class TForm1 : public tk::Form {
   void Showparameters1Click();
   void ShowForm1Click();
 
+  // ---- position sampling (bodies in src/sampling/ui/form1_sampling.cpp) ----
+  tk::Timer* Timer3 = nullptr;  // 200 ms: one sampling step per tick
+  tk::Timer* Timer4 = nullptr;  // 10 ms: the next game of the chain
+  // The "Start game" reset that the collection readers run first; set where the computer
+  // opponent is wired (empty: the readers leave it out).
+  EngineReset samplingEngineReset;
+  // The step's labels: move position, colour letter, winner; the orientation's labels: winning
+  // wedge, the three flags, and the counts of wedges 0 to 7 standing round a point.
+  QLabel *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label48 = nullptr;
+  QLabel *Label18 = nullptr, *Label19 = nullptr, *Label28 = nullptr;
+  QLabel* wedgeLabels[8] = {};  // Label36, Label37, Label38, Label42, Label43, Label44, Label45, Label46
+  void buildSampling();  // connects the commands, the timers and Edit4, Edit5, Edit11
+  void ReadtoRichENtek1Click();
+  void ReadtoRichENtekpp1Click();
+  void ReadtoRicppNtek1Click();
+  void Num1Click();
+  void Writeto10Ntek1Click();
+  void RW1Click();
+  void Button13Click();
+  void Button42Click();
+  void Writeto10pp1Click();
+  void RWpp1Click();
+  void Button14Click();
+  void Button44Click();
+  void Button46Click();
+  void Button39Click();
+  void Timer3Timer();
+  void Timer4Timer();
+  void ShNtekiSek01Click();
+  void ShNtekiSek11Click();
+  void Ntek92ZapstockX1Click();
+  void PokqqPok1921Click();
+  void Button40Click();
+  void Button26Click();
+
  protected:
   void closeEvent(QCloseEvent* e) override;
 
@@ -159,6 +194,12 @@ class TForm1 : public tk::Form {
   void computerReply();                   // the computer's reply to a move (Button35Click)
   void recordFrame();                     // the frame recording step (not built yet)
   void startGameReset();                  // "Start game", then Timer2 off and Button34 "STOP"
+  // Position sampling: what a reader, a step or a driver command asks the window to show.
+  void showCollectionRead(const CollectionRead& r);
+  void showSamplingStep(const SamplingStep& step);
+  void showBatchStart(const BatchStart& b);
+  void syncSamplingTimers();
+  void showOrientation();
 };
 
 }  // namespace gowb

@@ -11,6 +11,7 @@
 #include "engine/computer_game.h"
 #include "engine/engine_state.h"
 #include "zhegalkin/zhegalkin.h"
+#include "sampling/sampling_state.h"
 
 namespace gowb {
 
@@ -32,6 +33,7 @@ struct ProgramState {
   std::ostream* engineTrace;
 
   ProgramState();
+  SamplingState sampling;  // position sampling: game numbers, WorkBoard, open sample files
 };
 
 // The one instance of the running program.

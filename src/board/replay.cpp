@@ -4,7 +4,9 @@
 
 namespace gowb {
 
-ReplayStep Button9Click(BoardWorkbench& wb) {
+ReplayStep Button9Click(BoardWorkbench& wb) { return replayStep(wb, nullptr, true); }
+
+ReplayStep replayStep(BoardWorkbench& wb, CaptureTracker* tracker, bool setCurrentPoint) {
   ReplayStep s;
   s.unhighlightSelection = wb.movePosition >= 0;
   if (wb.movePosition < INT_MAX) wb.movePosition += 1;
@@ -28,10 +30,12 @@ ReplayStep Button9Click(BoardWorkbench& wb) {
       wb.board.cells[x][y] = static_cast<std::uint8_t>(s.color);
       s.placed = true;
       s.point = Point{x, y};
-      wb.currentPoint = s.point;
+      if (setCurrentPoint) wb.currentPoint = s.point;
     }
   }
-  s.captured = removeCaptured(wb.board, wb.blackToMove == 1 ? BLACK : WHITE);
+  const int removedColor = wb.blackToMove == 1 ? BLACK : WHITE;
+  s.captured = tracker ? removeCapturedTracked(wb.board, *tracker, s.point, removedColor)
+                       : removeCaptured(wb.board, removedColor);
   s.edit6Text = std::to_string(p);
   return s;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/board_workbench.h"
+#include "board/capture_tracker.h"
 
 namespace gowb {
 
@@ -27,6 +28,11 @@ struct ReplayStep {
 
 // "+1": shows move movePosition + 1 of moveText on the board (no legality test).
 ReplayStep Button9Click(BoardWorkbench& wb);
+
+// The step of "+1", shared with the sampling step: captures through `tracker` when one is given
+// (same cells, ko points and counters, faster), else through removeCaptured; the move's point
+// becomes the current point only when `setCurrentPoint`.
+ReplayStep replayStep(BoardWorkbench& wb, CaptureTracker* tracker, bool setCurrentPoint);
 
 // Timer1 and the pause button.
 struct ReplayTimer {

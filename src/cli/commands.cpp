@@ -9,6 +9,7 @@ int cmdRead(const Args& args, Streams& io);
 int cmdWriteOwn(const Args& args, Streams& io);
 int cmdPlay(const Args& args, Streams& io);
 int cmdZhegalkin(const Args& args, Streams& io);
+int cmdSample(const Args& args, Streams& io);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
@@ -19,6 +20,8 @@ const std::vector<Command>& commands() {
       {"selfplay", "selfplay [--seed N] [--max-moves M]   the engine plays itself; one SGF line", cmdSelfplay},
       {"zhegalkin", "zhegalkin BITS    coefficients and polynomial of f[0..15] given as 16 digits 0/1",
        cmdZhegalkin},
+      {"sample", "sample master FIRST [LAST] | numbered NUMDIR FIRST [LAST]   games into sample files",
+       cmdSample},
   };
   return table;
 }

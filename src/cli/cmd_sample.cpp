@@ -1,0 +1,107 @@
+// gowb-cli sample: converts numbered games into sample files, as the main window's batch driver
+// does (same reader, same sampling step, same files), without the window and without pacing.
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <ostream>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "cli/cli.h"
+#include "sampling/batch_driver.h"
+
+namespace gowb::cli {
+
+namespace {
+
+bool parseInt(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool stderrIsTerminal(const Streams& io) {
+#ifndef _WIN32
+  return &io.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+#else
+  (void)io;
+  return false;
+#endif
+}
+
+constexpr const char* USAGE = "sample: use 'sample master FIRST [LAST]' or 'sample numbered NUMDIR FIRST [LAST]'";
+
+}  // namespace
+
+int cmdSample(const Args& args, Streams& io) {
+  if (args.empty() || (args[0] != "master" && args[0] != "numbered")) return usageError(io, USAGE);
+  const bool numbered = args[0] == "numbered";
+  const std::size_t numbersAt = numbered ? 2 : 1;
+  if (args.size() < numbersAt + 1 || args.size() > numbersAt + 2) return usageError(io, USAGE);
+  int numDir = 1, first = 0, last = 0;
+  if (numbered && !parseInt(args[1], numDir))
+    return usageError(io, "sample: NUMDIR wants a whole number, not '" + args[1] + "'");
+  if (!parseInt(args[numbersAt], first))
+    return usageError(io, "sample: FIRST wants a whole number, not '" + args[numbersAt] + "'");
+  last = first;
+  if (args.size() == numbersAt + 2 && !parseInt(args[numbersAt + 1], last))
+    return usageError(io, "sample: LAST wants a whole number, not '" + args[numbersAt + 1] + "'");
+  if (last < first) return usageError(io, "sample: LAST is below FIRST");
+
+  // Big fixed arrays: kept off the stack.
+  auto wb = std::make_unique<BoardWorkbench>();
+  auto s = std::make_unique<SamplingState>();
+  s->NumDir = numDir;
+  s->fastCapture = true;
+
+  const bool progress = stderrIsTerminal(io);
+  const auto start = std::chrono::steady_clock::now();
+  auto lastShown = start;
+  long long games = 0, positions = 0;
+  int status = EXIT_OK;
+  const long long total = static_cast<long long>(last) - first + 1;
+
+  for (long long n = first; n <= last; ++n) {
+    s->Ntek = static_cast<int>(n);
+    // Reader, then the set, then one step per move: the window's "R+W" / "R + W pp" and Timer3.
+    const CollectionRead read = numbered ? readNumberedGame(*s, *wb) : readMasterGame(*s, *wb);
+    if (!read.opened) {
+      if (progress) io.err << "\r\033[K";
+      io.err << "gowb-cli: sample: cannot read '" << read.path << "', skipped\n";
+      status = EXIT_FAILURE_IO;
+      continue;
+    }
+    const BatchStart opened = numbered ? WritetoPp(*s) : WritetoNtek(*s);
+    (void)opened;
+    while (s->timer3Enabled) Timer3Timer(*s, *wb);
+    if (s->files.createFailed || s->files.writeFailed) {
+      if (progress) io.err << "\r\033[K";
+      io.err << "gowb-cli: sample: cannot write the sample files of game " << n << "\n";
+      status = EXIT_FAILURE_IO;
+    }
+    games += 1;
+    positions += s->files.count0 + s->files.count1;
+
+    if (progress) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastShown > std::chrono::milliseconds(200) || n == last) {
+        lastShown = now;
+        io.err << "\rgame " << (n - first + 1) << "/" << total << "  positions " << positions << std::flush;
+      }
+    }
+  }
+  if (progress) io.err << "\r\033[K" << std::flush;
+
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  io.out << "games " << games << " positions " << positions << " seconds " << std::fixed << std::setprecision(3)
+         << seconds << "\n";
+  return status;
+}
+
+}  // namespace gowb::cli

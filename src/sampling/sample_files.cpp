@@ -1,0 +1,145 @@
+#include "sampling/sample_files.h"
+
+#include <cstring>
+#include <system_error>
+
+#include "common/text.h"
+
+namespace gowb {
+
+namespace {
+
+// Most files of a game fit: one write each.
+constexpr std::size_t WRITE_BUFFER = 1 << 18;
+
+// Two bytes per WorkBoard value: 1 -> (1, 0), 2 -> (0, 1), anything else (0, 0).
+struct BytePairs {
+  std::uint8_t pair[256][2]{};
+  constexpr BytePairs() {
+    pair[1][0] = 1;
+    pair[2][1] = 1;
+  }
+};
+constexpr BytePairs PAIRS{};
+
+std::filesystem::path under(const std::filesystem::path& folder, const std::string& name) {
+  return folder.empty() ? std::filesystem::path(name) : folder / name;
+}
+
+}  // namespace
+
+PositionSample encodeSample(const Grid& work) {
+  PositionSample s;
+  const std::uint8_t* flat = &work[0][0];
+  for (int k = 0; k < BOARD_SIZE * BOARD_SIZE; ++k) std::memcpy(&s.bytes[2 * k], PAIRS.pair[flat[k]], 2);
+  return s;
+}
+
+SamplePaths masterSamplePaths(int n) {
+  const std::string name = pad3(n) + ".dat";
+  return {"go_0/" + name, "go_0u/" + name, "go_1/" + name, "go_1u/" + name};
+}
+
+SamplePaths numberedSamplePaths(int numDir, int n) {
+  const std::string dir = "BB/" + pad3(numDir);
+  const std::string name = pad2(n) + ".dat";
+  return {dir + "/go_0/" + name, dir + "/go_0u/" + name, dir + "/go_1/" + name, dir + "/go_1u/" + name};
+}
+
+bool SampleFile::create(const std::filesystem::path& path) {
+  close();
+  failed_ = false;
+  file_ = std::fopen(path.string().c_str(), "w+b");
+  if (!file_) {
+    // A missing sample folder is made, so that a game's samples are not silently lost.
+    const std::filesystem::path parent = path.parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec) &&
+        std::filesystem::create_directories(parent, ec))
+      file_ = std::fopen(path.string().c_str(), "w+b");
+    if (!file_) return false;
+  }
+  buffer_.resize(WRITE_BUFFER);
+  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+  return true;
+}
+
+void SampleFile::append(const void* data, std::size_t size) {
+  if (!file_) return;
+  if (std::fwrite(data, 1, size, file_) != size) failed_ = true;
+}
+
+bool SampleFile::close() {
+  if (!file_) return !failed_;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+void openSampleSet(SampleFileSet& set, const std::filesystem::path& folder, const SamplePaths& paths) {
+  set.createFailed = false;
+  set.writeFailed = false;
+  SampleFile* files[4] = {&set.go0, &set.go0u, &set.go1, &set.go1u};
+  const std::string* names[4] = {&paths.go0, &paths.go0u, &paths.go1, &paths.go1u};
+  for (int f = 0; f < 4; ++f)
+    if (!files[f]->create(under(folder, *names[f]))) set.createFailed = true;
+  set.count0 = 0;
+  set.count1 = 0;
+  set.open = true;
+}
+
+void appendSample(SampleFileSet& set, const PositionSample& sample, bool moverWon) {
+  if (moverWon) {
+    set.go0.append(sample.bytes, sizeof sample.bytes);
+    set.count0 += 1;
+  } else {
+    set.go1.append(sample.bytes, sizeof sample.bytes);
+    set.count1 += 1;
+  }
+}
+
+void littleEndian32(std::int32_t v, std::uint8_t out[4]) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int b = 0; b < 4; ++b) out[b] = static_cast<std::uint8_t>(u >> (8 * b));
+}
+
+void closeSampleSet(SampleFileSet& set) {
+  std::uint8_t bytes[4];
+  littleEndian32(set.count0, bytes);
+  set.go0u.append(bytes, 4);
+  littleEndian32(set.count1, bytes);
+  set.go1u.append(bytes, 4);
+  bool ok = true;
+  for (SampleFile* f : {&set.go0, &set.go0u, &set.go1, &set.go1u}) ok = f->close() && ok;
+  if (!ok) set.writeFailed = true;
+  set.open = false;
+}
+
+bool showSampleRecord(const std::filesystem::path& file, int index, Grid& cells) {
+  std::FILE* f = std::fopen(file.string().c_str(), "rb");
+  if (!f) return false;
+  PositionSample record;  // all zero: an empty board when no whole record is found
+  if (index >= 0) {
+    // The last whole record at or before `index`: seek to it instead of reading every one.
+    long long records = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+      const long size = std::ftell(f);
+      if (size > 0) records = size / SAMPLE_BYTES;
+    }
+    const long long pick = index < records ? index : records - 1;
+    if (pick >= 0 && std::fseek(f, static_cast<long>(pick * SAMPLE_BYTES), SEEK_SET) == 0 &&
+        std::fread(record.bytes, 1, SAMPLE_BYTES, f) != static_cast<std::size_t>(SAMPLE_BYTES))
+      record = PositionSample{};
+  }
+  std::fclose(f);
+  for (int i = 0; i < BOARD_SIZE; ++i)
+    for (int j = 0; j < BOARD_SIZE; ++j) {
+      const int k = BOARD_SIZE * i + j;
+      const std::uint8_t a = record.bytes[2 * k];
+      const std::uint8_t b = record.bytes[2 * k + 1];
+      cells[i][j] = a == 1 && b == 0 ? WHITE : a == 0 && b == 1 ? BLACK : EMPTY;
+    }
+  return true;
+}
+
+}  // namespace gowb

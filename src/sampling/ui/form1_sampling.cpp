@@ -1,0 +1,202 @@
+// The position sampling commands of the main window: the collection readers, the sampling step,
+// the batch driver with Timer3 and Timer4, the sample viewers and the WorkBoard commands. The
+// work is done by the core (src/sampling); these handlers show what it returns.
+#include <QColor>
+#include <cstring>
+#include <memory>
+
+#include "app/form1.h"
+#include "toolkit/ui_seam.h"
+
+namespace gowb {
+
+namespace {
+constexpr const char* WARNING_TEXT = "You are in MAP mode! Unchek 'Anime->Map Mode'";
+
+// Where the wedge count labels stand: round the point (1064, 624) as the wedges lie round the
+// board (wedge 0 on the upper side next to the left corner, then clockwise).
+struct LabelPlace {
+  const char* caption;
+  int left, top;
+};
+//                                            caption    left  top
+constexpr LabelPlace WEDGE_LABELS[8] = {{"Label36", 1024, 584}, {"Label37", 1072, 584},
+                                        {"Label38", 1104, 608}, {"Label42", 1104, 632},
+                                        {"Label43", 1072, 656}, {"Label44", 1024, 656},
+                                        {"Label45",  984, 632}, {"Label46",  984, 608}};
+}  // namespace
+
+void TForm1::buildSampling() {
+  QWidget* c = client();
+  Label2 = tk::makeLabel(c, "Label2", 784, 252);
+  Label3 = tk::makeLabel(c, "Label3", 832, 252);
+  Label4 = tk::makeLabel(c, "Label4", 872, 252);
+  Label18 = tk::makeLabel(c, "Label18", 904, 592);
+  Label19 = tk::makeLabel(c, "Label19", 904, 616);
+  Label28 = tk::makeLabel(c, "Label28", 904, 640);
+  Label48 = tk::makeLabel(c, "Label48", 1048, 620);
+  for (int w = 0; w < 8; ++w)
+    wedgeLabels[w] = tk::makeLabel(c, WEDGE_LABELS[w].caption, WEDGE_LABELS[w].left, WEDGE_LABELS[w].top);
+
+  Timer3 = new tk::Timer(this, 200, [this] { Timer3Timer(); });
+  Timer4 = new tk::Timer(this, 10, [this] { Timer4Timer(); });
+
+  // Every collection reader first runs the computer opponent's "Start game" reset.
+  samplingEngineReset = [this](BoardWorkbench&) { startGameReset(); };
+
+  auto connect = [](QAction* item, std::function<void()> handler) {
+    QObject::connect(item, &QAction::triggered, item, [handler] { tk::guarded(handler); });
+  };
+  connect(ReadtoRichENtek1, [this] { ReadtoRichENtek1Click(); });
+  connect(ReadtoRichENtekpp1, [this] { ReadtoRichENtekpp1Click(); });
+  connect(ReadtoRicppNtek1, [this] { ReadtoRicppNtek1Click(); });
+  connect(Num1, [this] { Num1Click(); });
+  connect(Writeto10Ntek1, [this] { Writeto10Ntek1Click(); });
+  connect(RW1, [this] { RW1Click(); });
+  connect(Writeto10pp1, [this] { Writeto10pp1Click(); });
+  connect(RWpp1, [this] { RWpp1Click(); });
+  connect(ShNtekiSek01, [this] { ShNtekiSek01Click(); });
+  connect(ShNtekiSek11, [this] { ShNtekiSek11Click(); });
+  connect(Ntek92ZapstockX1, [this] { Ntek92ZapstockX1Click(); });
+  connect(PokqqPok1921, [this] { PokqqPok1921Click(); });
+  // "Read to Ric pp (Ntek++" has no handler.
+  tk::onClick(Button13, [this] { Button13Click(); });
+  tk::onClick(Button42, [this] { Button42Click(); });
+  tk::onClick(Button14, [this] { Button14Click(); });
+  tk::onClick(Button44, [this] { Button44Click(); });
+  tk::onClick(Button46, [this] { Button46Click(); });
+  tk::onClick(Button39, [this] { Button39Click(); });
+  tk::onClick(Button40, [this] { Button40Click(); });
+  tk::onClick(Button26, [this] { Button26Click(); });
+}
+
+void TForm1::showCollectionRead(const CollectionRead& r) {
+  const EditResult& p = r.prepared;
+  N19x19Board1->setChecked(st.wb.board19Checked);
+  N9x9Board1->setChecked(st.wb.board9Checked);
+  if (p.showLabel1) Label1->setVisible(*p.showLabel1);
+  if (p.showImage1) Image1->setVisible(*p.showImage1);
+  RichEdit1->clearLines();
+  for (const auto& line : r.lines) RichEdit1->addLine(QString::fromStdString(line));
+  if (r.label13) Label13->setText(QString::fromStdString(*r.label13));
+  QLabel* extra[4] = {Label14, Label15, Label16, Label17};
+  for (int k = 0; k < 4; ++k)
+    if (r.labels14To17[k]) extra[k]->setText(QString::fromStdString(*r.labels14To17[k]));
+  if (r.labels14To17[0]) StatusBar1->showMessage(QString::fromStdString(*r.labels14To17[0]));
+  if (r.label8) Label8->setText(QString::number(*r.label8));
+  Label21->setText(QString::number(r.label21));
+  Button2Click();
+  if (r.showWarning) tk::ui().message("Warning", WARNING_TEXT);
+}
+
+void TForm1::showOrientation() {
+  const OrientationState& o = st.sampling.orientation;
+  Label48->setText(QString::number(o.wedge));
+  Label18->setText(QString::number(o.flags.flipI));
+  Label19->setText(QString::number(o.flags.flipJ));
+  Label28->setText(QString::number(o.flags.transposeIJ));
+  for (int w = 0; w < 8; ++w) wedgeLabels[w]->setText(QString::number(o.wedgeCount[w]));
+}
+
+void TForm1::showSamplingStep(const SamplingStep& step) {
+  const ReplayStep& r = step.replay;
+  Label2->setText(QString::number(step.label2));
+  Label3->setText(step.label3 ? QString(QChar(step.label3)) : QString());
+  Label4->setText(QString::number(step.label4));
+  if (step.sampled) showOrientation();
+  if (r.unhighlightSelection) {
+    RichEdit1->setSelColor(Qt::black);
+    RichEdit1->setSelBold(false);
+  }
+  RichEdit1->select(r.highlightStart, r.highlightLength);
+  RichEdit1->setSelColor(Qt::red);
+  RichEdit1->setSelBold(true);
+  Button2Click();
+  Edit6->setText(QString::fromStdString(r.edit6Text));
+}
+
+void TForm1::showBatchStart(const BatchStart& b) {
+  if (b.ignored) return;
+  if (b.edit4Text) Edit4->setText(QString::fromStdString(*b.edit4Text));
+  if (b.read) showCollectionRead(*b.read);
+  syncSamplingTimers();
+}
+
+void TForm1::syncSamplingTimers() {
+  Timer3->setEnabled(st.sampling.timer3Enabled);
+  Timer4->setEnabled(st.sampling.timer4Enabled);
+}
+
+void TForm1::ReadtoRichENtek1Click() {
+  Edit4->setValueText(st.sampling.Ntek);
+  showCollectionRead(readMasterGame(st.sampling, st.wb, samplingEngineReset));
+}
+
+void TForm1::ReadtoRichENtekpp1Click() {
+  const CollectionRead r = readNextMasterGame(st.sampling, st.wb, samplingEngineReset);
+  Edit4->setValueText(st.sampling.Ntek);
+  showCollectionRead(r);
+}
+
+void TForm1::ReadtoRicppNtek1Click() { showCollectionRead(readNumberedGame(st.sampling, st.wb, samplingEngineReset)); }
+
+void TForm1::Num1Click() { numberFolder003(st.sampling); }
+
+void TForm1::Writeto10Ntek1Click() { showBatchStart(WritetoNtek(st.sampling)); }
+void TForm1::RW1Click() { showBatchStart(gowb::Button13Click(st.sampling, st.wb, samplingEngineReset)); }
+void TForm1::Button13Click() { RW1Click(); }
+void TForm1::Button42Click() { showBatchStart(gowb::Button42Click(st.sampling, st.wb, samplingEngineReset)); }
+void TForm1::Writeto10pp1Click() { showBatchStart(WritetoPp(st.sampling)); }
+void TForm1::RWpp1Click() { showBatchStart(gowb::Button14Click(st.sampling, st.wb, samplingEngineReset)); }
+void TForm1::Button14Click() { RWpp1Click(); }
+void TForm1::Button44Click() { showBatchStart(gowb::Button44Click(st.sampling, st.wb, samplingEngineReset)); }
+void TForm1::Button46Click() { showBatchStart(gowb::Button46Click(st.sampling, st.wb, samplingEngineReset)); }
+
+void TForm1::Button39Click() { showSamplingStep(gowb::Button39Click(st.sampling, st.wb)); }
+
+void TForm1::Timer3Timer() {
+  const Timer3Tick t = gowb::Timer3Timer(st.sampling, st.wb);
+  showSamplingStep(t.step);
+  if (t.nudgeImage1) {
+    Image1->show();
+    Image1->move(Image1->x() + 1, Image1->y());
+    Image1->move(Image1->x() - 1, Image1->y());
+  }
+  syncSamplingTimers();
+}
+
+void TForm1::Timer4Timer() {
+  const Timer4Tick t = gowb::Timer4Timer(st.sampling, st.wb, samplingEngineReset);
+  if (t.next) showBatchStart(*t.next);
+  syncSamplingTimers();
+}
+
+void TForm1::ShNtekiSek01Click() {
+  if (showStoredSample(st.sampling, st.wb, 0)) Button2Click();
+}
+
+void TForm1::ShNtekiSek11Click() {
+  if (showStoredSample(st.sampling, st.wb, 1)) Button2Click();
+}
+
+void TForm1::Ntek92ZapstockX1Click() {
+  Edit4->setValueText(st.sampling.Ntek);
+  const ZapResult z = Ntek92ZapStockX(st.sampling, st.wb, samplingEngineReset);
+  showCollectionRead(z.read);
+  showOrientation();
+  Edit6->setText(QString::number(st.wb.movePosition));
+  Button2Click();
+}
+
+void TForm1::PokqqPok1921Click() {
+  // The WorkBoard drawn as the board is (white 1, black 2); the next repaint replaces it.
+  auto picture = std::make_unique<BoardWorkbench>(st.wb);
+  std::memcpy(picture->board.cells, workBoardPicture(st.sampling), sizeof picture->board.cells);
+  ui::paintBoard(canvas(), *picture, ui::ViewMode::Normal, false);
+}
+
+void TForm1::Button40Click() { gowb::Button40Click(st.sampling); }
+
+void TForm1::Button26Click() { Label22->setText(QString::number(gowb::Button26Click(st.sampling))); }
+
+}  // namespace gowb

@@ -1,0 +1,149 @@
+// The sampling commands on the main window: "R + W" with Timer3 driven by the test writes the
+// same files as gowb-cli sample; the chain of "Go(!) 46" on Timer4; the reader's warning box.
+#include <QProcess>
+#include <QtTest>
+
+#include "app/application.h"
+#include "sampling/sampling_fixture.h"
+#include "toolkit/ui_seam.h"
+
+using namespace gowb;
+
+class Form1SamplingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    seam = std::make_unique<tk::ScriptedUi>();
+    state = std::make_unique<ProgramState>();
+    folder = std::make_unique<test::TempFolder>();
+    state->sampling.folder = folder->path();
+    windows = createWindows(*state);
+  }
+  void cleanup() {
+    windows = {};
+    state.reset();
+    folder.reset();
+    seam.reset();
+  }
+
+  void readAndWriteMatchesTheCommandLine();
+  void chainStopsAtGame80();
+  void numberedReaderWarns();
+  void zapShowsTheOrientation();
+
+ private:
+  // Ticks Timer3 (and Timer4) as the event loop would, until both are off.
+  int runTimers() {
+    TForm1& f = *windows.form1;
+    int ticks = 0;
+    while ((f.Timer3->enabled() || f.Timer4->enabled()) && ticks < 10000) {
+      if (f.Timer3->enabled()) f.Timer3->fire();
+      else f.Timer4->fire();
+      ++ticks;
+    }
+    return ticks;
+  }
+
+  std::unique_ptr<tk::ScriptedUi> seam;
+  std::unique_ptr<ProgramState> state;
+  std::unique_ptr<test::TempFolder> folder;
+  Windows windows;
+};
+
+void Form1SamplingTest::readAndWriteMatchesTheCommandLine() {
+  TForm1& f = *windows.form1;
+  const std::string game = test::masterGame(
+      {"B[dd]", "W[pp]", "B[dp]", "W[pd]", "B[cc]", "W[dc]", "B[cd]", "W[ed]", "B[de]", "W[ce]"}, "W+R");
+  folder->write("kelvardo/kelvardo012.sgf", game);
+  test::TempFolder cliFolder;
+  cliFolder.write("kelvardo/kelvardo012.sgf", game);
+
+  f.Edit4->setText("12");
+  QCOMPARE(state->sampling.Ntek, 12);
+  QTest::mouseClick(f.Button13, Qt::LeftButton);
+  QVERIFY(f.Timer3->enabled());
+  QCOMPARE(f.Timer3->interval(), 200);
+  QCOMPARE(f.RichEdit1->lineCount(), 10);
+  QCOMPARE(f.Label21->text(), QString("10"));
+  QCOMPARE(f.Label8->text(), QString("1"));
+
+  f.Timer3->fire();
+  QCOMPARE(f.Edit6->text(), QString("0"));
+  QCOMPARE(f.RichEdit1->colorAt(0), QColor(Qt::red));
+  QVERIFY(f.RichEdit1->boldAt(0));
+  QCOMPARE(runTimers(), 9);
+  QVERIFY(!f.Timer3->enabled());
+  QVERIFY(!f.Timer4->enabled());
+  QCOMPARE(f.Edit6->text(), QString("9"));
+  QCOMPARE(f.Label2->text(), QString("8"));  // movePosition before the last step
+  QCOMPARE(f.Label3->text(), QString("W"));
+  QCOMPARE(f.Label4->text(), QString("1"));
+
+  QProcess cli;
+  cli.setWorkingDirectory(QString::fromStdString(cliFolder.path().string()));
+  cli.start(GOWB_CLI, {"sample", "master", "12"});
+  QVERIFY(cli.waitForFinished(20000));
+  QCOMPARE(cli.exitCode(), 0);
+  QVERIFY(cli.readAllStandardOutput().startsWith("games 1 positions 10 seconds "));
+  for (const char* dir : {"go_0/", "go_0u/", "go_1/", "go_1u/"}) {
+    const std::string name = std::string(dir) + "012.dat";
+    QVERIFY2(folder->exists(name), name.c_str());
+    QVERIFY2(folder->read(name) == cliFolder.read(name), name.c_str());
+  }
+  QCOMPARE(folder->read("go_0u/012.dat"), (std::vector<std::uint8_t>{5, 0, 0, 0}));
+
+  // The viewer shows White's first move, from White's side: the mover's stones as BLACK.
+  f.Edit5->setText("0");
+  f.ShNtekiSek01->trigger();
+  int black = 0, white = 0;
+  for (auto& row : state->wb.board.cells)
+    for (auto v : row) {
+      black += v == BLACK;
+      white += v == WHITE;
+    }
+  QCOMPARE(black, 1);
+  QCOMPARE(white, 1);
+}
+
+void Form1SamplingTest::chainStopsAtGame80() {
+  TForm1& f = *windows.form1;
+  for (int n : {78, 79})
+    folder->write("BB/001/pp/" + std::to_string(n) + ".sgf", test::numberedGame({"B[aa]", "W[bb]", "B[cc]"}, "B+R"));
+  f.Edit4->setText("78");
+  QTest::mouseClick(f.Button46, Qt::LeftButton);
+  QCOMPARE(state->sampling.batchRunning, std::uint8_t{1});
+  // A second start while the set is open is ignored.
+  QTest::mouseClick(f.Button13, Qt::LeftButton);
+  QCOMPARE(f.RichEdit1->lineCount(), 3);
+  runTimers();
+  QCOMPARE(state->sampling.Ntek, 80);
+  QCOMPARE(state->sampling.batchRunning, std::uint8_t{0});
+  QCOMPARE(f.Edit4->text(), QString("79"));  // 80 is not shown
+  QCOMPARE(folder->read("BB/001/go_0u/79.dat"), (std::vector<std::uint8_t>{2, 0, 0, 0}));
+}
+
+void Form1SamplingTest::numberedReaderWarns() {
+  TForm1& f = *windows.form1;
+  folder->write("BB/001/pp/00.sgf", "(;GM[1]RE[0];B[pd])");
+  f.ReadtoRicppNtek1->trigger();
+  QCOMPARE(seam->log, QStringList{"message Warning: You are in MAP mode! Unchek 'Anime->Map Mode'"});
+  QCOMPARE(f.RichEdit1->lineCount(), 1);
+}
+
+void Form1SamplingTest::zapShowsTheOrientation() {
+  TForm1& f = *windows.form1;
+  folder->write("kelvardo/kelvardo000.sgf", test::masterGame({"B[rd]"}, "B+R"));  // (17, 3): wedge 2
+  f.Ntek92ZapstockX1->trigger();
+  QCOMPARE(f.Label48->text(), QString("2"));
+  QCOMPARE(f.Label18->text() + f.Label19->text() + f.Label28->text(), QString("101"));
+  QStringList counts;
+  for (QLabel* l : f.wedgeLabels) counts << l->text();
+  QCOMPARE(counts, (QStringList{"0", "0", "1", "0", "0", "0", "0", "0"}));
+  QCOMPARE(f.Edit6->text(), QString("19"));
+  QTest::mouseClick(f.Button26, Qt::LeftButton);
+  QCOMPARE(f.Label22->text(), QString("288"));
+}
+
+QTEST_MAIN(Form1SamplingTest)
+#include "form1_sampling_test.moc"
