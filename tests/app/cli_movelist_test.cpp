@@ -9,24 +9,15 @@
 
 #include "board/file_io.h"
 #include "cli/cli.h"
+#include "support/cli_run.h"
 
 namespace gowb::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result runCli(const Args& args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  Streams io{in, out, err};
-  const int status = run(args, io);
-  return {status, out.str(), err.str()};
-}
+using Result = test::CliResult;
+using test::runCli;
 
 class MoveListCli : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "support/cli_run.h"
 #include "sampling/batch_driver.h"
 #include "sampling/sampling_fixture.h"
 
@@ -16,21 +17,15 @@ namespace {
 
 using test::TempFolder;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
+using Result = test::CliResult;
 
 // Runs the command with `folder` as the working folder.
 Result runIn(const std::filesystem::path& folder, const Args& args) {
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(folder);
-  std::istringstream in;
-  std::ostringstream out, err;
-  Streams io{in, out, err};
-  const int status = run(args, io);
+  Result r = test::runCli(args);
   std::filesystem::current_path(before);
-  return {status, out.str(), err.str()};
+  return r;
 }
 
 // A game on random points (some occupied, so replay overwrites and captures happen).

@@ -7,23 +7,14 @@
 
 #include "board/go_board.h"
 #include "cli/cli.h"
+#include "support/cli_run.h"
 #include "engine/end_of_game.h"
 
 namespace gowb::cli {
 namespace {
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result runCli(const Args& args) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  Streams io{in, out, err};
-  const int status = run(args, io);
-  return {status, out.str(), err.str()};
-}
+using Result = test::CliResult;
+using test::runCli;
 
 TEST(SelfplayCli, OneSgfLineWhoseResultMatchesTheReplayedGame) {
   const Result r = runCli({"selfplay", "--seed", "7", "--max-moves", "200"});

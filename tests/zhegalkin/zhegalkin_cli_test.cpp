@@ -7,22 +7,13 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "support/cli_run.h"
 
 namespace gowb::cli {
 namespace {
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result runCli(const Args& args) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  Streams io{in, out, err};
-  const int status = run(args, io);
-  return {status, out.str(), err.str()};
-}
+using Result = test::CliResult;
+using test::runCli;
 
 TEST(CliZhegalkin, PrintsCoefficientsAndPolynomial) {
   struct Case {

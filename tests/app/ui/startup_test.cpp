@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "app/application.h"
+#include "support/app_under_test.h"
 #include "toolkit/ui_seam.h"
 
 using namespace gowb;
@@ -22,20 +23,12 @@ QStringList menuTexts(QMenu* m) {
 
 }  // namespace
 
-class StartupTest : public QObject {
+class StartupTest : public QObject, public test::AppUnderTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    seam = std::make_unique<tk::ScriptedUi>();
-    state = std::make_unique<ProgramState>();
-    windows = createWindows(*state);
-  }
-  void cleanup() {
-    windows = {};
-    state.reset();
-    seam.reset();
-  }
+  void init() { start(); }
+  void cleanup() { stop(); }
 
   void showingMainWindowOpensCalculatorModally();
   void windowCaptionsAndSizes();
@@ -49,9 +42,6 @@ class StartupTest : public QObject {
   void exceptionInMenuCommandKeepsProgramRunning();
 
  private:
-  std::unique_ptr<tk::ScriptedUi> seam;
-  std::unique_ptr<ProgramState> state;
-  Windows windows;
 };
 
 void StartupTest::showingMainWindowOpensCalculatorModally() {

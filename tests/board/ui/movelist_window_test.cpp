@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "app/application.h"
+#include "support/app_under_test.h"
 #include "board/file_io.h"
 #include "toolkit/ui_seam.h"
 
@@ -15,22 +16,16 @@ constexpr QRgb kWood = 0xDFA23F;
 QPoint centre19(int x, int y) { return QPoint(22 * x + 11, 22 * y + 11); }
 }  // namespace
 
-class MoveListWindowTest : public QObject {
+class MoveListWindowTest : public QObject, public test::AppUnderTest {
   Q_OBJECT
 
  private slots:
   void init() {
-    seam = std::make_unique<tk::ScriptedUi>();
-    state = std::make_unique<ProgramState>();
-    windows = createWindows(*state);
+    start();
     form().Notpaint1->trigger();  // paint the board
     form().Button2Click();
   }
-  void cleanup() {
-    windows = {};
-    state.reset();
-    seam.reset();
-  }
+  void cleanup() { stop(); }
 
   void leftClickPlacesAStoneAndAppendsItsRecord();
   void rightClickRemovesAStone();
@@ -44,9 +39,6 @@ class MoveListWindowTest : public QObject {
   TForm1& form() { return *windows.form1; }
   void click(Qt::MouseButton b, QPoint p) { QTest::mouseClick(form().client(), b, {}, p); }
 
-  std::unique_ptr<tk::ScriptedUi> seam;
-  std::unique_ptr<ProgramState> state;
-  Windows windows;
 };
 
 void MoveListWindowTest::leftClickPlacesAStoneAndAppendsItsRecord() {

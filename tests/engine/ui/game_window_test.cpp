@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/application.h"
+#include "support/app_under_test.h"
 #include "board/file_io.h"
 #include "engine/self_play.h"
 #include "support/board_picture.h"
@@ -29,23 +30,20 @@ bool sameCells(const GoBoard& a, const GoBoard& b) { return std::memcmp(a.cells,
 QPoint centre19(int x, int y) { return QPoint(22 * x + 11, 22 * y + 11); }
 }  // namespace
 
-class GameWindowTest : public QObject {
+class GameWindowTest : public QObject, public test::AppUnderTest {
   Q_OBJECT
 
  private slots:
   void init() {
-    seam = std::make_unique<tk::ScriptedUi>();
-    state = std::make_unique<ProgramState>();
-    state->clockSeconds = [] { return kSeed; };
-    state->engineTrace = &trace;
-    windows = createWindows(*state);
+    start([this](ProgramState& s) {
+      s.clockSeconds = [] { return kSeed; };
+      s.engineTrace = &trace;
+    });
     form().Notpaint1->trigger();  // paint the board
     form().Button2Click();
   }
   void cleanup() {
-    windows = {};
-    state.reset();
-    seam.reset();
+    stop();
     trace.str({});
   }
 
@@ -61,9 +59,6 @@ class GameWindowTest : public QObject {
   void click(QPoint p) { QTest::mouseClick(form().client(), Qt::LeftButton, {}, p); }
 
   std::ostringstream trace;
-  std::unique_ptr<tk::ScriptedUi> seam;
-  std::unique_ptr<ProgramState> state;
-  Windows windows;
 };
 
 void GameWindowTest::startGamePutsTheFirstStoneAndTicksPlayTheCoreGame() {

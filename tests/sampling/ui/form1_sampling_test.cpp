@@ -4,27 +4,23 @@
 #include <QtTest>
 
 #include "app/application.h"
+#include "support/app_under_test.h"
 #include "sampling/sampling_fixture.h"
 #include "toolkit/ui_seam.h"
 
 using namespace gowb;
 
-class Form1SamplingTest : public QObject {
+class Form1SamplingTest : public QObject, public test::AppUnderTest {
   Q_OBJECT
 
  private slots:
   void init() {
-    seam = std::make_unique<tk::ScriptedUi>();
-    state = std::make_unique<ProgramState>();
     folder = std::make_unique<test::TempFolder>();
-    state->sampling.folder = folder->path();
-    windows = createWindows(*state);
+    start([this](ProgramState& s) { s.sampling.folder = folder->path(); });
   }
   void cleanup() {
-    windows = {};
-    state.reset();
+    stop();
     folder.reset();
-    seam.reset();
   }
 
   void readAndWriteMatchesTheCommandLine();
@@ -45,10 +41,7 @@ class Form1SamplingTest : public QObject {
     return ticks;
   }
 
-  std::unique_ptr<tk::ScriptedUi> seam;
-  std::unique_ptr<ProgramState> state;
   std::unique_ptr<test::TempFolder> folder;
-  Windows windows;
 };
 
 void Form1SamplingTest::readAndWriteMatchesTheCommandLine() {
