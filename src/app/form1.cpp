@@ -93,33 +93,33 @@ void TForm1::buildMenu() {
   ShowForm1 = tk::addItem(MTWORK1, "Show Form", [this] { ShowForm1Click(); });
   N0New1 = tk::addItem(MTWORK1, "=0 New", [this] { N0New1Click(); });
   MTWORK1->addSeparator();
-  ReadtoRichENtek1 = tk::addItem(MTWORK1, "Read to RichE (Ntek)", noAction);
-  Writeto10Ntek1 = tk::addItem(MTWORK1, "Write to 1 0 (Ntek)", noAction);
-  RW1 = tk::addItem(MTWORK1, "R+W", noAction);
+  ReadtoRichENtek1 = tk::addItem(MTWORK1, "Read to RichE (Ntek)", [this] { ReadtoRichENtek1Click(); });
+  Writeto10Ntek1 = tk::addItem(MTWORK1, "Write to 1 0 (Ntek)", [this] { Writeto10Ntek1Click(); });
+  RW1 = tk::addItem(MTWORK1, "R+W", [this] { RW1Click(); });
   MTWORK1->addSeparator();
-  ReadtoRichENtekpp1 = tk::addItem(MTWORK1, "Read to RichE (Ntek++)", noAction);
+  ReadtoRichENtekpp1 = tk::addItem(MTWORK1, "Read to RichE (Ntek++)", [this] { ReadtoRichENtekpp1Click(); });
   MTWORK1->addSeparator();
   Notpaint1 = tk::addItem(MTWORK1, "Not paint", [this] { Notpaint1Click(); }, true, true);
 
   MT2ORK1 = bar->addMenu("MT2 ORK");
-  ReadtoRicppNtek1 = tk::addItem(MT2ORK1, "Read to Ric pp (Ntek", noAction);
-  Writeto10pp1 = tk::addItem(MT2ORK1, "Write to 1 0 pp", noAction);
-  RWpp1 = tk::addItem(MT2ORK1, "R + W pp", noAction);
+  ReadtoRicppNtek1 = tk::addItem(MT2ORK1, "Read to Ric pp (Ntek", [this] { ReadtoRicppNtek1Click(); });
+  Writeto10pp1 = tk::addItem(MT2ORK1, "Write to 1 0 pp", [this] { Writeto10pp1Click(); });
+  RWpp1 = tk::addItem(MT2ORK1, "R + W pp", [this] { RWpp1Click(); });
   MT2ORK1->addSeparator();
   ReadtoRicppNtekpp1 = tk::addItem(MT2ORK1, "Read to Ric pp (Ntek++", noAction);
 
   DOP1 = bar->addMenu("DOP.");
-  ShNtekiSek01 = tk::addItem(DOP1, "Sh Ntek iSek 0", noAction);
-  ShNtekiSek11 = tk::addItem(DOP1, "Sh Ntek iSek 1", noAction);
+  ShNtekiSek01 = tk::addItem(DOP1, "Sh Ntek iSek 0", [this] { ShNtekiSek01Click(); });
+  ShNtekiSek11 = tk::addItem(DOP1, "Sh Ntek iSek 1", [this] { ShNtekiSek11Click(); });
 
   Xvop1 = bar->addMenu("Xvop");
   POK1231 = tk::addItem(Xvop1, "POK 1,2,3", [this] { tk::toggle(POK1231); }, true, true);
-  Ntek92ZapstockX1 = tk::addItem(Xvop1, "Ntek = 92 Zap stockX", noAction);
+  Ntek92ZapstockX1 = tk::addItem(Xvop1, "Ntek = 92 Zap stockX", [this] { Ntek92ZapstockX1Click(); });
   Xvop1->addSeparator();
-  PokqqPok1921 = tk::addItem(Xvop1, "Pok qq (Pok_19_2)", noAction);
+  PokqqPok1921 = tk::addItem(Xvop1, "Pok qq (Pok_19_2)", [this] { PokqqPok1921Click(); });
 
   NumDir1 = bar->addMenu("Num Dir");
-  Num1 = tk::addItem(NumDir1, "Num", noAction);
+  Num1 = tk::addItem(NumDir1, "Num", [this] { Num1Click(); });
 }
 
 void TForm1::buildControls() {

@@ -44,22 +44,6 @@ void TForm1::buildSampling() {
   // Every collection reader first runs the computer opponent's "Start game" reset.
   samplingEngineReset = [this](BoardWorkbench&) { startGameReset(); };
 
-  auto connect = [](QAction* item, std::function<void()> handler) {
-    QObject::connect(item, &QAction::triggered, item, [handler] { tk::guarded(handler); });
-  };
-  connect(ReadtoRichENtek1, [this] { ReadtoRichENtek1Click(); });
-  connect(ReadtoRichENtekpp1, [this] { ReadtoRichENtekpp1Click(); });
-  connect(ReadtoRicppNtek1, [this] { ReadtoRicppNtek1Click(); });
-  connect(Num1, [this] { Num1Click(); });
-  connect(Writeto10Ntek1, [this] { Writeto10Ntek1Click(); });
-  connect(RW1, [this] { RW1Click(); });
-  connect(Writeto10pp1, [this] { Writeto10pp1Click(); });
-  connect(RWpp1, [this] { RWpp1Click(); });
-  connect(ShNtekiSek01, [this] { ShNtekiSek01Click(); });
-  connect(ShNtekiSek11, [this] { ShNtekiSek11Click(); });
-  connect(Ntek92ZapstockX1, [this] { Ntek92ZapstockX1Click(); });
-  connect(PokqqPok1921, [this] { PokqqPok1921Click(); });
-  // "Read to Ric pp (Ntek++" has no handler.
   tk::onClick(Button13, [this] { Button13Click(); });
   tk::onClick(Button42, [this] { Button42Click(); });
   tk::onClick(Button14, [this] { Button14Click(); });
