@@ -13,17 +13,17 @@ namespace gowb {
 namespace {
 constexpr const char* WARNING_TEXT = "You are in MAP mode! Unchek 'Anime->Map Mode'";
 
-// Where the wedge count labels stand: round the point (1064, 624) as the wedges lie round the
+// Where the wedge count labels stand: round the point (1000, 624) as the wedges lie round the
 // board (wedge 0 on the upper side next to the left corner, then clockwise).
 struct LabelPlace {
   const char* caption;
   int left, top;
 };
 //                                            caption    left  top
-constexpr LabelPlace WEDGE_LABELS[8] = {{"Label36", 1024, 584}, {"Label37", 1072, 584},
-                                        {"Label38", 1104, 608}, {"Label42", 1104, 632},
-                                        {"Label43", 1072, 656}, {"Label44", 1024, 656},
-                                        {"Label45",  984, 632}, {"Label46",  984, 608}};
+constexpr LabelPlace WEDGE_LABELS[8] = {{"Label36",  960, 584}, {"Label37", 1008, 584},
+                                        {"Label38", 1040, 608}, {"Label42", 1040, 632},
+                                        {"Label43", 1008, 656}, {"Label44",  960, 656},
+                                        {"Label45",  920, 632}, {"Label46",  920, 608}};
 }  // namespace
 
 void TForm1::buildSampling() {
@@ -31,10 +31,10 @@ void TForm1::buildSampling() {
   Label2 = tk::makeLabel(c, "Label2", 784, 252);
   Label3 = tk::makeLabel(c, "Label3", 832, 252);
   Label4 = tk::makeLabel(c, "Label4", 872, 252);
-  Label18 = tk::makeLabel(c, "Label18", 904, 592);
-  Label19 = tk::makeLabel(c, "Label19", 904, 616);
-  Label28 = tk::makeLabel(c, "Label28", 904, 640);
-  Label48 = tk::makeLabel(c, "Label48", 1048, 620);
+  Label18 = tk::makeLabel(c, "Label18", 840, 592);
+  Label19 = tk::makeLabel(c, "Label19", 840, 616);
+  Label28 = tk::makeLabel(c, "Label28", 840, 640);
+  Label48 = tk::makeLabel(c, "Label48", 984, 620);
   for (int w = 0; w < 8; ++w)
     wedgeLabels[w] = tk::makeLabel(c, WEDGE_LABELS[w].caption, WEDGE_LABELS[w].left, WEDGE_LABELS[w].top);
 
