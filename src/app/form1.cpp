@@ -37,6 +37,7 @@ TForm1::TForm1(ProgramState& state, TForm2* form2, TForm3* form3) : st(state), F
   buildMenu();
   buildControls();
   buildHidden();
+  buildHiddenButtons();
   buildSampling();
   client()->onPaint = [this] { FormPaint(); };
   wireMoveList();

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStatusBar>
 
 #include "app/program_state.h"
@@ -126,6 +127,23 @@ class TForm1 : public tk::Form {
   void Button35Click();  // the engine's answer to the user's move
   void Button17Click();  // end-of-game count on the console
   void Button23Click();
+
+  // ---- hidden research buttons of the board (board/ui/form1_hidden.cpp) ----
+  QPushButton *Button1 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *Button15 = nullptr,
+              *Button16 = nullptr, *Button18 = nullptr, *Button19 = nullptr, *Button29 = nullptr,
+              *Button36 = nullptr;
+  QSpinBox *UpDown1 = nullptr, *UpDown2 = nullptr;
+  void buildHiddenButtons();
+  void Button1Click();   // "(main) 1": nothing
+  void Button3Click();   // "Rand p[][] 3": random cells, redraw
+  void Button15Click();  // captures of White, redraw
+  void Button16Click();  // captures of Black, redraw
+  void Button18Click();  // two probe values in the influence field
+  void Button19Click();  // the 9 × 9 kernel of B2 into the field
+  void Button29Click();  // "Det B/W": nothing
+  void Button36Click();  // setEngineColors
+  void UpDown1Click();   // skew := position, redraw
+  void UpDown2Click();   // spare := position, redraw
 
   // ---- board drawing ----
   void Button2Click();  // the redraw routine

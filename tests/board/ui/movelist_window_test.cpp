@@ -34,6 +34,7 @@ class MoveListWindowTest : public QObject, public test::AppUnderTest {
   void automaticReplayStopsAndIntervalsScale();
   void readGo4goShowsTheWarningForAMissingResult();
   void boardSizeItemsKeepOneCheckMark();
+  void hiddenButtonsCaptureAndSetColours();
 
  private:
   TForm1& form() { return *windows.form1; }
@@ -198,6 +199,37 @@ void MoveListWindowTest::boardSizeItemsKeepOneCheckMark() {
   QVERIFY(f.N19x19Board1->isChecked());
   QVERIFY(!f.N9x9Board1->isChecked());
   QVERIFY(!f.Image1->isHidden());
+}
+
+void MoveListWindowTest::hiddenButtonsCaptureAndSetColours() {
+  TForm1& f = form();
+  for (QWidget* w : std::initializer_list<QWidget*>{f.Button1, f.Button3, f.Button15, f.Button16, f.Button18,
+                                                   f.Button19, f.Button29, f.Button36, f.UpDown1, f.UpDown2})
+    QVERIFY(w->isHidden());
+
+  // "16" removes only Black stones without liberties; "15" removes the white one.
+  state->wb.board.cells[0][0] = WHITE;
+  state->wb.board.cells[1][0] = BLACK;
+  state->wb.board.cells[0][1] = BLACK;
+  f.Button16->click();
+  QCOMPARE(state->wb.board.cells[0][0], WHITE);
+  f.Button15->click();
+  QCOMPARE(state->wb.board.cells[0][0], EMPTY);
+  QCOMPARE(f.canvas().Pixel(11 + 5, 11 + 5), 0xDFA23Fu);  // redrawn: the point is wood again
+
+  state->wb.blackToMove = 0;
+  f.Button36->click();
+  QCOMPARE(state->wb.board.machineColor, int(WHITE));
+  QCOMPARE(state->wb.board.playerColor, int(BLACK));
+
+  f.UpDown1->setValue(-12);
+  QCOMPARE(state->wb.skew, -12);
+  f.UpDown2->setValue(30);
+  QCOMPARE(state->wb.spare, 30);
+
+  f.Button3->click();
+  for (int x = 0; x < 19; ++x)
+    for (int y = 0; y < 19; ++y) QVERIFY(state->wb.board.cells[x][y] <= BLACK);
 }
 
 QTEST_MAIN(MoveListWindowTest)
