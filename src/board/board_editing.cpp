@@ -251,42 +251,29 @@ EditResult FormMouseMove(BoardWorkbench& wb, int X, int Y) {
   return r;
 }
 
-EditResult N19x19Board1Click(BoardWorkbench& wb) {
+namespace {
+
+// What both board-size commands do once the new size is known: clear the board area, set the
+// two check marks, show the 19 × 19 labels only for that size, redraw.
+EditResult selectBoardSize(BoardWorkbench& wb, bool size19, bool nudgeImage1) {
   EditResult r;
   r.penModeCopy = true;
   r.clearBoardArea = true;
-  wb.board19Checked = !wb.board19Checked;
-  if (wb.board19Checked) {
-    wb.board9Checked = false;
-    r.showLabel1 = true;
-    r.showImage1 = true;
-    r.nudgeImage1 = true;
-  } else {
-    wb.board9Checked = true;
-    r.showLabel1 = false;
-    r.showImage1 = false;
-  }
+  wb.board19Checked = size19;
+  wb.board9Checked = !size19;
+  r.showLabel1 = size19;
+  r.showImage1 = size19;
+  r.nudgeImage1 = size19 && nudgeImage1;
   r.redraw = true;
   return r;
 }
 
-EditResult N9x9Board1Click(BoardWorkbench& wb) {
-  EditResult r;
-  r.penModeCopy = true;
-  r.clearBoardArea = true;
-  wb.board9Checked = !wb.board9Checked;
-  if (wb.board9Checked) {
-    wb.board19Checked = false;
-    r.showLabel1 = false;
-    r.showImage1 = false;
-  } else {
-    wb.board19Checked = true;
-    r.showLabel1 = true;
-    r.showImage1 = true;
-  }
-  r.redraw = true;
-  return r;
-}
+}  // namespace
+
+EditResult N19x19Board1Click(BoardWorkbench& wb) { return selectBoardSize(wb, !wb.board19Checked, true); }
+
+// Mirror of "19 x 19 Board"; going back to 19 × 19 here does not nudge Image1.
+EditResult N9x9Board1Click(BoardWorkbench& wb) { return selectBoardSize(wb, wb.board9Checked, false); }
 
 EditResult New1Click(BoardWorkbench& wb) {
   EditResult r;

@@ -14,41 +14,17 @@ constexpr int EXIT_REFUSED = 3;  // some moves were refused
 }
 
 int cmdPlay(const Args& args, Streams& io) {
-  std::optional<MoveListFormat> format;
-  std::optional<std::string> path;
-  int size = 19;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--size") {
-      if (i + 1 >= args.size() || (args[i + 1] != "19" && args[i + 1] != "9"))
-        return usageError(io, "play: --size takes 19 or 9");
-      size = args[++i] == "9" ? 9 : 19;
-    } else if (auto f = moveListFormat(a)) {
-      if (format) return usageError(io, "play: give only one of --own, --long, --compact");
-      format = f;
-    } else if (!a.empty() && a[0] == '-' && a != "-") {
-      return usageError(io, "play: unknown option '" + a + "'");
-    } else {
-      if (path) return usageError(io, "play: only one FILE");
-      path = a;
-    }
-  }
-  if (!format) return usageError(io, "play: missing --own, --long or --compact");
-  if (!path) return usageError(io, "play: missing FILE");
-
-  const auto file = readMoveListFile(*format, *path);
-  if (!file) {
-    io.err << "gowb-cli: play: cannot read '" << *path << "'\n";
-    return EXIT_FAILURE_IO;
-  }
+  MoveListCommand c;
+  if (auto stop = loadMoveListCommand("play", args, true, io, c)) return *stop;
+  const int size = c.size;
 
   BoardWorkbench wb;
   wb.board19Checked = size == 19;
   wb.board9Checked = size == 9;
   int capturedBlack = 0, capturedWhite = 0;
   bool refused = false;
-  for (std::size_t i = 0; i < file->lines.size(); ++i) {
-    const std::string& record = file->lines[i];
+  for (std::size_t i = 0; i < c.file.lines.size(); ++i) {
+    const std::string& record = c.file.lines[i];
     if (record.empty() || (record[0] != 'B' && record[0] != 'W')) {
       io.err << "move " << i << " '" << record << "': not a move record\n";
       refused = true;

@@ -1,5 +1,7 @@
 #include "cli/move_list_source.h"
 
+#include <ostream>
+
 #include "board/file_io.h"
 #include "board/sgf_readers.h"
 
@@ -34,6 +36,40 @@ std::optional<MoveListFile> readMoveListFile(MoveListFormat format, const std::s
     }
   }
   return file;
+}
+
+std::optional<int> loadMoveListCommand(const std::string& name, const Args& args, bool acceptsSize, Streams& io,
+                                       MoveListCommand& command) {
+  std::optional<MoveListFormat> format;
+  std::optional<std::string> path;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (acceptsSize && a == "--size") {
+      if (i + 1 >= args.size() || (args[i + 1] != "19" && args[i + 1] != "9"))
+        return usageError(io, name + ": --size takes 19 or 9");
+      command.size = args[++i] == "9" ? 9 : 19;
+    } else if (auto f = moveListFormat(a)) {
+      if (format) return usageError(io, name + ": give only one of --own, --long, --compact");
+      format = f;
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      return usageError(io, name + ": unknown option '" + a + "'");
+    } else {
+      if (path) return usageError(io, name + ": only one FILE");
+      path = a;
+    }
+  }
+  if (!format) return usageError(io, name + ": missing --own, --long or --compact");
+  if (!path) return usageError(io, name + ": missing FILE");
+
+  auto file = readMoveListFile(*format, *path);
+  if (!file) {
+    io.err << "gowb-cli: " << name << ": cannot read '" << *path << "'\n";
+    return EXIT_FAILURE_IO;
+  }
+  command.format = *format;
+  command.path = *path;
+  command.file = std::move(*file);
+  return std::nullopt;
 }
 
 }  // namespace gowb::cli

@@ -22,4 +22,19 @@ struct MoveListFile {
 // Reads `path` with the reader of `format`; nothing when the file cannot be read.
 std::optional<MoveListFile> readMoveListFile(MoveListFormat format, const std::string& path);
 
+// The command line of a move-list subcommand: one of --own/--long/--compact, one FILE and, where
+// the subcommand takes it, --size 19|9.
+struct MoveListCommand {
+  MoveListFormat format = MoveListFormat::Own;
+  std::string path;
+  int size = 19;
+  MoveListFile file;
+};
+
+// Parses the arguments of subcommand `name` and reads its file. Returns the exit status to stop
+// with (after a usage error or an unreadable file, both reported on the error stream), or
+// nothing when `command` is ready.
+std::optional<int> loadMoveListCommand(const std::string& name, const Args& args, bool acceptsSize, Streams& io,
+                                       MoveListCommand& command);
+
 }  // namespace gowb::cli

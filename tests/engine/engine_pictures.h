@@ -10,16 +10,9 @@
 
 #include "board/go_board.h"
 #include "engine/engine_state.h"
+#include "support/board_picture.h"
 
 namespace gowb::test {
-
-inline void placePicture(GoBoard& b, int x0, int y0, const std::vector<std::string>& rows) {
-  for (int y = 0; y < static_cast<int>(rows.size()); ++y)
-    for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
-      const char c = rows[y][x];
-      b.cells[x0 + x][y0 + y] = c == 'X' ? BLACK : c == 'O' ? WHITE : c == '#' ? EXCLUDED : EMPTY;
-    }
-}
 
 // A fresh board with the picture at the top-left corner; the engine is Black.
 inline GoBoard engineBoard(const std::vector<std::string>& rows, int x0 = 0, int y0 = 0) {

@@ -9,11 +9,20 @@
 
 namespace gowb::test {
 
+// Writes the picture with its top-left character at (x0, y0); '#' is the engine's excluded mark.
+// The rest of the board is left as it is.
+inline void placePicture(GoBoard& b, int x0, int y0, const std::vector<std::string>& rows) {
+  for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+    for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
+      const char c = rows[y][x];
+      b.cells[x0 + x][y0 + y] = c == 'X' ? BLACK : c == 'O' ? WHITE : c == '#' ? EXCLUDED : EMPTY;
+    }
+}
+
+// An empty board with the picture in its top-left corner.
 inline void setPicture(GoBoard& b, const std::vector<std::string>& rows) {
   b.clearCells();
-  for (int y = 0; y < static_cast<int>(rows.size()); ++y)
-    for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
-      b.cells[x][y] = rows[y][x] == 'X' ? BLACK : rows[y][x] == 'O' ? WHITE : EMPTY;
+  placePicture(b, 0, 0, rows);
 }
 
 // The top-left size × size corner as a picture.
