@@ -2,12 +2,15 @@
 # Installs the Debian packages the build and the tests need. Quick when all are present.
 set -euo pipefail
 
+# The one list of what the build needs (checked on a clean Debian 12 root by check-fresh.sh).
+# cmake/DebianPackages.cmake names the same packages when configure finds one missing.
 packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev
-  xvfb xauth
+  build-essential cmake ninja-build                # compiler, make, CMake, the Ninja generator
+  qt6-base-dev                                      # Qt 6 Widgets and Test (libGL headers come with it)
+  qt6-charts-dev libqt6opengl6-dev                  # Qt Charts; its CMake files need Qt OpenGL, only recommended
+  libgtest-dev libgmock-dev                         # GoogleTest and GoogleMock for the core tests
+  libbenchmark-dev                                  # Google Benchmark for bench/
+  xvfb xauth                                        # xvfb-run: the program on a virtual display
 )
 
 missing=()

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Proves the README's two commands on a clean Debian 12 root file system:
+#   1. a pristine bookworm root (debootstrap --variant=minbase, kept as a tarball under
+#      $GOWB_FRESH_CACHE so that later runs skip the download; every run unpacks it afresh),
+#   2. a clean `git clone` of this repository's HEAD copied into it (no build folders),
+#   3. `make test` inside the chroot, as root, exactly as a newcomer would run it,
+#   4. `make run` under xvfb-run: it passes when the program is still running after
+#      $GOWB_FRESH_RUN_SECONDS seconds, or when it exits with status 0.
+# The chroot's mounts are always undone and its folder removed, whatever happens.
+#
+# Usage: scripts/check-fresh.sh [--new-root] [--keep]
+#   --new-root  debootstrap a new pristine root instead of using the cached tarball
+#   --keep      leave the chroot folder in place for inspection (the mounts are still undone)
+# Needs root (uses sudo otherwise); installs debootstrap with apt-get when it is missing.
+set -euo pipefail
+{  # read to the end before running, so that editing this file cannot change a run in progress
+
+new_root=0
+keep=0
+for arg in "$@"; do
+  case "$arg" in
+    --new-root) new_root=1 ;;
+    --keep) keep=1 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "check-fresh: unknown argument: $arg" >&2; exit 2 ;;
+  esac
+done
+
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo --preserve-env=GOWB_FRESH_CACHE,GOWB_FRESH_MIRROR,GOWB_FRESH_RUN_SECONDS "$0" "$@"
+fi
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cache=${GOWB_FRESH_CACHE:-/var/cache/gowb-check-fresh}
+mirror=${GOWB_FRESH_MIRROR:-http://deb.debian.org/debian}
+run_seconds=${GOWB_FRESH_RUN_SECONDS:-20}
+suite=bookworm
+arch=$(dpkg --print-architecture)
+tarball="$cache/$suite-minbase-$arch.tar"
+
+started=$(date +%s)
+say() { printf '[check-fresh %4ss] %s\n' "$(( $(date +%s) - started ))" "$*"; }
+fail() { say "FAIL: $*"; exit 1; }
+
+root=""
+mounts=()
+
+# Kills what still runs inside the chroot (by process id), undoes the mounts in reverse order
+# and removes the folder only when nothing is mounted below it any more.
+cleanup() {
+  local rc=$?
+  set +e
+  if [ -n "$root" ] && [ -d "$root" ]; then
+    local pid link
+    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+      link=$(readlink "/proc/$pid/root" 2>/dev/null) || continue
+      case "$link" in "$root"|"$root"/*) kill -KILL "$pid" 2>/dev/null ;; esac
+    done
+    local i
+    for (( i=${#mounts[@]}-1; i>=0; i-- )); do
+      umount "${mounts[$i]}" 2>/dev/null || umount -l "${mounts[$i]}"
+    done
+    if grep -q " $root/" /proc/mounts; then
+      echo "check-fresh: mounts remain under $root; not removing it" >&2
+      rc=1
+    elif [ "$keep" -eq 1 ]; then
+      echo "check-fresh: chroot kept at $root"
+    else
+      rm -rf --one-file-system "$root"
+    fi
+  fi
+  exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mount_in() {  # mount_in <target below root> <mount arguments...>
+  local target="$root$1"; shift
+  mkdir -p "$target"
+  mount "$@" "$target"
+  mounts+=("$target")
+}
+
+if ! command -v debootstrap >/dev/null; then
+  say "debootstrap is missing: installing it with apt-get"
+  DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
+fi
+
+mkdir -p "$cache" "$cache/archives/partial"
+if [ "$new_root" -eq 1 ] || [ ! -s "$tarball" ]; then
+  say "debootstrap --variant=minbase $suite from $mirror (a few minutes)"
+  root=$(mktemp -d /var/tmp/gowb-fresh.XXXXXX)
+  debootstrap --variant=minbase "$suite" "$root" "$mirror" > "$cache/debootstrap.log" 2>&1 \
+    || fail "debootstrap failed, see $cache/debootstrap.log"
+  rm -f "$root"/var/cache/apt/archives/*.deb
+  tar -C "$root" --numeric-owner -cf "$tarball.tmp" . && mv "$tarball.tmp" "$tarball"
+  rm -rf --one-file-system "$root"
+  root=""
+  say "pristine root cached in $tarball"
+fi
+
+root=$(mktemp -d /var/tmp/gowb-fresh.XXXXXX)
+say "unpacking the pristine root into $root"
+tar -C "$root" --numeric-owner -xf "$tarball"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+# The repository as a newcomer gets it: a clean clone of HEAD, without build folders.
+head=$(git -C "$repo" rev-parse HEAD)
+if [ -n "$(git -C "$repo" status --porcelain)" ]; then
+  say "note: uncommitted changes in $repo are not part of the check (HEAD is cloned)"
+fi
+git clone -q --no-hardlinks "$repo" "$root/root/gowb"
+git -C "$root/root/gowb" checkout -q --detach "$head"
+say "cloned $(git -C "$repo" log -1 --format='%h %s' "$head")"
+
+mount_in /proc -t proc proc
+mount_in /sys -t sysfs sysfs
+mount_in /dev -t tmpfs -o mode=0755,nosuid tmpfs
+for node in "null c 1 3" "zero c 1 5" "full c 1 7" "random c 1 8" "urandom c 1 9" "tty c 5 0"; do
+  set -- $node
+  mknod -m 0666 "$root/dev/$1" "$2" "$3" "$4"
+done
+ln -s /proc/self/fd "$root/dev/fd"
+ln -s /proc/self/fd/0 "$root/dev/stdin"
+ln -s /proc/self/fd/1 "$root/dev/stdout"
+ln -s /proc/self/fd/2 "$root/dev/stderr"
+mount_in /dev/pts -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts
+ln -s pts/ptmx "$root/dev/ptmx"
+mount_in /dev/shm -t tmpfs -o mode=1777,nosuid,nodev tmpfs
+# Downloaded packages are kept between runs; what gets installed is still decided afresh.
+mount_in /var/cache/apt/archives --bind "$cache/archives"
+
+in_root() {
+  chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "$1"
+}
+
+say "installing make (a fresh Debian has no make; README: apt-get install make)"
+in_root 'export DEBIAN_FRONTEND=noninteractive; apt-get update -qq && apt-get install -y -qq --no-install-recommends make' \
+  > "$cache/make-install.log" 2>&1 || { cat "$cache/make-install.log"; fail "could not install make"; }
+
+dpkg_chatter='^(Selecting previously|Preparing to unpack|Unpacking |Setting up |Processing triggers|\(Reading database|update-alternatives:)'
+say "make test (set-up, configure, build, every test)"
+test_started=$(date +%s)
+# The full output goes to a log; the screen gets it without dpkg's per-package chatter.
+if ! in_root 'cd /root/gowb && make test' 2>&1 | tee "$cache/make-test.log" \
+    | grep --line-buffered -v -E "$dpkg_chatter" | sed -u 's/^/  | /'; then
+  fail "make test failed in the clean root (full output: $cache/make-test.log)"
+fi
+say "make test passed ($(( $(date +%s) - test_started )) s)"
+
+say "make run under xvfb-run: the program must still run after $run_seconds s or exit 0"
+run_status=0
+in_root "cd /root/gowb && setsid xvfb-run -a -s '-screen 0 1280x1024x24' make run > /root/run.log 2>&1 &
+  pid=\$!
+  for (( i = 0; i < $run_seconds; i++ )); do
+    sleep 1
+    kill -0 \$pid 2>/dev/null || break
+  done
+  if kill -0 \$pid 2>/dev/null; then
+    alive=0
+    for p in /proc/[0-9]*; do
+      [ \"\$(readlink \$p/exe 2>/dev/null)\" = /root/gowb/build/gowb ] && alive=1
+    done
+    kill -TERM -- -\$pid 2>/dev/null
+    sleep 1
+    kill -KILL -- -\$pid 2>/dev/null
+    [ \$alive -eq 1 ] && echo 'program still running' && exit 0
+    echo 'make run still busy, but the program is not running'
+    exit 1
+  fi
+  wait \$pid" || run_status=$?
+sed 's/^/  | /' "$root/root/run.log"
+[ "$run_status" -eq 0 ] || fail "make run did not keep the program running (status $run_status)"
+
+say "PASS: make test and make run work on a clean Debian 12 root ($(( $(date +%s) - started )) s in all)"
+exit 0
+}
