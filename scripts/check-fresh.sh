@@ -91,6 +91,7 @@ mkdir -p "$cache" "$cache/archives/partial"
 if [ "$new_root" -eq 1 ] || [ ! -s "$tarball" ]; then
   say "debootstrap --variant=minbase $suite from $mirror (a few minutes)"
   root=$(mktemp -d /var/tmp/gowb-fresh.XXXXXX)
+  chmod 0755 "$root"
   debootstrap --variant=minbase "$suite" "$root" "$mirror" > "$cache/debootstrap.log" 2>&1 \
     || fail "debootstrap failed, see $cache/debootstrap.log"
   rm -f "$root"/var/cache/apt/archives/*.deb
@@ -103,6 +104,7 @@ fi
 root=$(mktemp -d /var/tmp/gowb-fresh.XXXXXX)
 say "unpacking the pristine root into $root"
 tar -C "$root" --numeric-owner -xf "$tarball"
+chmod 0755 "$root"  # mktemp makes it 0700; as the chroot's / it must be readable by every user
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 # The repository as a newcomer gets it: a clean clone of HEAD, without build folders.
@@ -115,7 +117,7 @@ git -C "$root/root/gowb" checkout -q --detach "$head"
 say "cloned $(git -C "$repo" log -1 --format='%h %s' "$head")"
 
 mount_in /proc -t proc proc
-mount_in /sys -t sysfs sysfs
+mount_in /sys -t sysfs -o ro sysfs
 mount_in /dev -t tmpfs -o mode=0755,nosuid tmpfs
 for node in "null c 1 3" "zero c 1 5" "full c 1 7" "random c 1 8" "urandom c 1 9" "tty c 5 0"; do
   set -- $node
@@ -160,8 +162,9 @@ in_root "cd /root/gowb && setsid xvfb-run -a -s '-screen 0 1280x1024x24' make ru
   done
   if kill -0 \$pid 2>/dev/null; then
     alive=0
-    for p in /proc/[0-9]*; do
-      [ \"\$(readlink \$p/exe 2>/dev/null)\" = /root/gowb/build/gowb ] && alive=1
+    for p in /proc/[0-9]*; do  # a process of this group running the program
+      [ \"\$(readlink \$p/exe 2>/dev/null)\" = /root/gowb/build/gowb ] || continue
+      [ \"\$(cut -d' ' -f5 \$p/stat 2>/dev/null)\" = \"\$pid\" ] && alive=1
     done
     kill -TERM -- -\$pid 2>/dev/null
     sleep 1
