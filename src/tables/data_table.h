@@ -1,0 +1,89 @@
+// The sample table: rows of one class byte and up to RAZMA − 1 bit bytes, kept bit-packed so that a
+// million rows fit in about 110 MB; the counting of the model works on column-major bit copies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace gowb {
+
+// Capacities.
+constexpr int RAZMA = 800;          // columns of a row (class + bits); the model file holds RAZMA × RAZMA
+constexpr int NRAMAX = 1 << 20;     // rows: 1 048 576; storage grows with the rows written
+constexpr int NBRANC = (1 << 14) - 1;  // tree nodes: 16 383, a full tree of NLEV 13 (children on level 13)
+constexpr int TREE_RESERVED_BYTES = 2;  // reserved block of the tree file: 2 × NBRANC + 2 = 32 768 bytes
+
+constexpr int ROW_WORDS = (RAZMA + 63) / 64;  // 13 words of 64 bits per packed row
+
+// Rows are stored as bits (bit c of a row = cell c is not 0). A row that holds a byte other than 0
+// or 1 (only a foreign saved table or reduced file can bring one) also keeps its RAZMA raw bytes,
+// so that saving writes back exactly what was read. Rows never written read as all zero.
+class DataTable {
+ public:
+  // Rows that have storage (0 .. storedRows() − 1); later rows read as zero.
+  int storedRows() const { return rows_; }
+
+  std::uint8_t cell(int r, int c) const;
+  bool bit(int r, int c) const;
+  void setCell(int r, int c, std::uint8_t value);  // grows the storage to row r
+
+  // Column 0 := classByte, columns 1 .. count := bytes[0 .. count − 1]; later columns unchanged.
+  void writeRow(int r, std::uint8_t classByte, const std::uint8_t* bytes, int count);
+  // The whole storage of a row: RAZMA bytes.
+  void readRowBytes(int r, std::uint8_t* out) const;
+  void writeRowBytes(int r, const std::uint8_t* in);
+
+  // The packed bits of row r (ROW_WORDS words); all zero past the stored rows.
+  const std::uint64_t* packedRow(int r) const;
+
+  // Gives rows 0 .. n − 1 storage (zero rows); n is capped at NRAMAX.
+  void ensureRows(int n);
+  // Drops all storage: every row reads as zero again.
+  void release();
+  // Bytes held by the table's storage.
+  std::size_t memoryBytes() const;
+
+  bool operator==(const DataTable& other) const;  // same cells in every row either stores
+
+ private:
+  std::uint64_t* row(int r);
+  std::vector<std::uint64_t> bits_;
+  std::vector<std::int32_t> rawSlot_;  // per stored row: −1, or its slot in raw_
+  std::vector<std::uint8_t> raw_;      // RAZMA bytes per slot
+  int rows_ = 0;
+};
+
+// The work copy that the counting uses: the rows of one node (all rows for the whole model) split
+// by class and turned column-major, one bit vector per column (column 0 all ones), each padded with
+// zero bits to a multiple of 512 rows.
+struct WorkTable {
+  std::vector<std::int32_t> rows;  // DataTable row numbers, in table order
+  int rows1 = 0, rows0 = 0;        // rows of class 1 (class byte not 0) and of class 0
+  int columns = 0;                 // columns stored (nCol)
+  int words1 = 0, words0 = 0;      // 64-bit words per column
+  std::vector<std::uint64_t> cols1, cols0;  // [column][words]
+
+  const std::uint64_t* column1(int c) const { return cols1.data() + std::size_t(c) * words1; }
+  const std::uint64_t* column0(int c) const { return cols0.data() + std::size_t(c) * words0; }
+  std::size_t memoryBytes() const;
+};
+
+// Fills `work` with rows `rows` of `table`, columns 0 .. nCol − 1.
+void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows, int nCol);
+
+// Rows 0 .. n − 1.
+std::vector<std::int32_t> allRows(int n);
+
+// Per column c < nCol: the number of rows r < nra whose cell is not 0.
+std::vector<std::int32_t> countColumnOnes(const DataTable& table, int nra, int nCol);
+
+// The number of set bits of a XOR b over n words (the fastest kernel this processor has).
+std::int64_t xorPopcount(const std::uint64_t* a, const std::uint64_t* b, std::size_t n);
+std::int64_t popcount(const std::uint64_t* a, std::size_t n);
+
+// Which popcount kernel runs: "avx512", "popcnt" or "generic".
+const char* popcountKernel();
+
+}  // namespace gowb

@@ -1,0 +1,52 @@
+// The statistical model and the decision tree. Counting: per class, the agreement of every pair of
+// allowed columns over a set of rows (equal bits +1, different −1, column 0 taken as 1), computed on
+// the column-major bit copy as rows − 2 · popcount(a XOR b); a plain row-by-row version is kept as
+// the reference. Model: per column a score, lower meaning a column that behaves like the class.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tables/tables_state.h"
+
+namespace gowb {
+
+// Counting over the rows held by `work` (fillWorkTable) on the allowed columns (ascending, 0 first):
+// rows1, rows0, agree1/agree0 of allowed pairs, the zero shares of allowed columns (zeroShare0 only
+// when halfOnly is 0). Entries of other columns keep their values.
+void countAgreements(ModelState& m, const WorkTable& work, std::span<const int> allowed, bool halfOnly);
+// The same, row by row over `rows` of the table: the reference for tests.
+void countAgreementsPlain(ModelState& m, const DataTable& table, std::span<const std::int32_t> rows,
+                          std::span<const int> allowed, bool halfOnly);
+
+// Model steps 1 to 7 on the allowed columns (K = nCol), then the searches: whole model (restricted
+// false) best1, best2, best3 with colPercent > GGG3 for the second and third; restricted: best1 only.
+// keepMatrices false leaves expected1/expected0/diff/absDiff as they are (same scores, less work).
+void computeScores(ModelState& m, std::span<const int> allowed, int nCol, bool corrOn, bool halfOnly,
+                   bool restricted, const std::vector<std::int32_t>& colPercent, int GGG3,
+                   bool keepMatrices = true);
+
+// Columns 0 .. n − 1.
+std::vector<int> allColumns(int n);
+
+// "Расшифровать 22": the work copy of rows 0 .. nra − 1, counting, the whole model; writes
+// RESUL/DT.dat when isZap; shows the scores and best1, then "Вер. опред 10".
+TablesView computeModel(TablesState& s);
+
+// "Rashifr |2|": reads RESUL/DT.dat (nothing changes when it is missing or short), nCol := 723, the
+// whole model without counting; shows best1 .. best3, the scores and "Вер. опред 10".
+TablesView loadSavedModel(TablesState& s);
+
+// The whole model again from the counts in s.model (steps 1 to 8, no counting); move suggestion
+// calls it after changing agree1.
+void recomputeWholeModel(TablesState& s);
+
+// "RASHIFR DEREVO (6)": builds the decision tree of NLEV levels from rows 0 .. nra − 1. Refuses
+// (nothing touched, status says why) when 2^(NLEV + 1) − 1 nodes exceed NBRANC.
+TablesView buildDecisionTree(TablesState& s);
+
+// Whether a tree of `levels` levels fits NBRANC (its children included).
+bool treeFits(int levels);
+
+}  // namespace gowb

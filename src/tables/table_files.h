@@ -1,0 +1,35 @@
+// The files of the tables and trees, relative to s.folder: the model RESUL/DT.dat, the saved table
+// TR/data/nraRAZz.dat + TR/data/DT.dat, the tree files TR/lNNN.dat, TR/NNN.dat and TR/NumTr.dat.
+// Layouts are documented in table_files.cpp and docs/formats.md. Writers replace a file only once
+// the new one is complete; readers check the whole file first and change nothing when it is
+// missing, short or announces more than the capacities. Folders are not created here.
+#pragma once
+
+#include <string>
+
+#include "tables/tables_state.h"
+
+namespace gowb {
+
+constexpr long long MODEL_FILE_BYTES = 8 + 28LL * RAZMA + 8LL * RAZMA * RAZMA;  // 5 142 408
+constexpr long long TREE_FILE_BYTES = 2LL * NBRANC + TREE_RESERVED_BYTES;       // 32 768
+
+// Model file.
+TablesView writeModelFile(const TablesState& s);
+TablesView readModelFile(TablesState& s);  // model counts, shares and colPercent
+
+// "Wr DT" / "Re DT".
+TablesView saveTable(const TablesState& s);
+TablesView loadTable(TablesState& s);
+
+// "WR +1 18": TR/l + NumTr + .dat (NLEV), TR/ + NumTr + .dat (codes and reserved block), NumTr + 1,
+// TR/NumTr.dat. When a tree file cannot be written NumTr stays and the status says so.
+TablesView writeTreeFiles(TablesState& s);
+// "RE Numtr 19": NLEV and the tree of number NumTr (NumTr unchanged).
+TablesView readTreeFiles(TablesState& s);
+
+// File names.
+std::string treeLevelsName(int numTr);  // "TR/l" + three digits + ".dat"
+std::string treeCodesName(int numTr);   // "TR/" + three digits + ".dat"
+
+}  // namespace gowb
