@@ -9,6 +9,17 @@ const double* kernelBlock(const InfluenceField& f, int size, int a, int b) {
   return size == 19 ? f.kernel19.data() + (a * 19 + b) * 361 : f.kernel9.data() + (a * 9 + b) * 81;
 }
 
+// influence[i] +/-= kernel[i] over the 361 points. The field and the kernel never overlap; 360 + 1
+// gives a trip count the compiler splits into vector lanes without a tail loop.
+void addBlock19(double* __restrict inf, const double* __restrict k) {
+  for (int i = 0; i < 360; ++i) inf[i] += k[i];
+  inf[360] += k[360];
+}
+void subtractBlock19(double* __restrict inf, const double* __restrict k) {
+  for (int i = 0; i < 360; ++i) inf[i] -= k[i];
+  inf[360] -= k[360];
+}
+
 // influence := the sum of the kernels of all stones of the size x size corner. Each point sums
 // its contributions in the x-major order of the stones, so the values are those of the plain
 // point-by-point loop; going stone by stone reads every kernel block in memory order.
@@ -21,11 +32,7 @@ void computeField(const GoBoard& board, InfluenceField& f, int size) {
       if (c != BLACK && c != WHITE) continue;
       const double* k = kernelBlock(f, size, a, b);
       if (size == 19) {
-        double* inf = &f.influence[0][0];
-        if (c == BLACK)
-          for (int i = 0; i < 361; ++i) inf[i] += k[i];
-        else
-          for (int i = 0; i < 361; ++i) inf[i] -= k[i];
+        c == BLACK ? addBlock19(&f.influence[0][0], k) : subtractBlock19(&f.influence[0][0], k);
       } else {
         for (int x = 0; x < 9; ++x) {
           double* inf = f.influence[x];
@@ -52,6 +59,17 @@ void countSides(const InfluenceField& f, int size, AreaMethodState& area) {
 int trialScore(const InfluenceField& f, int size, int x, int y, bool black) {
   const double* k = kernelBlock(f, size, x, y);
   int score = 0;
+  if (size == 19) {
+    const double* inf = &f.influence[0][0];
+    if (black) {
+      for (int i = 0; i < 360; ++i) score += inf[i] + k[i] > 0.0;
+      score += inf[360] + k[360] > 0.0;
+    } else {
+      for (int i = 0; i < 360; ++i) score += inf[i] - k[i] < 0.0;
+      score += inf[360] - k[360] < 0.0;
+    }
+    return score;
+  }
   for (int a = 0; a < size; ++a) {
     const double* inf = f.influence[a];
     const double* ka = k + a * size;
