@@ -8,6 +8,7 @@
 
 #include "board/board_workbench.h"
 #include "common/random.h"
+#include "engine/area_method.h"
 #include "engine/computer_game.h"
 #include "engine/engine_state.h"
 #include "zhegalkin/zhegalkin.h"
@@ -27,6 +28,7 @@ struct ProgramState {
   EngineState engine;
   GameState game;
   RandomSource rng;
+  AreaMethodState area;  // the area method: counts, best point, "Is K.V. works"
   // Seconds for the engine reset's seed; the program reads the clock, tests fix the value.
   std::function<std::uint32_t()> clockSeconds = currentSeconds;
   // Where the engine's trace lines go: standard output, unseen by the windowed program.

@@ -2,6 +2,7 @@
 // points marked by move suggestion. One instance per running program (see app/program_state.h).
 #pragma once
 
+#include "board/frame_recording.h"
 #include "board/go_board.h"
 #include "board/influence.h"
 #include "board/move_list.h"
@@ -31,6 +32,7 @@ struct BoardWorkbench {
   bool board9Checked = false;       // "9  x 9 Board"
   bool mouseDeletingChecked = true; // "Mouse deleting"
   bool recordChecked = true;        // "Record"
+  FrameRecording recording;         // step and frame numbers, frames per step
   bool view3DPlus = false;          // the "3D (+)" view is selected (not reachable by the user)
 };
 
