@@ -167,7 +167,7 @@ class GameReader {
       case Prop::B:
       case Prop::W: {
         if (index > 0) {
-          problem("move " + std::to_string(game_.moves) + " has several values");
+          problem("move " + std::to_string(game_.moves - 1) + " has several values");
           return;
         }
         SgfEvent e;
