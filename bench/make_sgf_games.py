@@ -3,15 +3,44 @@
 NNNN = 0 .. count-1, one game per file, with the result in RE. Every fifth game is a handicap
 game whose black stones stand in AB of the root, and some games end with two passes.
 
-The moves are random legal placements from make_games.py. Usage:
-make_sgf_games.py FOLDER COUNT [MOVES]
+The moves are random legal placements (no suicide, captures removed), as make_games.py makes
+them, found by trying random points. Usage: make_sgf_games.py FOLDER COUNT [MOVES]
 """
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_games import game  # noqa: E402
+from make_games import N, group, neighbours  # noqa: E402
+
+
+def game(rng, moves, board=None):
+    board = board or [0] * (N * N)
+    out = []
+    color = 1
+    for _ in range(moves):
+        for _ in range(40):
+            p = rng.randrange(N * N)
+            if board[p]:
+                continue
+            board[p] = color
+            captured = []
+            for r in neighbours(p):
+                if board[r] == 3 - color:
+                    stones, libs = group(board, r)
+                    if not libs:
+                        captured.extend(stones)
+            for q in captured:
+                board[q] = 0
+            if captured or group(board, p)[1]:
+                x, y = divmod(p, N)
+                out.append(("Black" if color == 1 else "White") + "[" + chr(97 + x) + chr(97 + y) + "]")
+                break
+            board[p] = 0
+        else:
+            break
+        color = 3 - color
+    return out
 
 HANDICAP = ["dd", "pp", "dp", "pd", "jj", "dj", "pj", "jd", "jp"]
 

@@ -44,6 +44,8 @@ struct PassTables {
   std::uint16_t source[8][POINTS]{};
   // Two record bytes of a cell value seen from the mover: [0] Black moved, [1] White moved.
   std::uint8_t pair[2][256][2]{};
+  // The same two bytes as one 16-bit word in memory order.
+  std::uint16_t pairWord[2][256]{};
 
   PassTables() {
     for (int w = 0; w < WEDGE_COUNT; ++w)
@@ -72,6 +74,8 @@ struct PassTables {
     pair[0][BLACK][1] = 1;
     pair[1][BLACK][0] = 1;  // White moved: black stones are the other side's
     pair[1][WHITE][1] = 1;
+    for (int c = 0; c < 2; ++c)
+      for (int v = 0; v < 256; ++v) std::memcpy(&pairWord[c][v], pair[c][v], 2);
   }
 };
 
@@ -204,8 +208,20 @@ void encodePosition(const Grid& cells, bool whiteMoved, std::uint8_t* out, Orien
   const PassTables& t = tables();
   const std::uint16_t* source = t.source[transformIndex(o.flags)];
   const std::uint8_t(*pair)[2] = t.pair[whiteMoved ? 1 : 0];
-  // Transform, colour exchange and coding in one pass over the points of the record.
-  for (int k = 0; k < POINTS; ++k) std::memcpy(out + 2 * k, pair[from[source[k]]], 2);
+  // Transform, colour exchange and coding in one pass over the points of the record, four
+  // points (eight bytes) per store.
+  int k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint16_t* word = t.pairWord[whiteMoved ? 1 : 0];
+    for (; k + 4 <= POINTS; k += 4) {
+      const std::uint64_t w = static_cast<std::uint64_t>(word[from[source[k]]]) |
+                              static_cast<std::uint64_t>(word[from[source[k + 1]]]) << 16 |
+                              static_cast<std::uint64_t>(word[from[source[k + 2]]]) << 32 |
+                              static_cast<std::uint64_t>(word[from[source[k + 3]]]) << 48;
+      std::memcpy(out + 2 * k, &w, 8);
+    }
+  }
+  for (; k < POINTS; ++k) std::memcpy(out + 2 * k, pair[from[source[k]]], 2);
 }
 
 }  // namespace gowb

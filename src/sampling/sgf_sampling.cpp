@@ -57,7 +57,7 @@ void sampleSgfGame(const SgfGame& game, SgfSampler& sampler, GameRecords& out) {
     b.cells[e.x][e.y] = static_cast<std::uint8_t>(color);
     removeCapturedTracked(b, sampler.tracker, Point{e.x, e.y}, white ? BLACK : WHITE);
     const bool moverWon = (white ? 'W' : 'B') == game.winner;
-    std::vector<std::uint8_t>& file = moverWon ? out.won : out.lost;
+    RecordBytes& file = moverWon ? out.won : out.lost;
     const std::size_t at = file.size();
     file.resize(at + SAMPLE_BYTES);
     encodePosition(b.cells, white, file.data() + at, sampler.orientation);
@@ -177,7 +177,7 @@ bool writeReplacing(const std::string& path, std::string_view data) {
   return true;
 }
 
-std::string_view bytesOf(const std::vector<std::uint8_t>& v) {
+std::string_view bytesOf(const RecordBytes& v) {
   return {reinterpret_cast<const char*>(v.data()), v.size()};
 }
 
@@ -273,9 +273,11 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
           plan.changed = true;
           return;
         }
+        // Kept by the worker from file to file, so that the record buffers are not allocated
+        // and handed back to the system for every game.
         thread_local std::unique_ptr<SgfSampler> sampler;
+        thread_local GameRecords records;
         if (!sampler) sampler = std::make_unique<SgfSampler>();
-        GameRecords records;
         long long k = plan.firstNumber;
         std::size_t index = 0;
         SgfError error;

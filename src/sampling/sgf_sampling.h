@@ -8,7 +8,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/capture_tracker.h"
@@ -22,10 +25,31 @@ namespace gowb {
 // no winner.
 std::string sgfSkipReason(const SgfGame& game);
 
-// The records of one game.
+// A byte buffer that does not zero what it grows by: records are written over it at once.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+using RecordBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
+// The records of one game. Kept from game to game by a worker, so the buffers are reused.
 struct GameRecords {
-  std::vector<std::uint8_t> won;   // PositionSample records of the winner's moves, in move order
-  std::vector<std::uint8_t> lost;  // ... of the loser's moves
+  RecordBytes won;   // PositionSample records of the winner's moves, in move order
+  RecordBytes lost;  // ... of the loser's moves
   std::int32_t countWon = 0;
   std::int32_t countLost = 0;
 };
