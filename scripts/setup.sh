@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev                         # GoogleTest and GoogleMock for the core tests
   libbenchmark-dev                                  # Google Benchmark for bench/
   xvfb xauth                                        # xvfb-run: the program on a virtual display
+  python3-numpy                                     # the NumPy readers of docs/formats.md, checked by a test
 )
 
 missing=()

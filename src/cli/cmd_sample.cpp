@@ -35,11 +35,15 @@ bool stderrIsTerminal(const Streams& io) {
 #endif
 }
 
-constexpr const char* USAGE = "sample: use 'sample master FIRST [LAST]' or 'sample numbered NUMDIR FIRST [LAST]'";
+constexpr const char* USAGE =
+    "sample: use 'sample master FIRST [LAST]', 'sample numbered NUMDIR FIRST [LAST]' or 'sample sgf [-j N] OUT PATH...'";
 
 }  // namespace
 
+int cmdSampleSgf(const Args& args, Streams& io);
+
 int cmdSample(const Args& args, Streams& io) {
+  if (!args.empty() && args[0] == "sgf") return cmdSampleSgf(Args(args.begin() + 1, args.end()), io);
   if (args.empty() || (args[0] != "master" && args[0] != "numbered")) return usageError(io, USAGE);
   const bool numbered = args[0] == "numbered";
   const std::size_t numbersAt = numbered ? 2 : 1;

@@ -23,7 +23,8 @@ const std::vector<Command>& commands() {
       {"selfplay", "selfplay [--seed N] [--max-moves M]   the engine plays itself; one SGF line", cmdSelfplay},
       {"zhegalkin", "zhegalkin BITS    coefficients and polynomial of f[0..15] given as 16 digits 0/1",
        cmdZhegalkin},
-      {"sample", "sample master FIRST [LAST] | numbered NUMDIR FIRST [LAST]   games into sample files",
+      {"sample",
+       "sample master FIRST [LAST] | numbered NUMDIR FIRST [LAST] | sgf [-j N] OUT PATH...   games into sample files",
        cmdSample},
       {"table",
        "table build FIRST END [--window N0 N1] [--half] | random --tree A|B|C [--mode 0..3] [--ppor P] "

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sampling/position_passes.h"
+
 namespace gowb {
 
 namespace {
@@ -40,23 +42,6 @@ constexpr OrientationFlags TRANSFORMS[WEDGE_COUNT] = {
     /* 7 */ {0, 0, 1},
 };
 
-// The points of every wedge as offsets 19 * i + j, built once from the rules.
-struct WedgePoints {
-  int offset[WEDGE_COUNT][WEDGE_POINTS];
-  int size[WEDGE_COUNT];
-  WedgePoints() : offset{}, size{} {
-    for (int w = 0; w < WEDGE_COUNT; ++w)
-      for (int i = 0; i < BOARD_SIZE; ++i)
-        for (int j = 0; j < BOARD_SIZE; ++j)
-          if (inWedge(w, i, j) && size[w] < WEDGE_POINTS) offset[w][size[w]++] = BOARD_SIZE * i + j;
-  }
-};
-
-const WedgePoints& wedgePoints() {
-  static const WedgePoints points;
-  return points;
-}
-
 // Where each point goes under each combination of the flags (index flipI + 2 flipJ +
 // 4 transposeIJ), found by running the step-by-step transform on a board of point numbers.
 struct TransformMoves {
@@ -80,16 +65,8 @@ bool inWedge(int w, int i, int j) {
 OrientationFlags wedgeTransform(int w) { return w >= 0 && w < WEDGE_COUNT ? TRANSFORMS[w] : OrientationFlags{}; }
 
 void Normalise(Grid& work, OrientationState& o) {
-  const WedgePoints& wp = wedgePoints();
-  const std::uint8_t* flat = &work[0][0];
-  for (int w = 0; w < WEDGE_COUNT; ++w) {
-    int n = 0;
-    for (int k = 0; k < wp.size[w]; ++k) n += flat[wp.offset[w][k]] != 0;
-    o.wedgeCount[w] = n;
-  }
-  int best = 0;
-  for (int w = 1; w < WEDGE_COUNT; ++w)
-    if (o.wedgeCount[w] > o.wedgeCount[best]) best = w;
+  countWedges(work, o.wedgeCount);
+  const int best = winningWedge(o.wedgeCount);
   o.wedge = best;
   o.flags = TRANSFORMS[best];
 

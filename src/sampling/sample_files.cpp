@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/text.h"
+#include "sampling/position_passes.h"
 
 namespace gowb {
 
@@ -11,16 +12,6 @@ namespace {
 
 // Most files of a game fit: one write each.
 constexpr std::size_t WRITE_BUFFER = 1 << 18;
-
-// Two bytes per WorkBoard value: 1 -> (1, 0), 2 -> (0, 1), anything else (0, 0).
-struct BytePairs {
-  std::uint8_t pair[256][2]{};
-  constexpr BytePairs() {
-    pair[1][0] = 1;
-    pair[2][1] = 1;
-  }
-};
-constexpr BytePairs PAIRS{};
 
 std::filesystem::path under(const std::filesystem::path& folder, const std::string& name) {
   return folder.empty() ? std::filesystem::path(name) : folder / name;
@@ -30,8 +21,7 @@ std::filesystem::path under(const std::filesystem::path& folder, const std::stri
 
 PositionSample encodeSample(const Grid& work) {
   PositionSample s;
-  const std::uint8_t* flat = &work[0][0];
-  for (int k = 0; k < BOARD_SIZE * BOARD_SIZE; ++k) std::memcpy(&s.bytes[2 * k], PAIRS.pair[flat[k]], 2);
+  encodeSampleWide(work, s);
   return s;
 }
 

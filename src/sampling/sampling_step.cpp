@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/text.h"
+#include "sampling/position_passes.h"
 
 namespace gowb {
 
@@ -31,11 +32,7 @@ SamplingStep Button39Click(SamplingState& s, BoardWorkbench& wb) {
   if (r.label3 != 'B' && r.label3 != 'W') return r;
 
   const bool white = r.label3 == 'W';
-  for (int i = 0; i < BOARD_SIZE; ++i)
-    for (int j = 0; j < BOARD_SIZE; ++j) {
-      const std::uint8_t c = wb.board.cells[i][j];
-      s.WorkBoard[i][j] = white && c == WHITE ? 2 : white && c == BLACK ? 1 : c;
-    }
+  moverView(wb.board.cells, white, s.WorkBoard);
   Normalise(s.WorkBoard, s.orientation);
   const PositionSample sample = encodeSample(s.WorkBoard);
   r.moverWon = (r.label3 == 'B' && wb.gameWinner == 0) || (r.label3 == 'W' && wb.gameWinner == 1);
