@@ -30,7 +30,7 @@ MoveInputs positionAfter(int moves) {
 
 MoveInputs emptyBoard() {
   auto game = std::make_unique<ComputerGame>();
-  Button25Click(game->wb.board, game->engine, game->game, game->rng, 2024);
+  resetEngine(game->wb.board, game->engine, game->game, game->rng, 2024);
   return {game->wb.board, game->engine, game->rng};
 }
 

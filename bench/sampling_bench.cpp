@@ -65,7 +65,7 @@ void sampleGames(benchmark::State& state, bool fast) {
       read.lines = game;
       prepareGameRead(*wb);
       storeLongSgfRead(*wb, read);
-      for (int k = 0; k < wb->moves.moveCount; ++k) benchmark::DoNotOptimize(Button39Click(*s, *wb));
+      for (int k = 0; k < wb->moves.moveCount; ++k) benchmark::DoNotOptimize(sampleOneMove(*s, *wb));
       positions += wb->moves.moveCount;
     }
   }

@@ -153,7 +153,7 @@ EditResult leftClick9(BoardWorkbench& wb, int X, int Y) {
         r.redraw = true;
       }
     }
-    return r;  // then Button29Click, which does nothing
+    return r;
   }
   r = placeStone(wb, 9, p.x, p.y);
   r.recordFrame = wb.recordChecked;
@@ -206,20 +206,20 @@ EditResult placeStone19(BoardWorkbench& wb, int x, int y) {
 
 EditResult placeStone9(BoardWorkbench& wb, int x, int y) { return placeStone(wb, 9, x, y); }
 
-EditResult FormMouseDown(BoardWorkbench& wb, MouseButton button, int X, int Y) {
+EditResult pressOnBoard(BoardWorkbench& wb, MouseButton button, int X, int Y) {
   if (button == MouseButton::Right) return rightClick(wb, X, Y);
   if (wb.board19Checked) {
     const Point p = pointUnderMouse(19, X, Y);
     EditResult r = placeStone19(wb, p.x, p.y);
     r.penModeCopy = true;
-    r.nudgeImage1 = true;
+    r.refreshRowLetters = true;
     return r;
   }
   if (wb.board9Checked) return leftClick9(wb, X, Y);
   return {};
 }
 
-EditResult FormMouseMove(BoardWorkbench& wb, int X, int Y) {
+EditResult hoverOverBoard(BoardWorkbench& wb, int X, int Y) {
   EditResult r;
   const int size = wb.board19Checked ? 19 : wb.board9Checked ? 9 : 0;
   if (size == 0) return r;
@@ -255,51 +255,51 @@ namespace {
 
 // What both board-size commands do once the new size is known: clear the board area, set the
 // two check marks, show the 19 × 19 labels only for that size, redraw.
-EditResult selectBoardSize(BoardWorkbench& wb, bool size19, bool nudgeImage1) {
+EditResult selectBoardSize(BoardWorkbench& wb, bool size19, bool refreshRowLetters) {
   EditResult r;
   r.penModeCopy = true;
   r.clearBoardArea = true;
   wb.board19Checked = size19;
   wb.board9Checked = !size19;
-  r.showLabel1 = size19;
-  r.showImage1 = size19;
-  r.nudgeImage1 = size19 && nudgeImage1;
+  r.showColumnLetters = size19;
+  r.showRowLetters = size19;
+  r.refreshRowLetters = size19 && refreshRowLetters;
   r.redraw = true;
   return r;
 }
 
 }  // namespace
 
-EditResult N19x19Board1Click(BoardWorkbench& wb) { return selectBoardSize(wb, !wb.board19Checked, true); }
+EditResult toggleBoard19(BoardWorkbench& wb) { return selectBoardSize(wb, !wb.board19Checked, true); }
 
 // Mirror of "19 x 19 Board"; going back to 19 × 19 here does not nudge Image1.
-EditResult N9x9Board1Click(BoardWorkbench& wb) { return selectBoardSize(wb, wb.board9Checked, false); }
+EditResult toggleBoard9(BoardWorkbench& wb) { return selectBoardSize(wb, wb.board9Checked, false); }
 
-EditResult New1Click(BoardWorkbench& wb) {
+EditResult newBoard(BoardWorkbench& wb) {
   EditResult r;
   wb.field.clear();
   wb.movePosition = -1;
-  r.edit6Text = "-1";
+  r.movePositionText = "-1";
   wb.blackToMove = 1;
   wb.board.clearCells();
   r.clearMoveList = true;
-  r.label21Text = "0";
-  r.labels13To17Text = "+";
+  r.moveCountText = "0";
+  r.gameInfoText = "+";
   r.redraw = true;
-  r.showImage1 = wb.board19Checked;
-  r.nudgeImage1 = wb.board19Checked;
+  r.showRowLetters = wb.board19Checked;
+  r.refreshRowLetters = wb.board19Checked;
   return r;
 }
 
-EditResult N0New1Click(BoardWorkbench& wb) {
+EditResult emptyBoardForReplay(BoardWorkbench& wb) {
   EditResult r;
   wb.board.clearCells();
   wb.movePosition = -1;
-  r.edit6Text = "-1";
+  r.movePositionText = "-1";
   return r;
 }
 
-EditResult Pass1Click(BoardWorkbench& wb) {
+EditResult passTurn(BoardWorkbench& wb) {
   EditResult r;
   appendMoveTable(wb.moves, wb.blackToMove == 1 ? "B PASS" : "W PASS");
   wb.blackToMove = wb.blackToMove == 1 ? 0 : 1;
@@ -308,20 +308,20 @@ EditResult Pass1Click(BoardWorkbench& wb) {
   return r;
 }
 
-EditResult Undo1Click(BoardWorkbench& wb) {
+EditResult undoLast9x9Stone(BoardWorkbench& wb) {
   const Point p = wb.last9Point;
   EditResult r;
   if (onSizedBoard(9, p.x, p.y)) {
     wb.board.cells[p.x][p.y] = EMPTY;
     wb.field.apply(9, p.x, p.y, wb.blackToMove == 0 ? -1 : 1);
   }
-  mergeInto(r, Pass1Click(wb));
+  mergeInto(r, passTurn(wb));
   r.redraw = true;
   return r;
 }
 
-EditResult Button20Click(BoardWorkbench& wb) {
-  if (wb.gameModeOn == 0) return Pass1Click(wb);
+EditResult passOrAskComputer(BoardWorkbench& wb) {
+  if (wb.gameModeOn == 0) return passTurn(wb);
   EditResult r;
   wb.blackToMove = wb.blackToMove == 1 ? 0 : 1;
   setEngineColors(wb);
@@ -329,21 +329,21 @@ EditResult Button20Click(BoardWorkbench& wb) {
   return r;
 }
 
-EditResult Mousedeleting1Click(BoardWorkbench& wb) {
+EditResult toggleMouseDeleting(BoardWorkbench& wb) {
   wb.mouseDeletingChecked = !wb.mouseDeletingChecked;
   return {};
 }
 
-EditResult Button7Click(BoardWorkbench& wb) {
+EditResult showToolValues(BoardWorkbench& wb) {
   EditResult r;
-  r.toolEditTexts[0] = std::to_string(wb.toolX);
-  r.toolEditTexts[1] = std::to_string(wb.toolY);
-  r.toolEditTexts[2] = std::to_string(wb.toolX2);
-  r.toolEditTexts[3] = std::to_string(wb.toolY2);
+  r.toolValueTexts[0] = std::to_string(wb.toolX);
+  r.toolValueTexts[1] = std::to_string(wb.toolY);
+  r.toolValueTexts[2] = std::to_string(wb.toolX2);
+  r.toolValueTexts[3] = std::to_string(wb.toolY2);
   return r;
 }
 
-EditResult Button21Click(BoardWorkbench& wb) {
+EditResult placeToolStone(BoardWorkbench& wb) {
   EditResult r;
   wb.board.clearCells();
   if (onBoard(wb.toolX, wb.toolY)) wb.board.cells[wb.toolX][wb.toolY] = BLACK;
@@ -351,13 +351,13 @@ EditResult Button21Click(BoardWorkbench& wb) {
   return r;
 }
 
-EditResult Button24Click(BoardWorkbench& wb, const OrientationFlags& flags) {
+EditResult placeOrientedToolStone(BoardWorkbench& wb, const OrientationFlags& flags) {
   if (flags.transposeIJ) std::swap(wb.toolX, wb.toolY);
   if (flags.flipJ) wb.toolY = mirror18(wb.toolY);
   if (flags.flipI) wb.toolX = mirror18(wb.toolX);
   EditResult r;
-  r.toolEditTexts[0] = std::to_string(wb.toolX);
-  r.toolEditTexts[1] = std::to_string(wb.toolY);
+  r.toolValueTexts[0] = std::to_string(wb.toolX);
+  r.toolValueTexts[1] = std::to_string(wb.toolY);
   wb.board.clearCells();
   if (onBoard(wb.toolX, wb.toolY)) wb.board.cells[wb.toolX][wb.toolY] = BLACK;
   r.redraw = true;

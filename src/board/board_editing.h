@@ -21,21 +21,21 @@ enum class MouseButton { Left, Right };
 struct EditResult {
   std::optional<std::string> appendLine;  // new last line of the move list (a MoveRecord)
   bool clearMoveList = false;             // empty the move list control first
-  bool redraw = false;                    // run the redraw routine (Button2Click)
+  bool redraw = false;                    // redraw the board
   bool penModeCopy = false;               // set the canvas pen mode to copy first
   bool clearBoardArea = false;            // fill (0, 0)-(500, 500) with the button-face colour
-  bool nudgeImage1 = false;               // move Image1 one pixel and back (it repaints)
-  std::optional<bool> showLabel1;         // show / hide Label1
-  std::optional<bool> showImage1;         // show / hide Image1
-  std::optional<std::string> edit6Text;   // new text of Edit6 ("N=")
-  std::optional<std::string> label21Text;          // "N(tot)="
-  std::optional<std::string> labels13To17Text;     // same text for Label13 .. Label17
-  std::optional<std::string> toolEditTexts[4];     // Edit7 .. Edit10
+  bool refreshRowLetters = false;         // repaint the row letters beside the 19 x 19 board
+  std::optional<bool> showColumnLetters;  // show / hide the column letters under the board
+  std::optional<bool> showRowLetters;     // show / hide the row letters beside it
+  std::optional<std::string> movePositionText;  // movePosition as shown ("N=")
+  std::optional<std::string> moveCountText;          // "N(tot)="
+  std::optional<std::string> gameInfoText;         // same text for the result and comment words
+  std::optional<std::string> toolValueTexts[4];    // toolX, toolY and the two other tool values
 
   // Hooks into parts that live elsewhere; the window calls them after applying the rest.
-  bool computerReply = false;  // the computer's move (Button35Click)
-  bool recordFrame = false;    // the frame recording step (Button32Click)
-  bool startGame = false;      // "Start game" reset, then stop Timer2, Button34 caption "STOP"
+  bool computerReply = false;  // the computer's move (engineAnswer)
+  bool recordFrame = false;    // the frame recording step
+  bool startGame = false;      // "Start game" reset, then self-play stopped, the game switch shows "STOP"
 
   // Point markers to draw in not-xor mode (drawing twice erases), radius h.
   std::vector<Point> markers;
@@ -75,32 +75,32 @@ EditResult placeStone9(BoardWorkbench& wb, int x, int y);
 
 // Mouse button pressed at (X, Y): placement, 9 x 9 deletion or "3D (+)" placement on the left,
 // deletion and cross-sections on the right, for the board size that is checked.
-EditResult FormMouseDown(BoardWorkbench& wb, MouseButton button, int X, int Y);
+EditResult pressOnBoard(BoardWorkbench& wb, MouseButton button, int X, int Y);
 
 // Mouse moved to (X, Y): the hover marker, skipping points refused by isIllegalMove.
-EditResult FormMouseMove(BoardWorkbench& wb, int X, int Y);
+EditResult hoverOverBoard(BoardWorkbench& wb, int X, int Y);
 
 // "19 x 19 Board" and "9  x 9 Board": toggle the sizes, clear the board area, redraw.
-EditResult N19x19Board1Click(BoardWorkbench& wb);
-EditResult N9x9Board1Click(BoardWorkbench& wb);
+EditResult toggleBoard19(BoardWorkbench& wb);
+EditResult toggleBoard9(BoardWorkbench& wb);
 
 // "New": empty board and field, turn to Black, movePosition -1, move list cleared, labels reset.
-EditResult New1Click(BoardWorkbench& wb);
-// "=0 New": empty board, movePosition -1, Edit6 "-1"; no redraw.
-EditResult N0New1Click(BoardWorkbench& wb);
+EditResult newBoard(BoardWorkbench& wb);
+// "=0 New": empty board, movePosition -1, shown as "-1"; no redraw.
+EditResult emptyBoardForReplay(BoardWorkbench& wb);
 // "Undo": empties the last 9 x 9 point, takes back its influence, then passes.
-EditResult Undo1Click(BoardWorkbench& wb);
+EditResult undoLast9x9Stone(BoardWorkbench& wb);
 // "Edit" -> "Pass": "B PASS" / "W PASS" into moveTable, flip the turn.
-EditResult Pass1Click(BoardWorkbench& wb);
+EditResult passTurn(BoardWorkbench& wb);
 // "Pass" button: as "Edit" -> "Pass" outside a game; in a game flips the turn and asks the
 // computer to move.
-EditResult Button20Click(BoardWorkbench& wb);
+EditResult passOrAskComputer(BoardWorkbench& wb);
 // "Mouse deleting": toggles its check mark.
-EditResult Mousedeleting1Click(BoardWorkbench& wb);
-// "pok7": the four tool values back into Edit7 .. Edit10.
-EditResult Button7Click(BoardWorkbench& wb);
+EditResult toggleMouseDeleting(BoardWorkbench& wb);
+// "pok7": the four tool values as texts for their edits.
+EditResult showToolValues(BoardWorkbench& wb);
 // "RIS st 21": empty board with one black stone at (toolX, toolY) when that is on the board.
-EditResult Button21Click(BoardWorkbench& wb);
+EditResult placeToolStone(BoardWorkbench& wb);
 
 // The orientation flags of the position normalisation (last transform applied).
 struct OrientationFlags {
@@ -108,8 +108,8 @@ struct OrientationFlags {
   int flipJ = 0;
   int transposeIJ = 0;
 };
-// "-1 24": (toolX, toolY) through the orientation flags (swap, then flipJ, then flipI), shown in
-// Edit7/Edit8 and as the only (black) stone of the board.
-EditResult Button24Click(BoardWorkbench& wb, const OrientationFlags& flags);
+// "-1 24": (toolX, toolY) through the orientation flags (swap, then flipJ, then flipI), shown as
+// the first two tool values and as the only (black) stone of the board.
+EditResult placeOrientedToolStone(BoardWorkbench& wb, const OrientationFlags& flags);
 
 }  // namespace gowb

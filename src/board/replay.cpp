@@ -4,7 +4,7 @@
 
 namespace gowb {
 
-ReplayStep Button9Click(BoardWorkbench& wb) { return replayStep(wb, nullptr, true); }
+ReplayStep replayNextMove(BoardWorkbench& wb) { return replayStep(wb, nullptr, true); }
 
 ReplayStep replayStep(BoardWorkbench& wb, CaptureTracker* tracker, bool setCurrentPoint) {
   ReplayStep s;
@@ -36,35 +36,35 @@ ReplayStep replayStep(BoardWorkbench& wb, CaptureTracker* tracker, bool setCurre
   const int removedColor = wb.blackToMove == 1 ? BLACK : WHITE;
   s.captured = tracker ? removeCapturedTracked(wb.board, *tracker, s.point, removedColor)
                        : removeCaptured(wb.board, removedColor);
-  s.edit6Text = std::to_string(p);
+  s.movePositionText = std::to_string(p);
   return s;
 }
 
-TimerStep Timer1Timer(BoardWorkbench& wb, ReplayTimer& timer) {
-  TimerStep t;
+ReplayTick replayTick(BoardWorkbench& wb, ReplayTimer& timer) {
+  ReplayTick t;
   if (static_cast<long long>(wb.movePosition) >= static_cast<long long>(wb.moves.moveCount) - 4) {
     timer.enabled = false;
     timer.pauseEnabled = false;
     t.stopped = true;
   }
-  t.step = Button9Click(wb);
-  t.nudgeImage1 = wb.board19Checked;
+  t.step = replayNextMove(wb);
+  t.refreshRowLetters = wb.board19Checked;
   return t;
 }
 
-void Button8Click(ReplayTimer& timer) {
+void startReplay(ReplayTimer& timer) {
   timer.enabled = true;
   timer.pauseEnabled = true;
 }
 
-void Button10Click(ReplayTimer& timer) { timer.enabled = !timer.enabled; }
+void toggleReplayPause(ReplayTimer& timer) { timer.enabled = !timer.enabled; }
 
-void Button11Click(ReplayTimer& timer) {
+void slowDownReplay(ReplayTimer& timer) {
   const long long v = static_cast<long long>(timer.interval) * 3 / 2;
   timer.interval = v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 
-void Button12Click(ReplayTimer& timer) {
+void speedUpReplay(ReplayTimer& timer) {
   timer.interval = static_cast<int>(static_cast<long long>(timer.interval) * 2 / 3);
 }
 

@@ -20,21 +20,20 @@ struct ReplayStep {
   Point point = NO_POINT;             // its point (also the new current point)
   bool turnSet = false;               // the colour letter was B or W
   int captured = 0;                   // stones of the other colour removed
-  std::string edit6Text;              // movePosition as decimal text
-  // The window redraws, runs the area evaluation (Button37Click, Button38Click) when it exists,
-  // then redraws again.
+  std::string movePositionText;       // movePosition as decimal text
+  // The window redraws, runs the area evaluation when it exists, then redraws again.
   bool runAreaMethod = true;
 };
 
 // "+1": shows move movePosition + 1 of moveText on the board (no legality test).
-ReplayStep Button9Click(BoardWorkbench& wb);
+ReplayStep replayNextMove(BoardWorkbench& wb);
 
 // The step of "+1", shared with the sampling step: captures through `tracker` when one is given
 // (same cells, ko points and counters, faster), else through removeCaptured; the move's point
 // becomes the current point only when `setCurrentPoint`.
 ReplayStep replayStep(BoardWorkbench& wb, CaptureTracker* tracker, bool setCurrentPoint);
 
-// Timer1 and the pause button.
+// The automatic replay: its interval, whether it runs, and whether it may be paused.
 struct ReplayTimer {
   int interval = 200;  // milliseconds; 0 stops the ticks
   bool enabled = false;
@@ -43,22 +42,22 @@ struct ReplayTimer {
   bool running() const { return enabled && interval > 0; }
 };
 
-struct TimerStep {
+struct ReplayTick {
   ReplayStep step;
   bool stopped = false;      // this tick disabled the timer and the pause button
-  bool nudgeImage1 = false;  // move Image1 one pixel and back (19 x 19 board)
+  bool refreshRowLetters = false;  // repaint the row letters (19 x 19 board)
 };
 
 // One tick: stops the timer when movePosition >= moveCount - 4, then steps (also on that tick).
-TimerStep Timer1Timer(BoardWorkbench& wb, ReplayTimer& timer);
+ReplayTick replayTick(BoardWorkbench& wb, ReplayTimer& timer);
 
 // "b": enables the timer and the pause button.
-void Button8Click(ReplayTimer& timer);
+void startReplay(ReplayTimer& timer);
 // Pause: toggles the timer; the button stays enabled.
-void Button10Click(ReplayTimer& timer);
+void toggleReplayPause(ReplayTimer& timer);
 // "+": interval := trunc(interval * 1.5) (slower).
-void Button11Click(ReplayTimer& timer);
+void slowDownReplay(ReplayTimer& timer);
 // "-": interval := trunc(interval * 2 / 3) (faster).
-void Button12Click(ReplayTimer& timer);
+void speedUpReplay(ReplayTimer& timer);
 
 }  // namespace gowb

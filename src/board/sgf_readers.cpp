@@ -26,7 +26,7 @@ LongSgfRead readLongSgf(std::string_view bytes, std::size_t wordBuffer) {
     if ((startsWith(t, "Black") || startsWith(t, "White")) && t.size() > 5 && t[5] == '[') {
       r.lines.push_back(std::string(1, t[0]) + slice(t, 5, 4));
     } else if (startsWith(t, "Comme")) {
-      r.label13 = slice(t, 7, 6);
+      r.resultComment = slice(t, 7, 6);
       if (t.size() > 8 && t[8] == 'B') r.winner = 0;
       if (t.size() > 8 && t[8] == 'W') r.winner = 1;
       for (auto& extra : r.extraWords) {
@@ -108,7 +108,7 @@ EditResult prepareGameRead(BoardWorkbench& wb) {
   r.startGame = true;
   wb.board19Checked = false;
   wb.board9Checked = false;
-  r = N19x19Board1Click(wb);
+  r = toggleBoard19(wb);
   r.startGame = true;
   wb.blackToMove = 0;
   wb.board.clearCells();

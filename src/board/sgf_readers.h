@@ -28,8 +28,8 @@ constexpr std::size_t COMPACT_SGF_MOVE_LIMIT = 21000;    // move offsets k stay 
 
 struct LongSgfRead {
   std::vector<std::string> lines;           // move list lines, also the moveTable entries
-  std::optional<std::string> label13;       // the six characters after "Comme" + 2 of a comment
-  std::optional<std::string> extraWords[4]; // the four words after it: Label14 .. Label17
+  std::optional<std::string> resultComment;       // the six characters after "Comme" + 2 of a comment
+  std::optional<std::string> extraWords[4]; // the four words after it
   std::optional<int> winner;                // 0 / 1 from the comment's 9th character (B / W)
   int words = 0;                            // words examined (the four extras not counted)
   int truncatedWords = 0;                   // words longer than the buffer
@@ -83,7 +83,7 @@ void storeLongSgfRead(BoardWorkbench& wb, const LongSgfRead& read);
 void storeCompactSgfRead(BoardWorkbench& wb, const CompactSgfRead& read);
 
 // "Read SGF" after the dialog: empty board, movePosition -1, moveText the lines' text,
-// moveCount its length div 7. Returns that length (shown in Label41).
+// moveCount its length div 7. Returns that length.
 int storeOwnRead(BoardWorkbench& wb, const OwnRead& read);
 
 }  // namespace gowb

@@ -73,7 +73,7 @@ int cmdSample(const Args& args, Streams& io) {
 
   for (long long n = first; n <= last; ++n) {
     s->Ntek = static_cast<int>(n);
-    // Reader, then the set, then one step per move: the window's "R+W" / "R + W pp" and Timer3.
+    // Read the game, open its set, then sample move after move until the set closes.
     const CollectionRead read = numbered ? readNumberedGame(*s, *wb) : readMasterGame(*s, *wb);
     if (!read.opened) {
       if (progress) io.err << "\r\033[K";
@@ -81,9 +81,9 @@ int cmdSample(const Args& args, Streams& io) {
       status = EXIT_FAILURE_IO;
       continue;
     }
-    const BatchStart opened = numbered ? WritetoPp(*s) : WritetoNtek(*s);
+    const BatchStart opened = numbered ? openNumberedSampleSet(*s) : openSampleSet(*s);
     (void)opened;
-    while (s->timer3Enabled) Timer3Timer(*s, *wb);
+    while (s->conversionRunning) convertNextMove(*s, *wb);
     if (s->files.createFailed || s->files.writeFailed) {
       if (progress) io.err << "\r\033[K";
       io.err << "gowb-cli: sample: cannot write the sample files of game " << n << "\n";

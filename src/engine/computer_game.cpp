@@ -63,7 +63,7 @@ GameStep engineStep(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSour
   } else {
     g.consecutivePasses += 1;
     step.passed = true;
-    step.record = Button22Click(wb);
+    step.record = recordPass(wb);
     step.gameOver = g.consecutivePasses == 2;
   }
   return step;
@@ -81,7 +81,7 @@ RecordLine moveRecord(int blackToMove, Point p) {
   return line;
 }
 
-void Button25Click(GoBoard& b, EngineState& e, GameState& g, RandomSource& rng,
+void resetEngine(GoBoard& b, EngineState& e, GameState& g, RandomSource& rng,
                    std::uint32_t seconds) {
   for (int& flag : e.openingFlags) flag = 1;
   e.openingFlags[BOOK_UNDER_WAY] = 0;
@@ -96,7 +96,7 @@ void Button25Click(GoBoard& b, EngineState& e, GameState& g, RandomSource& rng,
   b.playerColor = WHITE;
 }
 
-RecordLine Button22Click(BoardWorkbench& wb) {
+RecordLine recordPass(BoardWorkbench& wb) {
   RecordLine line;
   std::memcpy(line.text, wb.blackToMove == 1 ? "B PASS" : "W PASS", 7);
   // The table is fixed; once it is full the pass still goes to the move list.
@@ -148,14 +148,14 @@ bool generateAndCheck(GoBoard& b, EngineState& e, GameState& g, RandomSource& rn
   }
 }
 
-GameStep Startgame1Click(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+GameStep startSelfPlay(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
                          std::uint32_t seconds, std::ostream& trace) {
   GoBoard& b = wb.board;
   g.consecutivePasses = 0;
   std::memset(g.positionHistory[0], EMPTY, sizeof(Grid));
   std::memset(g.positionHistory[1], EMPTY, sizeof(Grid));
   wb.movePosition = 1;
-  Button25Click(b, e, g, rng, seconds);
+  resetEngine(b, e, g, rng, seconds);
   wb.blackToMove = 1;
   b.machineColor = BLACK;
   b.playerColor = WHITE;
@@ -175,7 +175,7 @@ GameStep Startgame1Click(BoardWorkbench& wb, EngineState& e, GameState& g, Rando
   return step;
 }
 
-GameStep Timer2Timer(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+GameStep engineTick(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
                      std::ostream& trace) {
   wb.movePosition += 1;
   toggleTurn(wb);
@@ -183,7 +183,7 @@ GameStep Timer2Timer(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSou
   return engineStep(wb, e, g, rng, trace);
 }
 
-GameStep Button35Click(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+GameStep engineAnswer(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
                        std::ostream& trace) {
   wb.movePosition += 1;
   setEngineColors(wb);
@@ -197,11 +197,11 @@ GameStep Button35Click(BoardWorkbench& wb, EngineState& e, GameState& g, RandomS
   return step;
 }
 
-int t151Click(int interval) {
+int slowerInterval(int interval) {
   const long long scaled = static_cast<long long>(interval) * 3 / 2;
   return scaled > INT_MAX ? INT_MAX : static_cast<int>(scaled);
 }
 
-int t21Click(int interval) { return static_cast<int>(static_cast<long long>(interval) * 2 / 3); }
+int fasterInterval(int interval) { return static_cast<int>(static_cast<long long>(interval) * 2 / 3); }
 
 }  // namespace gowb

@@ -38,7 +38,7 @@ struct GameState {
   int consecutivePasses = 0;
 };
 
-// The steps keep the move table, its count, the replay position shown in Edit6 and the
+// The steps keep the move table, its count, the replay position and the
 // user-against-engine switch in the board workbench (wb.moves, wb.movePosition, wb.gameModeOn),
 // the same fields that mouse editing, the readers and replay use.
 
@@ -54,9 +54,9 @@ struct RecordLine {
 struct GameStep {
   Point move = NO_POINT;          // the stone placed; NO_POINT for a pass
   bool passed = false;            // the engine passed; `record` holds the pass record
-  RecordLine record;              // the line to append to the move list (RichEdit1), or empty
-  bool showMovePosition = false;  // Edit6 := movePosition
-  bool gameOver = false;          // second consecutive pass: disable Timer2
+  RecordLine record;              // the line to append to the move list, or empty
+  bool showMovePosition = false;  // show movePosition
+  bool gameOver = false;          // second consecutive pass: self-play stops
 };
 
 // The colour letter, "[", the letters of x and y ("a".."s"), "]"; letter 'B' when blackToMove is 1.
@@ -65,12 +65,12 @@ RecordLine moveRecord(int blackToMove, Point p);
 // Engine reset ("Begin 25"): opening flags 0..8 to 1 and entry 4 to 0, every cell EMPTY, both
 // capture counters and consecutivePasses 0, both ko points none, the random source seeded with
 // `seconds`, machineColor BLACK and playerColor WHITE. The window then redraws.
-void Button25Click(GoBoard& b, EngineState& e, GameState& g, RandomSource& rng,
+void resetEngine(GoBoard& b, EngineState& e, GameState& g, RandomSource& rng,
                    std::uint32_t seconds);
 
 // Records a pass of the side named by blackToMove: "B PASS" or "W PASS" stored in moveTable at
 // moveCount (while the table has room) and returned as the line to append to the move list.
-RecordLine Button22Click(BoardWorkbench& wb);
+RecordLine recordPass(BoardWorkbench& wb);
 
 // One search for machineColor that never recreates positionHistory[0] or [1] and never leaves
 // its own stone without a liberty: such a move is taken back (board, playerKo and
@@ -82,27 +82,28 @@ bool generateAndCheck(GoBoard& b, EngineState& e, GameState& g, RandomSource& rn
 
 // "Start game": empty history, movePosition := 1, engine reset, Black to move, Black plays the
 // engine's first move, which becomes the current point, positionHistory[2] := cells. The window
-// empties the move list before appending `record`, redraws and enables Timer2; Edit6 is left.
-GameStep Startgame1Click(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+// empties the move list before appending `record`, redraws and starts the self-play ticks;
+// the shown move position is left.
+GameStep startSelfPlay(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
                          std::uint32_t seconds, std::ostream& trace);
 
-// One tick of Timer2: movePosition += 1, the turn passes to the other colour and the engine plays
+// One self-play step: movePosition += 1, the turn passes to the other colour and the engine plays
 // for it. An accepted move shifts the history (the window redraws and shows movePosition; nothing
 // is appended to the move list); a pass is recorded (append `record`) and the second pass in a
-// row ends the game (disable Timer2).
-GameStep Timer2Timer(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+// row ends the game (self-play stops).
+GameStep engineTick(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
                      std::ostream& trace);
 
-// The engine's answer to the user's move: like Timer2Timer without the turn change before the
+// The engine's answer to the user's move: like engineTick without the turn change before the
 // search; an accepted move is also returned as its MoveRecord (for the move list, not the move
 // table) and becomes the current point. Afterwards the turn passes to the user; the window draws
 // the turn indicator.
-GameStep Button35Click(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
+GameStep engineAnswer(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
                        std::ostream& trace);
 
-// "t *=1.5": the new Timer2 interval, floor(interval * 3 / 2) whole milliseconds.
-int t151Click(int interval);
-// "t /=1.5": the new Timer2 interval, floor(interval * 2 / 3) whole milliseconds.
-int t21Click(int interval);
+// "t *=1.5": the new self-play interval, floor(interval * 3 / 2) whole milliseconds.
+int slowerInterval(int interval);
+// "t /=1.5": the new self-play interval, floor(interval * 2 / 3) whole milliseconds.
+int fasterInterval(int interval);
 
 }  // namespace gowb

@@ -33,11 +33,11 @@ template <class OnNode>
 int playSelfPlayGame(ComputerGame& g, std::uint32_t seed, int maxMoves, std::ostream& trace,
                      OnNode&& onNode) {
   if (maxMoves <= 0) return 0;
-  GameStep step = Startgame1Click(g.wb, g.engine, g.game, g.rng, seed, trace);
+  GameStep step = startSelfPlay(g.wb, g.engine, g.game, g.rng, seed, trace);
   onNode(PlayedNode{BLACK, step.move});
   int nodes = 1;
   while (nodes < maxMoves && !step.gameOver) {
-    step = Timer2Timer(g.wb, g.engine, g.game, g.rng, trace);
+    step = engineTick(g.wb, g.engine, g.game, g.rng, trace);
     onNode(PlayedNode{g.wb.board.machineColor, step.move});
     ++nodes;
   }

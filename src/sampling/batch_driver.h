@@ -1,6 +1,6 @@
 // The batch conversion driver: a game is read, its set of sample files opened, and then one
-// sampling step runs per tick of Timer3; after the last move the counts are written and the set
-// closed. With batchRunning, Timer4 chains the next game of the numbered folder, up to game 79.
+// sampling step runs per conversion tick; after the last move the counts are written and the set
+// closed. With batchRunning, a chain tick starts the next game of the numbered folder, up to game 79.
 // While a set is open every command here is ignored, so that a second conversion cannot open a
 // set over the one being written.
 #pragma once
@@ -20,46 +20,46 @@ constexpr int BATCH_LAST_GAME_STOP = 80;  // the chain stops when Ntek becomes t
 // What a command of the driver did.
 struct BatchStart {
   bool ignored = false;                 // a conversion was running: nothing happened
-  std::optional<std::string> edit4Text; // Ntek changed: new text of Edit4
+  std::optional<std::string> gameNumberText; // Ntek changed: its new text
   std::optional<CollectionRead> read;   // the reader ran
-  bool setOpened = false;               // a set was opened and Timer3 enabled
+  bool setOpened = false;               // a set was opened and the conversion runs
 };
 
 // "Write to 1 0 (Ntek)": opens go_0/, go_0u/, go_1/, go_1u/ + three-digit Ntek + ".dat"
-// (created empty) and enables Timer3.
-BatchStart WritetoNtek(SamplingState& s);
+// (created empty) and starts the conversion.
+BatchStart openSampleSet(SamplingState& s);
 // "Write to 1 0 pp": the same with BB/NNN/go_0/NN.dat and the others.
-BatchStart WritetoPp(SamplingState& s);
+BatchStart openNumberedSampleSet(SamplingState& s);
 
 // "R+W" and "R + W" (Button13): reader A, then "Write to 1 0 (Ntek)".
-BatchStart Button13Click(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
-// "+1 R W 42": Ntek + 1, shown in Edit4, then "R+W".
-BatchStart Button42Click(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
+BatchStart convertMasterGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
+// "+1 R W 42": Ntek + 1 (shown), then "R+W".
+BatchStart convertNextMasterGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
 // "R + W pp" and "R + W 14" (Button14): reader B, then "Write to 1 0 pp".
-BatchStart Button14Click(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
-// "+1 RW 44": Ntek + 1, shown in Edit4, then "R + W pp".
-BatchStart Button44Click(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
+BatchStart convertNumberedGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
+// "+1 RW 44": Ntek + 1 (shown), then "R + W pp".
+BatchStart convertNextNumberedGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
 // "Go(!) 46": batchRunning := 1, then "R + W pp".
-BatchStart Button46Click(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
+BatchStart startConversionChain(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
 
-struct Timer3Tick {
+struct ConversionStep {
   SamplingStep step;
-  bool nudgeImage1 = true;  // show Image1 and move it one pixel right and back
-  bool closed = false;      // the last move was sampled: counts written, set closed, Timer3 off
+  bool refreshRowLetters = true;  // show and repaint the row letters
+  bool closed = false;      // the last move was sampled: counts written, set closed, conversion over
 };
 
-// One tick of Timer3: a sampling step; after the game's last move closes the set, disables
-// Timer3 and, with batchRunning, enables Timer4.
-Timer3Tick Timer3Timer(SamplingState& s, BoardWorkbench& wb);
+// One conversion step: a sampling step; after the game's last move closes the set, ends the
+// conversion and, with batchRunning, asks for the next game of the chain.
+ConversionStep convertNextMove(SamplingState& s, BoardWorkbench& wb);
 
-struct Timer4Tick {
+struct ChainStep {
   bool chainEnded = false;  // Ntek reached 80: batchRunning := 0
-  std::optional<BatchStart> next;  // "R + W pp" of the next game (with Edit4's text)
+  std::optional<BatchStart> next;  // "R + W pp" of the next game (with Ntek's text)
 };
 
-// One tick of Timer4: Ntek + 1; at 80 the chain ends, else the next game starts. Timer4 is
-// disabled either way.
-Timer4Tick Timer4Timer(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
+// The next game of the chain: Ntek + 1; at 80 the chain ends, else the next game starts. No further chain
+// tick is pending either way.
+ChainStep chainNextGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
 
 // Ntek + 1 in 32-bit arithmetic (wraps instead of overflowing).
 int nextGameNumber(int n);

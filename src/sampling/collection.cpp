@@ -38,13 +38,13 @@ CollectionRead readMasterGame(const SamplingState& s, BoardWorkbench& wb, const 
   storeLongSgfRead(wb, read);
   if (read.winner) {
     wb.gameWinner = static_cast<std::uint8_t>(*read.winner);
-    r.label8 = wb.gameWinner;
+    r.shownWinner = wb.gameWinner;
   }
-  r.label13 = read.label13;
-  for (int k = 0; k < 4; ++k) r.labels14To17[k] = read.extraWords[k];
+  r.resultComment = read.resultComment;
+  for (int k = 0; k < 4; ++k) r.commentWords[k] = read.extraWords[k];
   r.truncatedWords = read.truncatedWords;
   r.lines = std::move(read.lines);
-  r.label21 = wb.moves.moveCount;
+  r.moveCount = wb.moves.moveCount;
   return r;
 }
 
@@ -66,8 +66,8 @@ CollectionRead readNumberedGame(const SamplingState& s, BoardWorkbench& wb, cons
   r.showWarning = r.opened && read.showWarning;  // a missing file is no game: no box
   r.truncatedWords = read.truncatedWords;
   r.lines = std::move(read.lines);
-  r.label21 = wb.moves.moveCount;
-  r.label8 = wb.gameWinner;
+  r.moveCount = wb.moves.moveCount;
+  r.shownWinner = wb.gameWinner;
   return r;
 }
 

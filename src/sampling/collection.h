@@ -33,12 +33,12 @@ struct CollectionRead {
   EditResult prepared;               // 19 x 19 board, redraw, cleared move list
   std::string path;                  // the game file
   bool opened = false;               // it could be read
-  std::vector<std::string> lines;    // new lines of the move list (RichEdit1)
-  std::optional<std::string> label13;           // result text of the comment (reader A)
-  std::optional<std::string> labels14To17[4];   // the four words after it (Label14 also the status bar)
-  std::optional<int> label8;         // gameWinner when shown
+  std::vector<std::string> lines;    // new lines of the move list
+  std::optional<std::string> resultComment;           // result text of the comment (reader A)
+  std::optional<std::string> commentWords[4];   // the four words after it (the first also in the status bar)
+  std::optional<int> shownWinner;         // gameWinner when shown
   bool showWarning = false;          // the "Warning" box (reader B without result letter)
-  int label21 = 0;                   // moveCount
+  int moveCount = 0;                   // moveCount
   int truncatedWords = 0;            // tokens longer than the buffer
 };
 
@@ -46,7 +46,7 @@ struct CollectionRead {
 // result keeps gameWinner; a missing file gives an empty list.
 CollectionRead readMasterGame(const SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
 
-// "Read to RichE (Ntek++)": Ntek + 1 (shown in Edit4), then reader A.
+// "Read to RichE (Ntek++)": Ntek + 1 (shown), then reader A.
 CollectionRead readNextMasterGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
 
 // "Read to Ric pp (Ntek": reader B over game Ntek of folder NumDir: at most 130 moves, the

@@ -19,7 +19,7 @@ constexpr int CANDIDATE_CAPACITY = 17 * 17;
 // the transform applied.
 struct OrientationState {
   int wedgeCount[WEDGE_COUNT]{};
-  int wedge = 0;  // Label48
+  int wedge = 0;  // the winning wedge
   OrientationFlags flags;
 };
 
@@ -50,7 +50,7 @@ void applyTransformStepByStep(Grid& work, const OrientationFlags& flags);
 Point mapBack(const OrientationFlags& flags, int i, int j);
 
 // "op mqq (26)" and the last step of "Ntek = 92 Zap stockX": the empty points of `work` with
-// i and j in 1..17, i-major. Returns the count (Label22).
+// i and j in 1..17, i-major. Returns the count.
 int refillCandidates(const Grid& work, CandidatePoints& c);
 
 }  // namespace gowb

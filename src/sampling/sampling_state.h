@@ -14,9 +14,9 @@
 namespace gowb {
 
 struct SamplingState {
-  int Ntek = 0;    // Edit4: current game, also the number of its sample files
-  int iStek = 0;   // Edit5: record shown by the viewers
-  int NumDir = 1;  // Edit11: numbered folder BB/NNN
+  int Ntek = 0;    // current game, also the number of its sample files
+  int iStek = 0;   // record shown by the viewers
+  int NumDir = 1;  // numbered folder BB/NNN
 
   Grid WorkBoard{};  // [i][j] like cells[x][y]; after a step 2 = mover's stone, 1 = the other's
   OrientationState orientation;
@@ -24,8 +24,8 @@ struct SamplingState {
 
   SampleFileSet files;
   std::uint8_t batchRunning = 0;
-  bool timer3Enabled = false;  // one sampling step per tick (200 ms)
-  bool timer4Enabled = false;  // next game of the chain (10 ms)
+  bool conversionRunning = false;  // a set is open: one sampling step per tick (200 ms)
+  bool nextGamePending = false;    // the chain starts its next game at the next tick (10 ms)
 
   // Folder that the collection and sample file names are relative to; empty: the working folder.
   std::filesystem::path folder;

@@ -23,22 +23,22 @@ std::filesystem::path under(const SamplingState& s, const std::string& name) {
 
 }  // namespace
 
-SamplingStep Button39Click(SamplingState& s, BoardWorkbench& wb) {
+SamplingStep sampleOneMove(SamplingState& s, BoardWorkbench& wb) {
   SamplingStep r;
-  r.label2 = wb.movePosition;
+  r.positionBefore = wb.movePosition;
   r.replay = replayStep(wb, s.fastCapture ? &s.tracker : nullptr, false);
-  r.label3 = colourLetterAt(wb.moves, wb.movePosition);
-  r.label4 = wb.gameWinner;
-  if (r.label3 != 'B' && r.label3 != 'W') return r;
+  r.colourLetter = colourLetterAt(wb.moves, wb.movePosition);
+  r.winner = wb.gameWinner;
+  if (r.colourLetter != 'B' && r.colourLetter != 'W') return r;
 
-  const bool white = r.label3 == 'W';
+  const bool white = r.colourLetter == 'W';
   moverView(wb.board.cells, white, s.WorkBoard);
   Normalise(s.WorkBoard, s.orientation);
   const PositionSample sample = encodeSample(s.WorkBoard);
-  r.moverWon = (r.label3 == 'B' && wb.gameWinner == 0) || (r.label3 == 'W' && wb.gameWinner == 1);
+  r.moverWon = (r.colourLetter == 'B' && wb.gameWinner == 0) || (r.colourLetter == 'W' && wb.gameWinner == 1);
   if (s.files.open) appendSample(s.files, sample, r.moverWon);
   r.sampled = true;
-  if (r.label3 == 'B') wb.blackToMove = 0;
+  if (r.colourLetter == 'B') wb.blackToMove = 0;
   return r;
 }
 
@@ -47,12 +47,12 @@ bool showStoredSample(const SamplingState& s, BoardWorkbench& wb, int cls) {
   return showSampleRecord(under(s, name), s.iStek, wb.board.cells);
 }
 
-ZapResult Ntek92ZapStockX(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {
-  ZapResult z;
+TwentiethPosition loadTwentiethPosition(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {
+  TwentiethPosition z;
   z.read = readMasterGame(s, wb, reset);
   s.iStek = 20;
   for (int k = 0; k < s.iStek; ++k) {
-    Button9Click(wb);
+    replayNextMove(wb);
     z.steps += 1;
   }
   std::memcpy(s.WorkBoard, wb.board.cells, sizeof s.WorkBoard);
@@ -61,10 +61,10 @@ ZapResult Ntek92ZapStockX(SamplingState& s, BoardWorkbench& wb, const EngineRese
   return z;
 }
 
-int Button26Click(SamplingState& s) { return refillCandidates(s.WorkBoard, s.candidates); }
+int refillCandidatePoints(SamplingState& s) { return refillCandidates(s.WorkBoard, s.candidates); }
 
 const Grid& workBoardPicture(const SamplingState& s) { return s.WorkBoard; }
 
-bool Button40Click(const SamplingState&) { return false; }
+bool workBoardViewSelected(const SamplingState&) { return false; }
 
 }  // namespace gowb

@@ -117,52 +117,52 @@ std::string polynomialText(const BitColumn& g) {
 
 namespace zhegalkin {
 
-void FormShow(ZhegalkinState& s, ZhegalkinView& v) {
-  Button89Click(s, v);
-  Button101Click(s, v);
+void rebuildFromStoredFunction(ZhegalkinState& s, ZhegalkinView& v) {
+  writeAllColumns(s, v);
+  setFunctionMarkers(s, v);
   v.makeEnabled = false;
   v.pictureVisible = true;
 }
 
-void Button99Click(ZhegalkinState& s, ZhegalkinView& v) {
-  Button96Click(s, v);
-  Button89Click(s, v);
-  Button101Click(s, v);
+void makePolynomial(ZhegalkinState& s, ZhegalkinView& v) {
+  readFunctionFromColumn(s, v);
+  writeAllColumns(s, v);
+  setFunctionMarkers(s, v);
   v.makeEnabled = false;
 }
 
-void Button100Click(ZhegalkinState& s, ZhegalkinView& v) {
+void takeCoefficientsAsFunction(ZhegalkinState& s, ZhegalkinView& v) {
   s.f = s.g;
-  Button93Click(s, v);
+  writeFunctionColumn(s, v);
   v.pictureVisible = false;
 }
 
-void RichEdit3Change(ZhegalkinState& s, ZhegalkinView& v) {
-  Button102Click(s, v);
+void functionColumnChanged(ZhegalkinState& s, ZhegalkinView& v) {
+  clearTriangle(s, v);
   v.makeEnabled = true;
   v.pictureVisible = false;
 }
 
-void Button89Click(ZhegalkinState& s, ZhegalkinView& v) {
+void writeAllColumns(ZhegalkinState& s, ZhegalkinView& v) {
   writeTruthTable(v.leftTable);
-  Button92Click(s, v);
-  Button93Click(s, v);
-  Button95Click(s, v);
-  Button94Click(s, v);
+  writeMonomialTable(s, v);
+  writeFunctionColumn(s, v);
+  writeTriangle(s, v);
+  writeCoefficientColumn(s, v);
 }
 
-void Button92Click(ZhegalkinState&, ZhegalkinView& v) { writeTruthTable(v.rightTable); }
+void writeMonomialTable(ZhegalkinState&, ZhegalkinView& v) { writeTruthTable(v.rightTable); }
 
-void Button93Click(ZhegalkinState& s, ZhegalkinView& v) {
+void writeFunctionColumn(ZhegalkinState& s, ZhegalkinView& v) {
   writeBitColumn(v.fColumn, s.f, TextColour::Blue);
-  RichEdit3Change(s, v);
+  functionColumnChanged(s, v);
 }
 
-void Button94Click(ZhegalkinState& s, ZhegalkinView& v) {
+void writeCoefficientColumn(ZhegalkinState& s, ZhegalkinView& v) {
   writeBitColumn(v.gColumn, s.g, TextColour::Green);
 }
 
-void Button95Click(ZhegalkinState& s, ZhegalkinView& v) {
+void writeTriangle(ZhegalkinState& s, ZhegalkinView& v) {
   for (RichText& column : v.triangle) clear(column);
   computeTriangle(s);
   for (int r = 0; r < ZHEGALKIN_ROWS; ++r) {
@@ -171,21 +171,21 @@ void Button95Click(ZhegalkinState& s, ZhegalkinView& v) {
     for (int i = 0; i < ZHEGALKIN_ROWS - r; ++i) addLine(column, s.triangle[row + i] ? "1" : "0");
     column.formats.push_back({0, 1, TextColour::Green, true});
   }
-  Button103Click(s, v);
+  setCoefficientMarkers(s, v);
 }
 
-void Button96Click(ZhegalkinState& s, ZhegalkinView& v) { readFunctionColumn(v.fColumn.text, s.f); }
+void readFunctionFromColumn(ZhegalkinState& s, ZhegalkinView& v) { readFunctionColumn(v.fColumn.text, s.f); }
 
-void Button101Click(ZhegalkinState& s, ZhegalkinView& v) {
+void setFunctionMarkers(ZhegalkinState& s, ZhegalkinView& v) {
   for (int k = 0; k < ZHEGALKIN_ROWS; ++k) v.leftMarkers[k] = s.f[k] != 0;
 }
 
-void Button102Click(ZhegalkinState&, ZhegalkinView& v) {
+void clearTriangle(ZhegalkinState&, ZhegalkinView& v) {
   for (RichText& column : v.triangle) clear(column);
   clear(v.gColumn);
 }
 
-void Button103Click(ZhegalkinState& s, ZhegalkinView& v) {
+void setCoefficientMarkers(ZhegalkinState& s, ZhegalkinView& v) {
   for (int k = 0; k < ZHEGALKIN_ROWS; ++k) v.rightMarkers[k] = s.g[k] != 0;
 }
 

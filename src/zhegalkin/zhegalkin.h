@@ -69,7 +69,7 @@ struct ZhegalkinView {
   bool makeEnabled = true;                         // Button99 "Make  Zhegalkin polynomial"
   bool pictureVisible = true;                      // Image1, the backdrop
 
-  ZhegalkinView() {  // as designed: every marker shown
+  ZhegalkinView() {  // at first every marker is shown
     leftMarkers.fill(true);
     rightMarkers.fill(true);
   }
@@ -103,39 +103,38 @@ std::string monomialName(int k);
 std::string polynomialText(const BitColumn& g);
 
 // ---- The window's operations over state and view --------------------------------------------
-// Each takes the calculator's data and what the window shows, and updates both as the control
-// of the same name does. Rewriting the f column from code raises RichEdit3Change here, exactly
-// like an edit by the user; the window must therefore not raise it again when mirroring.
+// Each takes the calculator's data and what the window shows, and updates both. Rewriting the f column from code runs functionColumnChanged here, exactly
+// like an edit by the user; the window must therefore not run it again when mirroring.
 namespace zhegalkin {
 
-// Each showing of the window: rebuild everything from the stored f, disable Button99, show
-// the picture.
-void FormShow(ZhegalkinState& s, ZhegalkinView& v);
+// Each showing of the window: rebuild everything from the stored f, disable "Make  Zhegalkin
+// polynomial", show the picture.
+void rebuildFromStoredFunction(ZhegalkinState& s, ZhegalkinView& v);
 // "Make  Zhegalkin polynomial": read f from the column, rebuild, set left markers, disable.
-void Button99Click(ZhegalkinState& s, ZhegalkinView& v);
+void makePolynomial(ZhegalkinState& s, ZhegalkinView& v);
 // "Make f=G(f)": f := g, rewrite the f column, hide the picture.
-void Button100Click(ZhegalkinState& s, ZhegalkinView& v);
+void takeCoefficientsAsFunction(ZhegalkinState& s, ZhegalkinView& v);
 // Any change of the f column's text (the caller has already stored it in v.fColumn.text).
-void RichEdit3Change(ZhegalkinState& s, ZhegalkinView& v);
+void functionColumnChanged(ZhegalkinState& s, ZhegalkinView& v);
 
 // Both truth tables, the f column, the triangle with g and right markers, the G column.
-void Button89Click(ZhegalkinState& s, ZhegalkinView& v);
+void writeAllColumns(ZhegalkinState& s, ZhegalkinView& v);
 // Writes the right truth table.
-void Button92Click(ZhegalkinState& s, ZhegalkinView& v);
-// Writes the f column from f (raises RichEdit3Change).
-void Button93Click(ZhegalkinState& s, ZhegalkinView& v);
+void writeMonomialTable(ZhegalkinState& s, ZhegalkinView& v);
+// Writes the f column from f (runs functionColumnChanged).
+void writeFunctionColumn(ZhegalkinState& s, ZhegalkinView& v);
 // Writes the G column from g.
-void Button94Click(ZhegalkinState& s, ZhegalkinView& v);
+void writeCoefficientColumn(ZhegalkinState& s, ZhegalkinView& v);
 // Computes triangle and g, writes the triangle columns, sets the right markers.
-void Button95Click(ZhegalkinState& s, ZhegalkinView& v);
+void writeTriangle(ZhegalkinState& s, ZhegalkinView& v);
 // Reads f from the f column's text.
-void Button96Click(ZhegalkinState& s, ZhegalkinView& v);
+void readFunctionFromColumn(ZhegalkinState& s, ZhegalkinView& v);
 // Sets the left markers from f.
-void Button101Click(ZhegalkinState& s, ZhegalkinView& v);
+void setFunctionMarkers(ZhegalkinState& s, ZhegalkinView& v);
 // Empties the 16 triangle columns and the G column.
-void Button102Click(ZhegalkinState& s, ZhegalkinView& v);
+void clearTriangle(ZhegalkinState& s, ZhegalkinView& v);
 // Sets the right markers from g.
-void Button103Click(ZhegalkinState& s, ZhegalkinView& v);
+void setCoefficientMarkers(ZhegalkinState& s, ZhegalkinView& v);
 
 }  // namespace zhegalkin
 }  // namespace gowb

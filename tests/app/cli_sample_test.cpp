@@ -63,8 +63,8 @@ TEST(CliSample, MasterGamesMatchTheWindowDriver) {
   for (int n = 3; n <= 7; ++n) {
     if (n == 5) continue;
     s->Ntek = n;
-    Button13Click(*s, *wb);
-    while (s->timer3Enabled) Timer3Timer(*s, *wb);
+    convertMasterGame(*s, *wb);
+    while (s->conversionRunning) convertNextMove(*s, *wb);
     positions += s->files.count0 + s->files.count1;
   }
   EXPECT_EQ(r.out.rfind("games 4 positions " + std::to_string(positions) + " seconds ", 0), 0u) << r.out;

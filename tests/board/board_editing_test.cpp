@@ -17,23 +17,23 @@ int px19(int v) { return 22 * v + 11; }
 int px9(int v) { return 42 * v + 21; }
 
 EditResult click19(BoardWorkbench& wb, int x, int y) {
-  return FormMouseDown(wb, MouseButton::Left, px19(x), px19(y));
+  return pressOnBoard(wb, MouseButton::Left, px19(x), px19(y));
 }
 
 BoardWorkbench nineByNine(bool mouseDeleting = false) {
   BoardWorkbench wb;
-  N9x9Board1Click(wb);
+  toggleBoard9(wb);
   wb.mouseDeletingChecked = mouseDeleting;
   return wb;
 }
 
 EditResult click9(BoardWorkbench& wb, int x, int y) {
-  return FormMouseDown(wb, MouseButton::Left, px9(x), px9(y));
+  return pressOnBoard(wb, MouseButton::Left, px9(x), px9(y));
 }
 
 TEST(LeftClick19, FirstClickPlacesBlackAndRecordsIt) {
   BoardWorkbench wb;
-  const EditResult r = FormMouseDown(wb, MouseButton::Left, 100, 100);
+  const EditResult r = pressOnBoard(wb, MouseButton::Left, 100, 100);
   EXPECT_TRUE(r.placed);
   EXPECT_EQ(wb.board.cells[4][4], BLACK);
   ASSERT_TRUE(r.appendLine);
@@ -41,7 +41,7 @@ TEST(LeftClick19, FirstClickPlacesBlackAndRecordsIt) {
   EXPECT_EQ(wb.blackToMove, 0);  // the indicator turns white
   EXPECT_EQ(wb.movePosition, 0);
   EXPECT_TRUE(r.redraw);
-  EXPECT_TRUE(r.nudgeImage1);
+  EXPECT_TRUE(r.refreshRowLetters);
   EXPECT_FALSE(r.computerReply);
   // The colours were set before the flip: the machine colour is the side that moved, so the
   // captured colour books under the player colour.
@@ -72,13 +72,13 @@ TEST(LeftClick19, RefusedAndIgnoredClicksChangeNothing) {
     wb.gameModeOn = 1;
     setPicture(wb.board, c.rows);
     const auto before = picture(wb.board, 19);
-    const EditResult r = FormMouseDown(wb, MouseButton::Left, c.X, c.Y);
+    const EditResult r = pressOnBoard(wb, MouseButton::Left, c.X, c.Y);
     EXPECT_EQ(r.refusal, c.refusal) << c.name;
     EXPECT_FALSE(r.placed) << c.name;
     EXPECT_FALSE(r.appendLine) << c.name;
     EXPECT_FALSE(r.redraw) << c.name;
     EXPECT_FALSE(r.computerReply) << c.name;  // a refused click does not make the computer move
-    EXPECT_TRUE(r.nudgeImage1) << c.name;
+    EXPECT_TRUE(r.refreshRowLetters) << c.name;
     EXPECT_EQ(picture(wb.board, 19), before) << c.name;
     EXPECT_EQ(wb.blackToMove, 1) << c.name;
     EXPECT_EQ(wb.movePosition, -1) << c.name;
@@ -157,7 +157,7 @@ TEST(LeftClick9, SuicideIsStillRefusedAndOnlyTheCornerIsRestored) {
   EXPECT_TRUE(r.recordFrame);  // the recording step runs whatever happened
 
   wb.recordChecked = false;
-  EXPECT_FALSE(FormMouseDown(wb, MouseButton::Left, 9 * 42 + 5, 10).recordFrame);
+  EXPECT_FALSE(pressOnBoard(wb, MouseButton::Left, 9 * 42 + 5, 10).recordFrame);
 }
 
 TEST(LeftClick9, MouseDeletingRemovesWithoutTurnOrRecord) {
@@ -185,16 +185,16 @@ TEST(LeftClick9, SlantedGridPlacesWithoutTheLegalityTest) {
   wb.view3DPlus = true;
   setPicture(wb.board, {".O", "O"});
   // Point (i, j) sits at (skew * j + trunc(17.5 + 35 i), 15 + 30 j + 100).
-  EditResult r = FormMouseDown(wb, MouseButton::Left, 17, 115);
+  EditResult r = pressOnBoard(wb, MouseButton::Left, 17, 115);
   EXPECT_TRUE(r.placed);  // suicide, yet placed: no test in this view
   EXPECT_EQ(*r.appendLine, "B[aa]");
   EXPECT_EQ(r.captured, 0);
   EXPECT_EQ(wb.board.cells[0][0], BLACK);
   EXPECT_FALSE(r.recordFrame);
-  r = FormMouseDown(wb, MouseButton::Left, 7 * 2 + 87, 175);  // (2, 2)
+  r = pressOnBoard(wb, MouseButton::Left, 7 * 2 + 87, 175);  // (2, 2)
   EXPECT_EQ(wb.board.cells[2][2], WHITE);
   EXPECT_EQ(wb.last9Point, (Point{2, 2}));
-  r = FormMouseDown(wb, MouseButton::Left, 400, 20);  // no centre near: the current point again
+  r = pressOnBoard(wb, MouseButton::Left, 400, 20);  // no centre near: the current point again
   EXPECT_EQ(r.refusal, Refusal::Occupied);
   EXPECT_EQ(wb.movePosition, 1);
 }
@@ -203,7 +203,7 @@ TEST(RightClick, RemovesA19x19StoneWithoutTurnOrMoveListChange) {
   BoardWorkbench wb;
   click19(wb, 3, 3);
   wb.field.influence[7][3] = 2.0;
-  const EditResult r = FormMouseDown(wb, MouseButton::Right, px19(3), px19(3));
+  const EditResult r = pressOnBoard(wb, MouseButton::Right, px19(3), px19(3));
   EXPECT_EQ(wb.board.cells[3][3], EMPTY);
   EXPECT_EQ(wb.blackToMove, 0);
   EXPECT_EQ(wb.movePosition, 0);
@@ -213,13 +213,13 @@ TEST(RightClick, RemovesA19x19StoneWithoutTurnOrMoveListChange) {
   EXPECT_DOUBLE_EQ(r.chartRow[7], 2.0);
   EXPECT_EQ(r.greenLineY, px19(3));
 
-  const EditResult off = FormMouseDown(wb, MouseButton::Right, 600, 10);
+  const EditResult off = pressOnBoard(wb, MouseButton::Right, 600, 10);
   EXPECT_FALSE(off.redraw);
   EXPECT_FALSE(off.greenLineY);
 
   BoardWorkbench nine = nineByNine();
   nine.board.cells[1][1] = BLACK;
-  const EditResult r9 = FormMouseDown(nine, MouseButton::Right, px9(1), px9(1));
+  const EditResult r9 = pressOnBoard(nine, MouseButton::Right, px9(1), px9(1));
   EXPECT_EQ(nine.board.cells[1][1], BLACK);  // the 9 x 9 right click removes nothing
   EXPECT_EQ(r9.chartRow.size(), 9u);
   EXPECT_FALSE(r9.clearColumnChart);
@@ -241,7 +241,7 @@ TEST(HoverMarker, FollowsTheMouseAndSkipsRefusedPoints) {
       {500, 10, {{0, 0}}},                   // leaving: draw at the previous point
   };
   for (const auto& s : steps) {
-    const EditResult r = FormMouseMove(wb, s.X, s.Y);
+    const EditResult r = hoverOverBoard(wb, s.X, s.Y);
     EXPECT_EQ(r.markers, s.markers) << s.X << "," << s.Y;
     EXPECT_EQ(r.markerH, 11);
   }
@@ -252,8 +252,8 @@ TEST(HoverMarker, FollowsTheMouseAndSkipsRefusedPoints) {
 
 TEST(HoverMarker, NineByNineUsesItsOwnGrid) {
   BoardWorkbench wb = nineByNine();
-  EXPECT_EQ(FormMouseMove(wb, px9(2), px9(3)).markers, (std::vector<Point>{{2, 3}}));
-  const EditResult off = FormMouseMove(wb, px9(9), px9(3));
+  EXPECT_EQ(hoverOverBoard(wb, px9(2), px9(3)).markers, (std::vector<Point>{{2, 3}}));
+  const EditResult off = hoverOverBoard(wb, px9(9), px9(3));
   EXPECT_EQ(off.markers, (std::vector<Point>{{2, 3}}));
   EXPECT_EQ(off.markerH, 21);
   const Rect m = markerRect(9, Point{2, 3});
@@ -263,22 +263,22 @@ TEST(HoverMarker, NineByNineUsesItsOwnGrid) {
 
 TEST(BoardSize, ExactlyOneSizeIsCheckedAfterEveryCommand) {
   BoardWorkbench wb;
-  EditResult r = N9x9Board1Click(wb);
+  EditResult r = toggleBoard9(wb);
   EXPECT_TRUE(wb.board9Checked);
   EXPECT_FALSE(wb.board19Checked);
-  EXPECT_EQ(r.showImage1, false);
+  EXPECT_EQ(r.showRowLetters, false);
   EXPECT_TRUE(r.clearBoardArea);
-  r = N9x9Board1Click(wb);  // unchecking 9 x 9 checks 19 x 19
+  r = toggleBoard9(wb);  // unchecking 9 x 9 checks 19 x 19
   EXPECT_TRUE(wb.board19Checked);
   EXPECT_FALSE(wb.board9Checked);
-  EXPECT_EQ(r.showLabel1, true);
-  r = N19x19Board1Click(wb);  // unchecking 19 x 19 checks 9 x 9
+  EXPECT_EQ(r.showColumnLetters, true);
+  r = toggleBoard19(wb);  // unchecking 19 x 19 checks 9 x 9
   EXPECT_TRUE(wb.board9Checked);
   EXPECT_FALSE(wb.board19Checked);
-  r = N19x19Board1Click(wb);
+  r = toggleBoard19(wb);
   EXPECT_TRUE(wb.board19Checked);
   EXPECT_FALSE(wb.board9Checked);
-  EXPECT_TRUE(r.nudgeImage1);
+  EXPECT_TRUE(r.refreshRowLetters);
 }
 
 TEST(Commands, NewAndZeroNew) {
@@ -286,19 +286,19 @@ TEST(Commands, NewAndZeroNew) {
   click19(wb, 1, 1);
   wb.field.influence[2][2] = 5.0;
   wb.moves.moveCount = 7;
-  EditResult r = New1Click(wb);
+  EditResult r = newBoard(wb);
   EXPECT_EQ(wb.board.cells[1][1], EMPTY);
   EXPECT_EQ(wb.blackToMove, 1);
   EXPECT_EQ(wb.movePosition, -1);
   EXPECT_DOUBLE_EQ(wb.field.influence[2][2], 0.0);
   EXPECT_EQ(wb.moves.moveCount, 7);  // only the label shows 0
-  EXPECT_EQ(r.label21Text, "0");
-  EXPECT_EQ(r.labels13To17Text, "+");
-  EXPECT_EQ(r.edit6Text, "-1");
+  EXPECT_EQ(r.moveCountText, "0");
+  EXPECT_EQ(r.gameInfoText, "+");
+  EXPECT_EQ(r.movePositionText, "-1");
   EXPECT_TRUE(r.clearMoveList);
 
   click19(wb, 1, 1);
-  r = N0New1Click(wb);
+  r = emptyBoardForReplay(wb);
   EXPECT_EQ(wb.board.cells[1][1], EMPTY);
   EXPECT_EQ(wb.blackToMove, 0);  // the turn stays
   EXPECT_EQ(wb.movePosition, -1);
@@ -311,7 +311,7 @@ TEST(Commands, UndoAfterA9x9PlacementPassesAndGivesTheTurnBack) {
   click9(wb, 4, 4);
   EXPECT_DOUBLE_EQ(wb.field.influence[4][4], 2.0);
   ASSERT_EQ(wb.blackToMove, 0);
-  const EditResult r = Undo1Click(wb);
+  const EditResult r = undoLast9x9Stone(wb);
   EXPECT_EQ(wb.board.cells[4][4], EMPTY);
   EXPECT_DOUBLE_EQ(wb.field.influence[4][4], 0.0);
   EXPECT_EQ(moveTableEntry(wb.moves, 0), "W PASS");
@@ -319,14 +319,14 @@ TEST(Commands, UndoAfterA9x9PlacementPassesAndGivesTheTurnBack) {
   EXPECT_EQ(wb.blackToMove, 1);
   EXPECT_TRUE(r.redraw);
 
-  Pass1Click(wb);
+  passTurn(wb);
   EXPECT_EQ(moveTableEntry(wb.moves, 1), "B PASS");
 }
 
 TEST(Commands, PassButtonInAGameAsksTheComputer) {
   BoardWorkbench wb;
   wb.gameModeOn = 1;
-  const EditResult r = Button20Click(wb);
+  const EditResult r = passOrAskComputer(wb);
   EXPECT_TRUE(r.computerReply);
   EXPECT_EQ(wb.blackToMove, 0);
   EXPECT_EQ(wb.moves.moveCount, 0);
@@ -336,8 +336,8 @@ TEST(Commands, PassButtonInAGameAsksTheComputer) {
 TEST(Commands, PassesBeyondTheTableAreCountedButNotStored) {
   BoardWorkbench wb;
   wb.moves.moveCount = MOVE_TABLE_ROWS - 1;
-  Pass1Click(wb);
-  Pass1Click(wb);
+  passTurn(wb);
+  passTurn(wb);
   EXPECT_EQ(moveTableEntry(wb.moves, MOVE_TABLE_ROWS - 1), "B PASS");
   EXPECT_EQ(wb.moves.moveCount, MOVE_TABLE_ROWS + 1);
 }
@@ -359,11 +359,11 @@ TEST(PointTools, OrientationAndSingleStone) {
     wb.board.cells[0][0] = WHITE;
     wb.toolX = c.x;
     wb.toolY = c.y;
-    const EditResult r = Button24Click(wb, c.flags);
+    const EditResult r = placeOrientedToolStone(wb, c.flags);
     EXPECT_EQ(wb.toolX, c.ex);
     EXPECT_EQ(wb.toolY, c.ey);
-    EXPECT_EQ(r.toolEditTexts[0], std::to_string(c.ex));
-    EXPECT_EQ(r.toolEditTexts[1], std::to_string(c.ey));
+    EXPECT_EQ(r.toolValueTexts[0], std::to_string(c.ex));
+    EXPECT_EQ(r.toolValueTexts[1], std::to_string(c.ey));
     EXPECT_EQ(wb.board.cells[c.ex][c.ey], BLACK);
     EXPECT_EQ(wb.board.cells[0][0], EMPTY);
   }
@@ -372,11 +372,11 @@ TEST(PointTools, OrientationAndSingleStone) {
   wb.board.cells[3][3] = BLACK;
   wb.toolX = 19;
   wb.toolY = -2147483647 - 1;
-  Button21Click(wb);
+  placeToolStone(wb);
   EXPECT_EQ(picture(wb.board, 19), picture(GoBoard{}, 19));  // cleared, nothing placed
-  Button24Click(wb, {1, 1, 0});                              // no overflow on extreme values
+  placeOrientedToolStone(wb, {1, 1, 0});                              // no overflow on extreme values
   EXPECT_EQ(picture(wb.board, 19), picture(GoBoard{}, 19));
-  EXPECT_EQ(Button7Click(wb).toolEditTexts[0], std::to_string(wb.toolX));
+  EXPECT_EQ(showToolValues(wb).toolValueTexts[0], std::to_string(wb.toolX));
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ void checkAllReaders(const std::string& bytes, BoardWorkbench& wb) {
     ASSERT_LE(l.size(), 5u);
     ASSERT_TRUE(l[0] == 'B' || l[0] == 'W');
   }
-  if (lr.label13) {
-    ASSERT_LE(lr.label13->size(), 6u);
+  if (lr.resultComment) {
+    ASSERT_LE(lr.resultComment->size(), 6u);
   }
   for (const auto& w : lr.extraWords) {
     if (w) {
@@ -101,7 +101,7 @@ void checkAllReaders(const std::string& bytes, BoardWorkbench& wb) {
   storeOwnRead(wb, own);
   ASSERT_LT(wb.moves.moveText.size(), MOVE_TEXT_SIZE);
   for (int i = 0; i < 8; ++i) {
-    const ReplayStep s = Button9Click(wb);
+    const ReplayStep s = replayNextMove(wb);
     if (s.placed) {
       ASSERT_TRUE(onBoard(s.point.x, s.point.y));
     }

@@ -24,28 +24,28 @@ TEST(ReplayStep, ThreeMovesHighlightAndPlace) {
   BoardWorkbench wb = loaded({"B[pd]", "W[dp]", "B[pq]"});
   ASSERT_EQ(wb.moves.moveCount, 3);
 
-  ReplayStep s = Button9Click(wb);
+  ReplayStep s = replayNextMove(wb);
   EXPECT_FALSE(s.unhighlightSelection);
   EXPECT_EQ(s.highlightStart, 0);
   EXPECT_EQ(s.highlightLength, 7);  // characters 0 .. 6
-  EXPECT_EQ(s.edit6Text, "0");
+  EXPECT_EQ(s.movePositionText, "0");
   EXPECT_EQ(wb.board.cells[15][3], BLACK);
   EXPECT_EQ(wb.blackToMove, 0);  // the indicator turns white
   EXPECT_EQ(wb.currentPoint, (Point{15, 3}));
 
-  s = Button9Click(wb);
+  s = replayNextMove(wb);
   EXPECT_TRUE(s.unhighlightSelection);
   EXPECT_EQ(s.highlightStart, 7);
-  EXPECT_EQ(s.edit6Text, "1");
+  EXPECT_EQ(s.movePositionText, "1");
   EXPECT_EQ(wb.board.cells[3][15], WHITE);
   EXPECT_EQ(wb.blackToMove, 1);
 
-  Button9Click(wb);
+  replayNextMove(wb);
   EXPECT_EQ(wb.board.cells[15][16], BLACK);
 
   // Beyond the last move: nothing found, the position still advances.
   const auto before = picture(wb.board, 19);
-  s = Button9Click(wb);
+  s = replayNextMove(wb);
   EXPECT_FALSE(s.turnSet);
   EXPECT_FALSE(s.placed);
   EXPECT_EQ(s.position, 3);
@@ -55,9 +55,9 @@ TEST(ReplayStep, ThreeMovesHighlightAndPlace) {
 
 TEST(ReplayStep, CaptureRemovesTheOtherColour) {
   BoardWorkbench wb = loaded({"W[aa]", "B[ba]", "B[ab]"});
-  Button9Click(wb);
-  Button9Click(wb);
-  const ReplayStep s = Button9Click(wb);
+  replayNextMove(wb);
+  replayNextMove(wb);
+  const ReplayStep s = replayNextMove(wb);
   EXPECT_EQ(s.captured, 1);
   EXPECT_EQ(wb.board.cells[0][0], EMPTY);
 }
@@ -67,7 +67,7 @@ TEST(ReplayStep, PositionTypedIntoEdit6PlacesTheNextMoveAlone) {
   for (int k = 0; k < 10; ++k) lines.push_back(moveRecordText(k % 2 == 0, k, k));
   BoardWorkbench wb = loaded(lines);
   wb.movePosition = parseLong("5");  // Edit6Change
-  Button9Click(wb);
+  replayNextMove(wb);
   int stones = 0;
   for (int x = 0; x < 19; ++x)
     for (int y = 0; y < 19; ++y) stones += wb.board.cells[x][y] != EMPTY;
@@ -77,12 +77,12 @@ TEST(ReplayStep, PositionTypedIntoEdit6PlacesTheNextMoveAlone) {
 
 TEST(ReplayStep, PassLineShiftsEveryLaterMove) {
   BoardWorkbench wb = loaded({"B[pd]", "B[]", "W[dp]"});
-  Button9Click(wb);
-  const ReplayStep pass = Button9Click(wb);
+  replayNextMove(wb);
+  const ReplayStep pass = replayNextMove(wb);
   EXPECT_TRUE(pass.turnSet);  // B[] sets the turn but places nothing
   EXPECT_FALSE(pass.placed);
   EXPECT_EQ(wb.blackToMove, 0);
-  const ReplayStep lost = Button9Click(wb);
+  const ReplayStep lost = replayNextMove(wb);
   EXPECT_FALSE(lost.turnSet);
   EXPECT_EQ(wb.board.cells[3][15], EMPTY);
 }
@@ -91,10 +91,10 @@ TEST(ReplayStep, PositionsOutsideMoveTextPlaceNothing) {
   BoardWorkbench wb = loaded({"B[pd]"});
   for (int p : {2856, 2857, 100000, 2147483646}) {
     wb.movePosition = p;
-    EXPECT_FALSE(Button9Click(wb).turnSet) << p;
+    EXPECT_FALSE(replayNextMove(wb).turnSet) << p;
   }
   wb.movePosition = 2147483647;
-  EXPECT_EQ(Button9Click(wb).position, 2147483647);
+  EXPECT_EQ(replayNextMove(wb).position, 2147483647);
 }
 
 TEST(ReplayTimer, StopsAfterShowingMoveCountMinusThree) {
@@ -103,13 +103,13 @@ TEST(ReplayTimer, StopsAfterShowingMoveCountMinusThree) {
   BoardWorkbench wb = loaded(lines);
   ASSERT_EQ(wb.moves.moveCount, 10);
   ReplayTimer timer;
-  Button8Click(timer);
+  startReplay(timer);
   ASSERT_TRUE(timer.running());
   EXPECT_TRUE(timer.pauseEnabled);
   int ticks = 0;
   while (timer.running() && ticks < 100) {
-    const TimerStep t = Timer1Timer(wb, timer);
-    EXPECT_TRUE(t.nudgeImage1);
+    const ReplayTick t = replayTick(wb, timer);
+    EXPECT_TRUE(t.refreshRowLetters);
     ++ticks;
   }
   EXPECT_EQ(ticks, 8);
@@ -117,8 +117,8 @@ TEST(ReplayTimer, StopsAfterShowingMoveCountMinusThree) {
   EXPECT_FALSE(timer.pauseEnabled);
 
   // Started at or beyond the stop position, it makes exactly one step.
-  Button8Click(timer);
-  const TimerStep once = Timer1Timer(wb, timer);
+  startReplay(timer);
+  const ReplayTick once = replayTick(wb, timer);
   EXPECT_TRUE(once.stopped);
   EXPECT_EQ(wb.movePosition, 8);
   EXPECT_FALSE(timer.running());
@@ -126,16 +126,16 @@ TEST(ReplayTimer, StopsAfterShowingMoveCountMinusThree) {
 
 TEST(ReplayTimer, PauseTogglesAndIntervalsScale) {
   ReplayTimer timer;
-  Button8Click(timer);
-  Button10Click(timer);
+  startReplay(timer);
+  toggleReplayPause(timer);
   EXPECT_FALSE(timer.enabled);
   EXPECT_TRUE(timer.pauseEnabled);
-  Button10Click(timer);
+  toggleReplayPause(timer);
   EXPECT_TRUE(timer.enabled);
 
   std::vector<int> slower;
   for (int i = 0; i < 3; ++i) {
-    Button11Click(timer);
+    slowDownReplay(timer);
     slower.push_back(timer.interval);
   }
   EXPECT_EQ(slower, (std::vector<int>{300, 450, 675}));
@@ -146,8 +146,8 @@ TEST(ReplayTimer, PauseTogglesAndIntervalsScale) {
     int to;
   };
   const Case cases[] = {
-      {200, Button12Click, 133}, {1, Button12Click, 0}, {0, Button11Click, 0},
-      {1, Button11Click, 1},     {2, Button11Click, 3}, {2147483647, Button11Click, 2147483647},
+      {200, speedUpReplay, 133}, {1, speedUpReplay, 0}, {0, slowDownReplay, 0},
+      {1, slowDownReplay, 1},     {2, slowDownReplay, 3}, {2147483647, slowDownReplay, 2147483647},
   };
   for (const auto& c : cases) {
     ReplayTimer t;
@@ -157,7 +157,7 @@ TEST(ReplayTimer, PauseTogglesAndIntervalsScale) {
   }
   ReplayTimer stopped;
   stopped.interval = 0;
-  Button8Click(stopped);
+  startReplay(stopped);
   EXPECT_FALSE(stopped.running());  // a timer with interval 0 does not tick
 }
 

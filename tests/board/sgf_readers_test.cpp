@@ -53,7 +53,7 @@ TEST(LongSgf, WordRules) {
 
 TEST(LongSgf, CommentLabelsAndWinner) {
   LongSgfRead r = readLongSgf("Comment[B+Resign played Black[pd] in Tokyo White[dd]");
-  EXPECT_EQ(r.label13, "[B+Res");
+  EXPECT_EQ(r.resultComment, "[B+Res");
   EXPECT_EQ(r.extraWords[0], "played");
   EXPECT_EQ(r.extraWords[1], "Black[pd]");  // the four extra words are not moves
   EXPECT_EQ(r.extraWords[2], "in");
@@ -63,13 +63,13 @@ TEST(LongSgf, CommentLabelsAndWinner) {
   EXPECT_EQ(r.words, 2);  // the extras do not count
 
   r = readLongSgf("Comment[W+3.5] a");
-  EXPECT_EQ(r.label13, "[W+3.5");
+  EXPECT_EQ(r.resultComment, "[W+3.5");
   EXPECT_EQ(r.winner, 1);
   EXPECT_EQ(r.extraWords[0], "a");
   EXPECT_FALSE(r.extraWords[1]);  // the file ended: the label keeps its text
 
   r = readLongSgf("Comme");  // shorter than the label's characters: an empty label
-  EXPECT_EQ(r.label13, "");
+  EXPECT_EQ(r.resultComment, "");
   EXPECT_FALSE(r.winner);
 }
 

@@ -33,10 +33,10 @@ class ComputerGameTest : public ::testing::Test {
   std::ostringstream trace;
 
   GameStep start(std::uint32_t seed = 5) {
-    return Startgame1Click(wb, game->engine, game->game, game->rng, seed, trace);
+    return startSelfPlay(wb, game->engine, game->game, game->rng, seed, trace);
   }
   GameStep tick() {
-    return Timer2Timer(wb, game->engine, game->game, game->rng, trace);
+    return engineTick(wb, game->engine, game->game, game->rng, trace);
   }
 };
 
@@ -50,7 +50,7 @@ TEST_F(ComputerGameTest, EngineResetClearsTheGameAndSeedsTheRandomSource) {
   b.playerColor = BLACK;
   game->game.consecutivePasses = 2;
   game->engine.openingFlags[BOOK_UNDER_WAY] = 1;
-  Button25Click(b, game->engine, game->game, game->rng, 1234);
+  resetEngine(b, game->engine, game->game, game->rng, 1234);
 
   EXPECT_EQ(b.cells[3][3], EMPTY);
   EXPECT_EQ(b.machineCaptured, 0);
@@ -202,12 +202,12 @@ TEST_F(ComputerGameTest, TwoPassesInARowEndTheGame) {
 
 TEST_F(ComputerGameTest, PassRecordNamesTheSideToMoveAndStopsAtTheTableEnd) {
   wb.blackToMove = 1;
-  EXPECT_EQ(Button22Click(wb).view(), "B PASS");
+  EXPECT_EQ(recordPass(wb).view(), "B PASS");
   wb.blackToMove = 0;
-  EXPECT_EQ(Button22Click(wb).view(), "W PASS");
+  EXPECT_EQ(recordPass(wb).view(), "W PASS");
   EXPECT_EQ(game->wb.moves.moveCount, 2);
   game->wb.moves.moveCount = MOVE_TABLE_ROWS;
-  EXPECT_EQ(Button22Click(wb).view(), "W PASS");
+  EXPECT_EQ(recordPass(wb).view(), "W PASS");
   EXPECT_EQ(game->wb.moves.moveCount, MOVE_TABLE_ROWS);
 }
 
@@ -215,7 +215,7 @@ TEST_F(ComputerGameTest, AnswerStepPlaysForTheSideToMoveAndHandsTheTurnBack) {
   start();
   b.cells[15][15] = WHITE;  // the user (White) has answered; the turn is Black's
   wb.blackToMove = 1;
-  const GameStep step = Button35Click(wb, game->engine, game->game, game->rng, trace);
+  const GameStep step = engineAnswer(wb, game->engine, game->game, game->rng, trace);
   ASSERT_FALSE(step.passed);
   EXPECT_EQ(b.cells[step.move.x][step.move.y], BLACK);
   EXPECT_EQ(step.record.view(), moveRecord(1, step.move).view());
@@ -228,13 +228,13 @@ TEST_F(ComputerGameTest, AnswerStepPlaysForTheSideToMoveAndHandsTheTurnBack) {
 
 TEST(TimerInterval, ScalesByThreeHalvesAndTwoThirdsInWholeMilliseconds) {
   int up = 250;
-  for (int expected : {375, 562, 843}) EXPECT_EQ(up = t151Click(up), expected);
+  for (int expected : {375, 562, 843}) EXPECT_EQ(up = slowerInterval(up), expected);
   int down = 250;
   for (int expected : {166, 110, 73, 48, 32, 21, 14, 9, 6, 4, 2, 1, 0, 0})
-    EXPECT_EQ(down = t21Click(down), expected);
-  EXPECT_EQ(t151Click(1), 1);
-  EXPECT_EQ(t151Click(0), 0);
-  EXPECT_EQ(t151Click(2000000000), 2147483647);
+    EXPECT_EQ(down = fasterInterval(down), expected);
+  EXPECT_EQ(slowerInterval(1), 1);
+  EXPECT_EQ(slowerInterval(0), 0);
+  EXPECT_EQ(slowerInterval(2000000000), 2147483647);
 }
 
 }  // namespace

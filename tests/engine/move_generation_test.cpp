@@ -23,7 +23,7 @@ struct Fresh {
   EngineState e;
   GameState g;
   RandomSource rng;
-  explicit Fresh(std::uint32_t seed) { Button25Click(b, e, g, rng, seed); }
+  explicit Fresh(std::uint32_t seed) { resetEngine(b, e, g, rng, seed); }
 };
 
 const std::set<std::pair<int, int>> UPPER_LEFT_OPENINGS = {

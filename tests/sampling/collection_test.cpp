@@ -43,14 +43,14 @@ TEST_F(MasterReader, MovesCommentAndLabels) {
   // The last word keeps its ")": a move text is the word's characters 5 to 8 only.
   EXPECT_EQ(r.lines, (std::vector<std::string>{"B[pd]", "W[dp]", "B[pq]"}));
   EXPECT_EQ(wb.moves.moveCount, 3);
-  EXPECT_EQ(r.label21, 3);
+  EXPECT_EQ(r.moveCount, 3);
   EXPECT_EQ(wb.moves.moveText, "B[pd]\r\nW[dp]\r\nB[pq]\r\n");
   EXPECT_EQ(moveTableEntry(wb.moves, 1), "W[dp]");
   EXPECT_EQ(wb.gameWinner, 0);
-  EXPECT_EQ(r.label8, 0);
-  EXPECT_EQ(r.label13, "[B+R]");
-  EXPECT_EQ(r.labels14To17[0], "resign");
-  EXPECT_EQ(r.labels14To17[3], "3");
+  EXPECT_EQ(r.shownWinner, 0);
+  EXPECT_EQ(r.resultComment, "[B+R]");
+  EXPECT_EQ(r.commentWords[0], "resign");
+  EXPECT_EQ(r.commentWords[3], "3");
   EXPECT_EQ(wb.board.cells[4][4], EMPTY);  // the board was cleared
   EXPECT_EQ(wb.movePosition, -1);
   EXPECT_EQ(wb.blackToMove, 0);
@@ -62,8 +62,8 @@ TEST_F(MasterReader, WinnerKeptWithoutCommentAndMissingFile) {
   folder.write("kelvardo/kelvardo000.sgf", masterGame({"B[aa]", "W[bb]"}));
   CollectionRead r = readMasterGame(s, wb);
   EXPECT_EQ(wb.gameWinner, 1);
-  EXPECT_FALSE(r.label8);
-  EXPECT_EQ(r.label21, 2);
+  EXPECT_FALSE(r.shownWinner);
+  EXPECT_EQ(r.moveCount, 2);
 
   s.Ntek = 1;  // no such file: empty list, winner kept
   r = readMasterGame(s, wb);
@@ -78,7 +78,7 @@ TEST_F(MasterReader, WinnerKeptWithoutCommentAndMissingFile) {
   r = readNextMasterGame(s, wb);  // "(Ntek++)"
   EXPECT_EQ(s.Ntek, 2);
   EXPECT_EQ(wb.gameWinner, 1);
-  EXPECT_EQ(r.label13, "[W+3.5");
+  EXPECT_EQ(r.resultComment, "[W+3.5");
 }
 
 TEST_F(MasterReader, TokenLimitsAndLongMoveLists) {
@@ -110,7 +110,7 @@ TEST_F(MasterReader, BadInputIsReadSafely) {
   EXPECT_EQ(wb.moves.moveTable[0], std::string("B[cc]"));
   EXPECT_GE(r.truncatedWords, 1);
   EXPECT_EQ(wb.gameWinner, 1);
-  EXPECT_EQ(r.label13, "[W");
+  EXPECT_EQ(r.resultComment, "[W");
 
   std::filesystem::create_directories(folder.path() / "kelvardo/kelvardo001.sgf");  // a folder
   s.Ntek = 1;
@@ -131,7 +131,7 @@ TEST_F(NumberedReader, WinnerWarningAndMoveCap) {
   EXPECT_EQ(r.lines.size(), 130u);
   EXPECT_EQ(wb.moves.moveText.size(), 130u * 7);
   EXPECT_EQ(wb.gameWinner, 1);
-  EXPECT_EQ(r.label8, 1);
+  EXPECT_EQ(r.shownWinner, 1);
   EXPECT_FALSE(r.showWarning);
 
   // No result letter: the warning, the winner kept, the moves still read.

@@ -118,7 +118,7 @@ TEST(MapBack, AgreesWithTheToolPointCommand) {
     BoardWorkbench wb;
     wb.toolX = 2;
     wb.toolY = 13;
-    Button24Click(wb, flags);
+    placeOrientedToolStone(wb, flags);
     EXPECT_EQ((Point{wb.toolX, wb.toolY}), mapBack(flags, 2, 13)) << "flags " << f;
   }
 }

@@ -30,8 +30,8 @@ struct Conversion : testing::Test {
   // Ticks Timer3 until it stops; returns the number of ticks.
   int runTimer3() {
     int ticks = 0;
-    while (s->timer3Enabled && ticks < 100000) {
-      Timer3Timer(*s, *wb);
+    while (s->conversionRunning && ticks < 100000) {
+      convertNextMove(*s, *wb);
       ++ticks;
     }
     return ticks;
@@ -52,9 +52,9 @@ std::pair<int, int> ones(const Bytes& file, int record) {
 TEST_F(Conversion, ThreeMoveGameFilesAndRecords) {
   s->Ntek = 7;
   folder.write("kelvardo/kelvardo007.sgf", masterGame({"B[dd]", "W[pp]", "B[dp]"}, "B+R"));
-  const BatchStart b = Button13Click(*s, *wb);
+  const BatchStart b = convertMasterGame(*s, *wb);
   ASSERT_TRUE(b.setOpened);
-  EXPECT_TRUE(s->timer3Enabled);
+  EXPECT_TRUE(s->conversionRunning);
   EXPECT_EQ(runTimer3(), 3);
   EXPECT_FALSE(s->files.open);
 
@@ -93,7 +93,7 @@ TEST(SampleBytes, LittleEndianCounts) {
 
 TEST_F(Conversion, WhiteWinsFilesByColour) {
   folder.write("kelvardo/kelvardo000.sgf", masterGame({"B[dd]", "W[pp]", "B[dp]", "W[pd]", "W[qq]"}, "W+0.5"));
-  Button13Click(*s, *wb);
+  convertMasterGame(*s, *wb);
   runTimer3();
   EXPECT_EQ(folder.read("go_0u/000.dat"), (Bytes{3, 0, 0, 0}));  // White's three moves won
   EXPECT_EQ(folder.read("go_1u/000.dat"), (Bytes{2, 0, 0, 0}));
@@ -101,7 +101,7 @@ TEST_F(Conversion, WhiteWinsFilesByColour) {
 
 TEST_F(Conversion, EmptyGameTakesOneTickAndWritesZeroCounts) {
   folder.write("kelvardo/kelvardo000.sgf", masterGame({}, "B+R"));
-  Button13Click(*s, *wb);
+  convertMasterGame(*s, *wb);
   EXPECT_EQ(runTimer3(), 1);
   EXPECT_EQ(folder.read("go_0u/000.dat"), (Bytes{0, 0, 0, 0}));
   EXPECT_EQ(folder.read("go_1u/000.dat"), (Bytes{0, 0, 0, 0}));
@@ -122,15 +122,15 @@ std::vector<std::string> distinctMoves(int n, unsigned seed) {
 
 TEST_F(Conversion, LongGameClosesOnItsLastTick) {
   folder.write("kelvardo/kelvardo000.sgf", masterGame(distinctMoves(150, 3), "B+R"));
-  Button13Click(*s, *wb);
+  convertMasterGame(*s, *wb);
   for (int tick = 1; tick < 150; ++tick) {
-    const Timer3Tick t = Timer3Timer(*s, *wb);
+    const ConversionStep t = convertNextMove(*s, *wb);
     ASSERT_FALSE(t.closed) << tick;
-    EXPECT_TRUE(t.nudgeImage1);
+    EXPECT_TRUE(t.refreshRowLetters);
   }
-  EXPECT_TRUE(Timer3Timer(*s, *wb).closed);
-  EXPECT_FALSE(s->timer3Enabled);
-  EXPECT_FALSE(s->timer4Enabled);
+  EXPECT_TRUE(convertNextMove(*s, *wb).closed);
+  EXPECT_FALSE(s->conversionRunning);
+  EXPECT_FALSE(s->nextGamePending);
   EXPECT_EQ(s->files.count0 + s->files.count1, 150);
   EXPECT_EQ(folder.read("go_0/000.dat").size() + folder.read("go_1/000.dat").size(), 150u * SAMPLE_BYTES);
 }
@@ -139,7 +139,7 @@ TEST_F(Conversion, NumberedGameCappedAt130Moves) {
   s->NumDir = 2;
   s->Ntek = 4;
   folder.write("BB/002/pp/04.sgf", numberedGame(distinctMoves(200, 5), "W+R"));
-  ASSERT_TRUE(Button14Click(*s, *wb).setOpened);
+  ASSERT_TRUE(convertNumberedGame(*s, *wb).setOpened);
   EXPECT_EQ(runTimer3(), 130);
   EXPECT_EQ(folder.read("BB/002/go_0u/04.dat"), (Bytes{65, 0, 0, 0}));
   EXPECT_EQ(folder.read("BB/002/go_1u/04.dat"), (Bytes{65, 0, 0, 0}));
@@ -150,18 +150,18 @@ TEST_F(Conversion, ChainFrom78StopsAt80) {
   for (int n : {78, 79, 80})
     folder.write("BB/001/pp/" + std::to_string(n) + ".sgf", numberedGame(distinctMoves(4 + n % 3, n), "B+R"));
   s->Ntek = 78;
-  Button46Click(*s, *wb);
+  startConversionChain(*s, *wb);
   EXPECT_EQ(s->batchRunning, 1);
   int games = 0;
-  for (int round = 0; round < 10 && (s->timer3Enabled || s->timer4Enabled); ++round) {
+  for (int round = 0; round < 10 && (s->conversionRunning || s->nextGamePending); ++round) {
     runTimer3();
     ++games;
-    EXPECT_TRUE(s->timer4Enabled || s->batchRunning == 0);
-    if (s->timer4Enabled) {
-      const Timer4Tick t = Timer4Timer(*s, *wb);
-      EXPECT_FALSE(s->timer4Enabled);
+    EXPECT_TRUE(s->nextGamePending || s->batchRunning == 0);
+    if (s->nextGamePending) {
+      const ChainStep t = chainNextGame(*s, *wb);
+      EXPECT_FALSE(s->nextGamePending);
       if (t.next) {
-        EXPECT_EQ(t.next->edit4Text, std::to_string(s->Ntek));
+        EXPECT_EQ(t.next->gameNumberText, std::to_string(s->Ntek));
       }
     }
   }
@@ -176,30 +176,30 @@ TEST_F(Conversion, ChainFrom78StopsAt80) {
 TEST_F(Conversion, CommandsIgnoredWhileASetIsOpen) {
   folder.write("kelvardo/kelvardo000.sgf", masterGame({"B[dd]", "W[pp]"}, "B+R"));
   folder.write("kelvardo/kelvardo001.sgf", masterGame({"B[aa]"}, "W+R"));
-  Button13Click(*s, *wb);
-  Timer3Timer(*s, *wb);
-  for (auto* command : {&Button13Click, &Button42Click, &Button14Click, &Button44Click, &Button46Click})
+  convertMasterGame(*s, *wb);
+  convertNextMove(*s, *wb);
+  for (auto* command : {&convertMasterGame, &convertNextMasterGame, &convertNumberedGame, &convertNextNumberedGame, &startConversionChain})
     EXPECT_TRUE(command(*s, *wb, {}).ignored);
-  EXPECT_TRUE(WritetoNtek(*s).ignored);
-  EXPECT_TRUE(WritetoPp(*s).ignored);
+  EXPECT_TRUE(openSampleSet(*s).ignored);
+  EXPECT_TRUE(openNumberedSampleSet(*s).ignored);
   EXPECT_EQ(s->Ntek, 0);
   EXPECT_EQ(s->batchRunning, 0);
   EXPECT_EQ(wb->moves.moveCount, 2);
   runTimer3();
   EXPECT_EQ(folder.read("go_0u/000.dat"), (Bytes{1, 0, 0, 0}));
 
-  const BatchStart next = Button42Click(*s, *wb);  // idle again: "+1 R W 42" runs
+  const BatchStart next = convertNextMasterGame(*s, *wb);  // idle again: "+1 R W 42" runs
   EXPECT_FALSE(next.ignored);
-  EXPECT_EQ(next.edit4Text, "1");
+  EXPECT_EQ(next.gameNumberText, "1");
   EXPECT_EQ(wb->gameWinner, 1);
 }
 
 TEST_F(Conversion, WinnerCarriedToAGameWithoutResult) {
   folder.write("kelvardo/kelvardo000.sgf", masterGame({"B[dd]"}, "W+R"));
   folder.write("kelvardo/kelvardo001.sgf", masterGame({"B[dd]", "W[pp]"}));
-  Button13Click(*s, *wb);
+  convertMasterGame(*s, *wb);
   runTimer3();
-  Button42Click(*s, *wb);
+  convertNextMasterGame(*s, *wb);
   runTimer3();
   EXPECT_EQ(folder.read("go_0u/001.dat"), (Bytes{1, 0, 0, 0}));  // White still counted the winner
   EXPECT_EQ(folder.read("go_1u/001.dat"), (Bytes{1, 0, 0, 0}));
@@ -211,7 +211,7 @@ TEST_F(Conversion, MissingSampleFolderIsCreated) {
   s->NumDir = 12;
   folder.write("BB/012/pp/03.sgf", numberedGame({"B[aa]", "W[ss]"}, "B+1"));
   s->Ntek = 3;
-  Button14Click(*s, *wb);
+  convertNumberedGame(*s, *wb);
   runTimer3();
   EXPECT_FALSE(s->files.createFailed);
   EXPECT_EQ(folder.read("BB/012/go_0/03.dat").size(), 1u * SAMPLE_BYTES);
@@ -221,7 +221,7 @@ TEST_F(Conversion, MissingSampleFolderIsCreated) {
 TEST_F(Conversion, UnwritableFolderLosesRecordsWithoutCrash) {
   folder.write("go_0", "a file where the folder should be");
   folder.write("kelvardo/kelvardo000.sgf", masterGame({"B[dd]", "W[pp]"}, "B+R"));
-  Button13Click(*s, *wb);
+  convertMasterGame(*s, *wb);
   EXPECT_EQ(runTimer3(), 2);
   EXPECT_TRUE(s->files.createFailed);
   EXPECT_EQ(folder.read("go_1u/000.dat"), (Bytes{1, 0, 0, 0}));
@@ -230,7 +230,7 @@ TEST_F(Conversion, UnwritableFolderLosesRecordsWithoutCrash) {
 TEST_F(Conversion, ViewersShowTheMoverAsBlack) {
   s->Ntek = 7;
   folder.write("kelvardo/kelvardo007.sgf", masterGame({"B[dd]", "W[pp]", "B[dp]"}, "B+R"));
-  Button13Click(*s, *wb);
+  convertMasterGame(*s, *wb);
   runTimer3();
 
   s->iStek = 0;  // White's move, the only record of go_1
@@ -259,7 +259,7 @@ TEST_F(Conversion, ViewersShowTheMoverAsBlack) {
 
 TEST_F(Conversion, ZapReadsTwentyMovesAndNormalises) {
   folder.write("kelvardo/kelvardo000.sgf", masterGame({"B[rd]"}, "B+R"));  // (17, 3): wedge 2
-  const ZapResult z = Ntek92ZapStockX(*s, *wb);
+  const TwentiethPosition z = loadTwentiethPosition(*s, *wb);
   EXPECT_EQ(z.steps, 20);
   EXPECT_EQ(s->iStek, 20);
   EXPECT_EQ(wb->movePosition, 19);
@@ -267,8 +267,8 @@ TEST_F(Conversion, ZapReadsTwentyMovesAndNormalises) {
   EXPECT_EQ(s->WorkBoard[3][1], BLACK);  // colours unchanged
   EXPECT_EQ(z.candidates, 288);          // every interior point but the stone's
   s->WorkBoard[3][1] = EMPTY;
-  EXPECT_EQ(Button26Click(*s), 289);     // "op mqq (26)" refills from the WorkBoard as it is
-  EXPECT_FALSE(Button40Click(*s));
+  EXPECT_EQ(refillCandidatePoints(*s), 289);     // "op mqq (26)" refills from the WorkBoard as it is
+  EXPECT_FALSE(workBoardViewSelected(*s));
 }
 
 // ---- The tracked capture step against the plain one ----
@@ -361,8 +361,8 @@ TEST(SampleFilesAgree, FastAndPlainCaptureWriteTheSameBytes) {
     s->fastCapture = fastCapture;
     for (int n = 0; n < 6; ++n) {
       s->Ntek = n;
-      Button13Click(*s, *wb);
-      while (s->timer3Enabled) Timer3Timer(*s, *wb);
+      convertMasterGame(*s, *wb);
+      while (s->conversionRunning) convertNextMove(*s, *wb);
     }
   }
   for (int n = 0; n < 6; ++n)

@@ -164,7 +164,7 @@ struct Calculator {
   ZhegalkinView v;
   void typeInF(const std::string& text) {  // what the window does on a change of RichEdit3
     v.fColumn.text = text;
-    RichEdit3Change(s, v);
+    functionColumnChanged(s, v);
   }
 };
 
@@ -199,7 +199,7 @@ void expectDisplayOf(const Calculator& c, const char* fDigits) {
 
 TEST(ZhegalkinWindow, FirstShowingFillsEverything) {
   Calculator c;
-  FormShow(c.s, c.v);
+  rebuildFromStoredFunction(c.s, c.v);
   expectDisplayOf(c, "0001110101011100");
   EXPECT_EQ(rowsSet(c.v.rightMarkers), (std::set<int>{3, 4, 6, 9, 11, 13}));
   EXPECT_EQ(rowsSet(c.v.leftMarkers), (std::set<int>{3, 4, 5, 7, 9, 11, 12, 13}));
@@ -223,7 +223,7 @@ TEST(ZhegalkinWindow, FirstShowingFillsEverything) {
 
 TEST(ZhegalkinWindow, EditEmptiesTheResultAndEnablesMake) {
   Calculator c;
-  FormShow(c.s, c.v);
+  rebuildFromStoredFunction(c.s, c.v);
   const ZhegalkinView shown = c.v;
   c.typeInF(columnText("1000000000000000"));
   expectTriangleAndGEmpty(c.v);
@@ -236,7 +236,7 @@ TEST(ZhegalkinWindow, EditEmptiesTheResultAndEnablesMake) {
   EXPECT_EQ(c.v.leftTable, shown.leftTable);
   EXPECT_EQ(c.v.rightTable, shown.rightTable);
 
-  Button99Click(c.s, c.v);
+  makePolynomial(c.s, c.v);
   expectDisplayOf(c, "1000000000000000");
   EXPECT_FALSE(c.v.makeEnabled);
   EXPECT_FALSE(c.v.pictureVisible);  // stays hidden until the next showing
@@ -244,17 +244,17 @@ TEST(ZhegalkinWindow, EditEmptiesTheResultAndEnablesMake) {
 
 TEST(ZhegalkinWindow, MakeRewritesAnIrregularColumnFromTheValuesUsed) {
   Calculator c;
-  FormShow(c.s, c.v);
+  rebuildFromStoredFunction(c.s, c.v);
   // Row 0 becomes 1, row 1 "1 " shifts the rest; rows 2..15 keep the stored values.
   c.typeInF("1\r\n1 \r\n1\r\n1\r\n1\r\n1\r\n");
-  Button99Click(c.s, c.v);
+  makePolynomial(c.s, c.v);
   expectDisplayOf(c, "1101110101011100");
 }
 
 TEST(ZhegalkinWindow, FeedbackCopiesTheLastCoefficientsAndInverts) {
   Calculator c;
-  FormShow(c.s, c.v);
-  Button100Click(c.s, c.v);
+  rebuildFromStoredFunction(c.s, c.v);
+  takeCoefficientsAsFunction(c.s, c.v);
   EXPECT_EQ(c.s.f, INITIAL_COEFFICIENTS);
   EXPECT_EQ(c.v.fColumn.text, columnText("0001101001010100"));
   expectTriangleAndGEmpty(c.v);
@@ -263,34 +263,34 @@ TEST(ZhegalkinWindow, FeedbackCopiesTheLastCoefficientsAndInverts) {
   EXPECT_EQ(rowsSet(c.v.rightMarkers), (std::set<int>{3, 4, 6, 9, 11, 13}));  // until "Make"
   EXPECT_EQ(rowsSet(c.v.leftMarkers), (std::set<int>{3, 4, 5, 7, 9, 11, 12, 13}));
 
-  Button99Click(c.s, c.v);
+  makePolynomial(c.s, c.v);
   expectDisplayOf(c, "0001101001010100");
   EXPECT_EQ(c.s.g, INITIAL_FUNCTION);  // the new G column is the first function
 }
 
 TEST(ZhegalkinWindow, FeedbackAfterAnEditStillUsesTheLastComputation) {
   Calculator c;
-  FormShow(c.s, c.v);
+  rebuildFromStoredFunction(c.s, c.v);
   c.typeInF(columnText("1111111111111111"));
   EXPECT_EQ(c.v.gColumn, RichText{});
-  Button100Click(c.s, c.v);
+  takeCoefficientsAsFunction(c.s, c.v);
   EXPECT_EQ(c.s.f, INITIAL_COEFFICIENTS);
   EXPECT_EQ(c.v.fColumn.text, columnText("0001101001010100"));
 }
 
 TEST(ZhegalkinWindow, ShowingAgainRestoresTheStoredFunction) {
   Calculator c;
-  FormShow(c.s, c.v);
+  rebuildFromStoredFunction(c.s, c.v);
   c.typeInF(columnText("1111111111111111"));  // never computed
-  FormShow(c.s, c.v);
+  rebuildFromStoredFunction(c.s, c.v);
   expectDisplayOf(c, "0001110101011100");
   EXPECT_FALSE(c.v.makeEnabled);
   EXPECT_TRUE(c.v.pictureVisible);
 
   // A computed function survives a new showing.
   c.typeInF(columnText("0101010101010101"));
-  Button99Click(c.s, c.v);
-  FormShow(c.s, c.v);
+  makePolynomial(c.s, c.v);
+  rebuildFromStoredFunction(c.s, c.v);
   expectDisplayOf(c, "0101010101010101");
   EXPECT_EQ(rowsSet(c.v.rightMarkers), (std::set<int>{1}));
   EXPECT_TRUE(c.v.pictureVisible);
@@ -299,19 +299,19 @@ TEST(ZhegalkinWindow, ShowingAgainRestoresTheStoredFunction) {
 TEST(ZhegalkinWindow, RewritingTheSameTextStillCountsAsAWrite) {
   // The user may leave exactly the normal form (with their own formatting); "Make" rewrites it.
   Calculator c;
-  FormShow(c.s, c.v);
+  rebuildFromStoredFunction(c.s, c.v);
   c.typeInF(c.v.fColumn.text);
   const std::uint32_t before = c.v.fColumn.writes;
-  Button99Click(c.s, c.v);
+  makePolynomial(c.s, c.v);
   EXPECT_GT(c.v.fColumn.writes, before);
   EXPECT_EQ(c.v.fColumn.formats, (std::vector<TextFormat>{{0, 48, TextColour::Blue, false}}));
 }
 
 TEST(ZhegalkinWindow, ConstantZeroShowsNoMarkers) {
   Calculator c;
-  FormShow(c.s, c.v);
+  rebuildFromStoredFunction(c.s, c.v);
   c.typeInF(columnText("0000000000000000"));
-  Button99Click(c.s, c.v);
+  makePolynomial(c.s, c.v);
   EXPECT_TRUE(rowsSet(c.v.leftMarkers).empty());
   EXPECT_TRUE(rowsSet(c.v.rightMarkers).empty());
   for (int r = 0; r < ZHEGALKIN_ROWS; ++r)

@@ -96,17 +96,17 @@ void TForm1::applyEdit(const EditResult& r) {
     c.brush.color = tk::buttonFace();
     c.FillRect(0, 0, 500, 500);
   }
-  if (r.showLabel1) Label1->setVisible(*r.showLabel1);
-  if (r.showImage1) Image1->setVisible(*r.showImage1);
+  if (r.showColumnLetters) Label1->setVisible(*r.showColumnLetters);
+  if (r.showRowLetters) Image1->setVisible(*r.showRowLetters);
   if (r.clearMoveList) RichEdit1->clearLines();
   if (r.appendLine) RichEdit1->addLine(QString::fromStdString(*r.appendLine));
-  if (r.edit6Text) Edit6->setText(QString::fromStdString(*r.edit6Text));
-  if (r.label21Text) Label21->setText(QString::fromStdString(*r.label21Text));
-  if (r.labels13To17Text)
-    for (QLabel* l : {Label13, Label14, Label15, Label16, Label17}) l->setText(QString::fromStdString(*r.labels13To17Text));
+  if (r.movePositionText) Edit6->setText(QString::fromStdString(*r.movePositionText));
+  if (r.moveCountText) Label21->setText(QString::fromStdString(*r.moveCountText));
+  if (r.gameInfoText)
+    for (QLabel* l : {Label13, Label14, Label15, Label16, Label17}) l->setText(QString::fromStdString(*r.gameInfoText));
   tk::NumEdit* toolEdits[4] = {Edit7, Edit8, Edit9, Edit10};
   for (int i = 0; i < 4; ++i)
-    if (r.toolEditTexts[i]) toolEdits[i]->setText(QString::fromStdString(*r.toolEditTexts[i]));
+    if (r.toolValueTexts[i]) toolEdits[i]->setText(QString::fromStdString(*r.toolValueTexts[i]));
   if (r.redraw) Button2Click();
   if (!r.markers.empty()) {
     c.pen.mode = tk::PenMode::NotXor;
@@ -122,32 +122,32 @@ void TForm1::applyEdit(const EditResult& r) {
   }
   if (r.computerReply) computerReply();
   if (r.recordFrame) recordFrame();
-  if (r.nudgeImage1) nudgeImage1();
+  if (r.refreshRowLetters) nudgeImage1();
 }
 
 void TForm1::FormMouseDown(Qt::MouseButton button, int x, int y) {
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
   st.wb.recordChecked = Record1->isChecked();
   st.wb.view3DPlus = viewMode() == ui::ViewMode::ThreeDPlus;
-  applyEdit(gowb::FormMouseDown(st.wb, button == Qt::LeftButton ? MouseButton::Left : MouseButton::Right, x, y));
+  applyEdit(gowb::pressOnBoard(st.wb, button == Qt::LeftButton ? MouseButton::Left : MouseButton::Right, x, y));
 }
 
 void TForm1::FormMouseMove(int x, int y) {
   st.wb.view3DPlus = viewMode() == ui::ViewMode::ThreeDPlus;
-  applyEdit(gowb::FormMouseMove(st.wb, x, y));
+  applyEdit(gowb::hoverOverBoard(st.wb, x, y));
 }
 
-void TForm1::N19x19Board1Click() { applyEdit(gowb::N19x19Board1Click(st.wb)); }
-void TForm1::N9x9Board1Click() { applyEdit(gowb::N9x9Board1Click(st.wb)); }
-void TForm1::New1Click() { applyEdit(gowb::New1Click(st.wb)); }
-void TForm1::N0New1Click() { applyEdit(gowb::N0New1Click(st.wb)); }
-void TForm1::Undo1Click() { applyEdit(gowb::Undo1Click(st.wb)); }
-void TForm1::Pass1Click() { applyEdit(gowb::Pass1Click(st.wb)); }
-void TForm1::Button20Click() { applyEdit(gowb::Button20Click(st.wb)); }
-void TForm1::Mousedeleting1Click() { applyEdit(gowb::Mousedeleting1Click(st.wb)); }
-void TForm1::Button7Click() { applyEdit(gowb::Button7Click(st.wb)); }
-void TForm1::Button21Click() { applyEdit(gowb::Button21Click(st.wb)); }
-void TForm1::Button24Click() { applyEdit(gowb::Button24Click(st.wb, orientation)); }
+void TForm1::N19x19Board1Click() { applyEdit(gowb::toggleBoard19(st.wb)); }
+void TForm1::N9x9Board1Click() { applyEdit(gowb::toggleBoard9(st.wb)); }
+void TForm1::New1Click() { applyEdit(gowb::newBoard(st.wb)); }
+void TForm1::N0New1Click() { applyEdit(gowb::emptyBoardForReplay(st.wb)); }
+void TForm1::Undo1Click() { applyEdit(gowb::undoLast9x9Stone(st.wb)); }
+void TForm1::Pass1Click() { applyEdit(gowb::passTurn(st.wb)); }
+void TForm1::Button20Click() { applyEdit(gowb::passOrAskComputer(st.wb)); }
+void TForm1::Mousedeleting1Click() { applyEdit(gowb::toggleMouseDeleting(st.wb)); }
+void TForm1::Button7Click() { applyEdit(gowb::showToolValues(st.wb)); }
+void TForm1::Button21Click() { applyEdit(gowb::placeToolStone(st.wb)); }
+void TForm1::Button24Click() { applyEdit(gowb::placeOrientedToolStone(st.wb, orientation)); }
 
 void TForm1::Button33Click() {
   const auto path = tk::ui().openFile(this, kSgfFilter);
@@ -169,7 +169,7 @@ void TForm1::Button5Click() {
   if (path) {
     const auto bytes = readFileBytes(path->toStdString());
     const LongSgfRead read = bytes ? readLongSgf(*bytes) : LongSgfRead{};
-    if (read.label13) Label13->setText(QString::fromStdString(*read.label13));
+    if (read.resultComment) Label13->setText(QString::fromStdString(*read.resultComment));
     QLabel* extras[4] = {Label14, Label15, Label16, Label17};
     for (int i = 0; i < 4; ++i)
       if (read.extraWords[i]) extras[i]->setText(QString::fromStdString(*read.extraWords[i]));
@@ -206,7 +206,7 @@ void TForm1::Button6Click() {
     throw std::runtime_error("Cannot create file \"" + path->toStdString() + "\"");
 }
 
-void TForm1::Button9Click() { applyReplayStep(gowb::Button9Click(st.wb)); }
+void TForm1::Button9Click() { applyReplayStep(gowb::replayNextMove(st.wb)); }
 
 void TForm1::applyReplayStep(const ReplayStep& s) {
   if (s.unhighlightSelection) {
@@ -217,36 +217,36 @@ void TForm1::applyReplayStep(const ReplayStep& s) {
   RichEdit1->setSelColor(Qt::red);
   RichEdit1->setSelBold(true);
   Button2Click();
-  Edit6->setText(QString::fromStdString(s.edit6Text));
+  Edit6->setText(QString::fromStdString(s.movePositionText));
   // The area evaluation (Button37Click, Button38Click) runs here once it exists.
   Button2Click();
 }
 
 void TForm1::Button8Click() {
-  gowb::Button8Click(replay);
+  gowb::startReplay(replay);
   syncTimer1();
 }
 
 void TForm1::Button10Click() {
-  gowb::Button10Click(replay);
+  gowb::toggleReplayPause(replay);
   syncTimer1();
 }
 
 void TForm1::Button11Click() {
-  gowb::Button11Click(replay);
+  gowb::slowDownReplay(replay);
   syncTimer1();
 }
 
 void TForm1::Button12Click() {
-  gowb::Button12Click(replay);
+  gowb::speedUpReplay(replay);
   syncTimer1();
 }
 
 void TForm1::Timer1Timer() {
-  const TimerStep t = gowb::Timer1Timer(st.wb, replay);
+  const ReplayTick t = gowb::replayTick(st.wb, replay);
   syncTimer1();
   applyReplayStep(t.step);
-  if (t.nudgeImage1) {
+  if (t.refreshRowLetters) {
     Image1->show();
     nudgeImage1();
   }

@@ -39,13 +39,13 @@ void TForm1::applyGameStep(const GameStep& s) {
 }
 
 void TForm1::Button25Click() {
-  gowb::Button25Click(st.wb.board, st.engine, st.game, st.rng, st.clockSeconds());
+  gowb::resetEngine(st.wb.board, st.engine, st.game, st.rng, st.clockSeconds());
   Button2Click();
 }
 
 void TForm1::Startgame1Click() {
   const GameStep step =
-      gowb::Startgame1Click(st.wb, st.engine, st.game, st.rng, st.clockSeconds(), *st.engineTrace);
+      gowb::startSelfPlay(st.wb, st.engine, st.game, st.rng, st.clockSeconds(), *st.engineTrace);
   RichEdit1->clearLines();
   if (!step.record.empty()) RichEdit1->addLine(QString::fromLatin1(step.record.view().data()));
   Button2Click();
@@ -56,20 +56,20 @@ void TForm1::Stopgame1Click() { Timer2->setEnabled(false); }
 
 void TForm1::Resumegame1Click() { Timer2->setEnabled(true); }
 
-void TForm1::t151Click() { Timer2->setInterval(gowb::t151Click(Timer2->interval())); }
+void TForm1::t151Click() { Timer2->setInterval(gowb::slowerInterval(Timer2->interval())); }
 
-void TForm1::t21Click() { Timer2->setInterval(gowb::t21Click(Timer2->interval())); }
+void TForm1::t21Click() { Timer2->setInterval(gowb::fasterInterval(Timer2->interval())); }
 
 void TForm1::Timer2Timer() {
-  applyGameStep(gowb::Timer2Timer(st.wb, st.engine, st.game, st.rng, *st.engineTrace));
+  applyGameStep(gowb::engineTick(st.wb, st.engine, st.game, st.rng, *st.engineTrace));
 }
 
 void TForm1::Button22Click() {
-  RichEdit1->addLine(QString::fromLatin1(gowb::Button22Click(st.wb).view().data()));
+  RichEdit1->addLine(QString::fromLatin1(gowb::recordPass(st.wb).view().data()));
 }
 
 void TForm1::Button35Click() {
-  applyGameStep(gowb::Button35Click(st.wb, st.engine, st.game, st.rng, *st.engineTrace));
+  applyGameStep(gowb::engineAnswer(st.wb, st.engine, st.game, st.rng, *st.engineTrace));
   Button4Click();
 }
 

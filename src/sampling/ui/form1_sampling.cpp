@@ -58,17 +58,17 @@ void TForm1::showCollectionRead(const CollectionRead& r) {
   const EditResult& p = r.prepared;
   N19x19Board1->setChecked(st.wb.board19Checked);
   N9x9Board1->setChecked(st.wb.board9Checked);
-  if (p.showLabel1) Label1->setVisible(*p.showLabel1);
-  if (p.showImage1) Image1->setVisible(*p.showImage1);
+  if (p.showColumnLetters) Label1->setVisible(*p.showColumnLetters);
+  if (p.showRowLetters) Image1->setVisible(*p.showRowLetters);
   RichEdit1->clearLines();
   for (const auto& line : r.lines) RichEdit1->addLine(QString::fromStdString(line));
-  if (r.label13) Label13->setText(QString::fromStdString(*r.label13));
+  if (r.resultComment) Label13->setText(QString::fromStdString(*r.resultComment));
   QLabel* extra[4] = {Label14, Label15, Label16, Label17};
   for (int k = 0; k < 4; ++k)
-    if (r.labels14To17[k]) extra[k]->setText(QString::fromStdString(*r.labels14To17[k]));
-  if (r.labels14To17[0]) StatusBar1->showMessage(QString::fromStdString(*r.labels14To17[0]));
-  if (r.label8) Label8->setText(QString::number(*r.label8));
-  Label21->setText(QString::number(r.label21));
+    if (r.commentWords[k]) extra[k]->setText(QString::fromStdString(*r.commentWords[k]));
+  if (r.commentWords[0]) StatusBar1->showMessage(QString::fromStdString(*r.commentWords[0]));
+  if (r.shownWinner) Label8->setText(QString::number(*r.shownWinner));
+  Label21->setText(QString::number(r.moveCount));
   Button2Click();
   if (r.showWarning) tk::ui().message("Warning", WARNING_TEXT);
 }
@@ -84,9 +84,9 @@ void TForm1::showOrientation() {
 
 void TForm1::showSamplingStep(const SamplingStep& step) {
   const ReplayStep& r = step.replay;
-  Label2->setText(QString::number(step.label2));
-  Label3->setText(step.label3 ? QString(QChar(step.label3)) : QString());
-  Label4->setText(QString::number(step.label4));
+  Label2->setText(QString::number(step.positionBefore));
+  Label3->setText(step.colourLetter ? QString(QChar(step.colourLetter)) : QString());
+  Label4->setText(QString::number(step.winner));
   if (step.sampled) showOrientation();
   if (r.unhighlightSelection) {
     RichEdit1->setSelColor(Qt::black);
@@ -96,19 +96,19 @@ void TForm1::showSamplingStep(const SamplingStep& step) {
   RichEdit1->setSelColor(Qt::red);
   RichEdit1->setSelBold(true);
   Button2Click();
-  Edit6->setText(QString::fromStdString(r.edit6Text));
+  Edit6->setText(QString::fromStdString(r.movePositionText));
 }
 
 void TForm1::showBatchStart(const BatchStart& b) {
   if (b.ignored) return;
-  if (b.edit4Text) Edit4->setText(QString::fromStdString(*b.edit4Text));
+  if (b.gameNumberText) Edit4->setText(QString::fromStdString(*b.gameNumberText));
   if (b.read) showCollectionRead(*b.read);
   syncSamplingTimers();
 }
 
 void TForm1::syncSamplingTimers() {
-  Timer3->setEnabled(st.sampling.timer3Enabled);
-  Timer4->setEnabled(st.sampling.timer4Enabled);
+  Timer3->setEnabled(st.sampling.conversionRunning);
+  Timer4->setEnabled(st.sampling.nextGamePending);
 }
 
 void TForm1::ReadtoRichENtek1Click() {
@@ -126,22 +126,22 @@ void TForm1::ReadtoRicppNtek1Click() { showCollectionRead(readNumberedGame(st.sa
 
 void TForm1::Num1Click() { numberFolder003(st.sampling); }
 
-void TForm1::Writeto10Ntek1Click() { showBatchStart(WritetoNtek(st.sampling)); }
-void TForm1::RW1Click() { showBatchStart(gowb::Button13Click(st.sampling, st.wb, samplingEngineReset)); }
+void TForm1::Writeto10Ntek1Click() { showBatchStart(openSampleSet(st.sampling)); }
+void TForm1::RW1Click() { showBatchStart(gowb::convertMasterGame(st.sampling, st.wb, samplingEngineReset)); }
 void TForm1::Button13Click() { RW1Click(); }
-void TForm1::Button42Click() { showBatchStart(gowb::Button42Click(st.sampling, st.wb, samplingEngineReset)); }
-void TForm1::Writeto10pp1Click() { showBatchStart(WritetoPp(st.sampling)); }
-void TForm1::RWpp1Click() { showBatchStart(gowb::Button14Click(st.sampling, st.wb, samplingEngineReset)); }
+void TForm1::Button42Click() { showBatchStart(gowb::convertNextMasterGame(st.sampling, st.wb, samplingEngineReset)); }
+void TForm1::Writeto10pp1Click() { showBatchStart(openNumberedSampleSet(st.sampling)); }
+void TForm1::RWpp1Click() { showBatchStart(gowb::convertNumberedGame(st.sampling, st.wb, samplingEngineReset)); }
 void TForm1::Button14Click() { RWpp1Click(); }
-void TForm1::Button44Click() { showBatchStart(gowb::Button44Click(st.sampling, st.wb, samplingEngineReset)); }
-void TForm1::Button46Click() { showBatchStart(gowb::Button46Click(st.sampling, st.wb, samplingEngineReset)); }
+void TForm1::Button44Click() { showBatchStart(gowb::convertNextNumberedGame(st.sampling, st.wb, samplingEngineReset)); }
+void TForm1::Button46Click() { showBatchStart(gowb::startConversionChain(st.sampling, st.wb, samplingEngineReset)); }
 
-void TForm1::Button39Click() { showSamplingStep(gowb::Button39Click(st.sampling, st.wb)); }
+void TForm1::Button39Click() { showSamplingStep(gowb::sampleOneMove(st.sampling, st.wb)); }
 
 void TForm1::Timer3Timer() {
-  const Timer3Tick t = gowb::Timer3Timer(st.sampling, st.wb);
+  const ConversionStep t = gowb::convertNextMove(st.sampling, st.wb);
   showSamplingStep(t.step);
-  if (t.nudgeImage1) {
+  if (t.refreshRowLetters) {
     Image1->show();
     Image1->move(Image1->x() + 1, Image1->y());
     Image1->move(Image1->x() - 1, Image1->y());
@@ -150,7 +150,7 @@ void TForm1::Timer3Timer() {
 }
 
 void TForm1::Timer4Timer() {
-  const Timer4Tick t = gowb::Timer4Timer(st.sampling, st.wb, samplingEngineReset);
+  const ChainStep t = gowb::chainNextGame(st.sampling, st.wb, samplingEngineReset);
   if (t.next) showBatchStart(*t.next);
   syncSamplingTimers();
 }
@@ -165,7 +165,7 @@ void TForm1::ShNtekiSek11Click() {
 
 void TForm1::Ntek92ZapstockX1Click() {
   Edit4->setValueText(st.sampling.Ntek);
-  const ZapResult z = Ntek92ZapStockX(st.sampling, st.wb, samplingEngineReset);
+  const TwentiethPosition z = loadTwentiethPosition(st.sampling, st.wb, samplingEngineReset);
   showCollectionRead(z.read);
   showOrientation();
   Edit6->setText(QString::number(st.wb.movePosition));
@@ -179,8 +179,8 @@ void TForm1::PokqqPok1921Click() {
   ui::paintBoard(canvas(), *picture, ui::ViewMode::Normal, false);
 }
 
-void TForm1::Button40Click() { gowb::Button40Click(st.sampling); }
+void TForm1::Button40Click() { gowb::workBoardViewSelected(st.sampling); }
 
-void TForm1::Button26Click() { Label22->setText(QString::number(gowb::Button26Click(st.sampling))); }
+void TForm1::Button26Click() { Label22->setText(QString::number(gowb::refillCandidatePoints(st.sampling))); }
 
 }  // namespace gowb

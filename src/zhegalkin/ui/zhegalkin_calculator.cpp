@@ -167,24 +167,24 @@ void ZhegalkinCalculator::buildControls(QWidget* c) {
 }
 
 void ZhegalkinCalculator::FormShow() {
-  zhegalkin::FormShow(state, view);
+  zhegalkin::rebuildFromStoredFunction(state, view);
   mirror();
 }
 
 void ZhegalkinCalculator::Button99Click() {
   view.fColumn.text = RichEdit3->textCrLf().toStdString();
-  zhegalkin::Button99Click(state, view);
+  zhegalkin::makePolynomial(state, view);
   mirror();
 }
 
 void ZhegalkinCalculator::Button100Click() {
-  zhegalkin::Button100Click(state, view);
+  zhegalkin::takeCoefficientsAsFunction(state, view);
   mirror();
 }
 
 void ZhegalkinCalculator::RichEdit3Change() {
   view.fColumn.text = RichEdit3->textCrLf().toStdString();
-  zhegalkin::RichEdit3Change(state, view);
+  zhegalkin::functionColumnChanged(state, view);
   mirror();
 }
 

@@ -36,7 +36,7 @@ namespace {
 TEST(EngineAllocation, TimerStepsAllocateNothing) {
   auto game = std::make_unique<ComputerGame>();
   std::ostream noTrace(nullptr);
-  Startgame1Click(game->wb, game->engine, game->game, game->rng, 5, noTrace);
+  startSelfPlay(game->wb, game->engine, game->game, game->rng, 5, noTrace);
   counting = true;
   auto probe = std::make_unique<int>(1);  // the counter does see allocations
   counting = false;
@@ -44,7 +44,7 @@ TEST(EngineAllocation, TimerStepsAllocateNothing) {
 
   counting = true;
   for (int k = 0; k < 150; ++k)
-    Timer2Timer(game->wb, game->engine, game->game, game->rng, noTrace);
+    engineTick(game->wb, game->engine, game->game, game->rng, noTrace);
   counting = false;
   EXPECT_EQ(allocations.load(), 0);
 }

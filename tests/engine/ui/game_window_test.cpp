@@ -71,7 +71,7 @@ void GameWindowTest::startGamePutsTheFirstStoneAndTicksPlayTheCoreGame() {
   f.Startgame1->trigger();
   auto core = std::make_unique<ComputerGame>();
   std::ostringstream coreTrace;
-  const GameStep first = Startgame1Click(core->wb, core->engine, core->game, core->rng, kSeed, coreTrace);
+  const GameStep first = startSelfPlay(core->wb, core->engine, core->game, core->rng, kSeed, coreTrace);
   const Point p = first.move;
   QVERIFY(p.x >= 2 && p.x <= 4 && p.y >= 2 && p.y <= 4);
   QCOMPARE(f.RichEdit1->lines(), QStringList({QString("B[%1%2]").arg(QChar('a' + p.x)).arg(QChar('a' + p.y))}));
@@ -87,7 +87,7 @@ void GameWindowTest::startGamePutsTheFirstStoneAndTicksPlayTheCoreGame() {
   // nothing to the move list.
   for (int tick = 1; tick <= 6; ++tick) {
     f.Timer2->fire();
-    const GameStep step = Timer2Timer(core->wb, core->engine, core->game, core->rng, coreTrace);
+    const GameStep step = engineTick(core->wb, core->engine, core->game, core->rng, coreTrace);
     QVERIFY(!step.passed);
     QVERIFY(sameCells(state->wb.board, core->wb.board));
     QCOMPARE(f.Edit6->text(), QString::number(1 + tick));
@@ -255,7 +255,7 @@ void GameWindowTest::readersLeaveTheGameResetButIdle() {
   // The random source is where the reset with the fixed clock and the first move leave it.
   auto core = std::make_unique<ComputerGame>();
   std::ostringstream coreTrace;
-  Startgame1Click(core->wb, core->engine, core->game, core->rng, kSeed, coreTrace);
+  startSelfPlay(core->wb, core->engine, core->game, core->rng, kSeed, coreTrace);
   QCOMPARE(state->rng.next, core->rng.next);
   QVERIFY(f.N19x19Board1->isChecked());
 }
