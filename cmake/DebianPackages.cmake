@@ -48,9 +48,11 @@ macro(gowb_find_qt6)
     get_property(_gowb_missing_before GLOBAL PROPERTY GOWB_MISSING_PACKAGES)
     if(NOT Qt6_DIR OR NOT EXISTS "${Qt6_DIR}/Qt6Config.cmake")
       gowb_missing("Qt6" qt6-base-dev)
-    else()
-      # Qt modules: missing when their CMake files are absent (a module that is present but
-      # whose own dependency is missing is covered by that dependency's line).
+    endif()
+    block()
+      # Qt modules: missing when their CMake files are absent beside Qt6's own, so that one run
+      # names all of them (a module that is present but whose dependency is missing is covered by
+      # that dependency's line).
       foreach(_gowb_pair "Core;qt6-base-dev" "Gui;qt6-base-dev" "Widgets;qt6-base-dev"
                          "Test;qt6-base-dev" "OpenGL;libqt6opengl6-dev;Qt6Charts"
                          "OpenGLWidgets;qt6-base-dev" "Charts;qt6-charts-dev")
@@ -61,7 +63,9 @@ macro(gowb_find_qt6)
           list(GET _gowb_pair 2 _gowb_user)
           set(_gowb_what "${_gowb_what} (needed by ${_gowb_user})")
         endif()
-        if(DEFINED Qt6${_gowb_name}_DIR AND NOT EXISTS "${Qt6${_gowb_name}_DIR}/Qt6${_gowb_name}Config.cmake")
+        get_property(_gowb_missing GLOBAL PROPERTY GOWB_MISSING_PACKAGES)
+        if(NOT EXISTS "${Qt6_DIR}/../Qt6${_gowb_name}/Qt6${_gowb_name}Config.cmake"
+           AND NOT _gowb_deb IN_LIST _gowb_missing)
           gowb_missing("${_gowb_what}" ${_gowb_deb})
         endif()
       endforeach()
@@ -70,6 +74,6 @@ macro(gowb_find_qt6)
         # Not one of the known causes: show Qt's own reason.
         message(FATAL_ERROR "Qt 6 (${ARGN}) not found: ${Qt6_NOT_FOUND_MESSAGE}")
       endif()
-    endif()
+    endblock()
   endif()
 endmacro()
