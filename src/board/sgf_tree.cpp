@@ -288,9 +288,15 @@ std::string sgfValueText(std::string_view raw) {
 }
 
 int readNextSgfGame(std::string_view text, std::size_t& pos, SgfGame& game, SgfError& error) {
-  // Text outside the game trees (mail headers, a trailing end-of-file mark) is skipped.
-  while (pos < text.size() && text[pos] != '(') ++pos;
-  if (pos >= text.size()) return 0;
+  // Text outside the game trees (mail headers, a trailing end-of-file mark) is skipped: a game
+  // starts at a "(" followed by ";".
+  for (;; ++pos) {
+    while (pos < text.size() && text[pos] != '(') ++pos;
+    if (pos >= text.size()) return 0;
+    std::size_t next = pos + 1;
+    while (next < text.size() && isSpace(text[next])) ++next;
+    if (next < text.size() && text[next] == ';') break;
+  }
   GameReader reader(text, pos, game, error);
   if (!reader.read()) return -1;
   pos = reader.position();

@@ -51,7 +51,7 @@ struct SgfError {
 };
 
 // Reads a game collection and hands each game, in file order, to `onGame` as soon as its tree is
-// closed, so memory stays that of one game. Text before the first "(" and between games is
+// closed, so memory stays that of one game. Text before the first "(;" and between games is
 // skipped. Returns false, with `error` set, for a file with no game tree or a broken one (the
 // games before the fault have been handed over). Any byte may stand inside a property value; the
 // reader looks at no byte past `text` and takes time linear in its size.

@@ -71,10 +71,10 @@ TEST(SgfTree, MainLineOfOneGame) {
 
 TEST(SgfTree, GameInformation) {
   const SgfCollection col =
-      readSgfCollection("junk before (;GM[1]SZ[9]HA[2]KM[0.5]RE[B+R];B[aa];W[]) text between\n(;SZ[13:9]GM[2]) \x1a");
+      readSgfCollection("junk (see below) (;GM[1]SZ[9]HA[2]KM[0.5]RE[B+R];B[aa];W[]) text\n( ;SZ[13:9]GM[2]) \x1a");
   ASSERT_TRUE(col.ok) << col.error.text();
   ASSERT_EQ(col.games.size(), 2u);
-  EXPECT_EQ(col.games[0].offset, 12u);
+  EXPECT_EQ(col.games[0].offset, 17u);
   EXPECT_EQ(col.games[0].columns, 9);
   EXPECT_EQ(col.games[0].handicap, 2);
   EXPECT_EQ(col.games[0].komi, "0.5");
@@ -119,7 +119,8 @@ TEST(SgfTree, RefusedFilesSayWhereAndWhy) {
       {"(;C[ends with an escape\\]", "offset 3: property value not closed", 0},
       {"(;B[aa];W[bb]", "offset 0: game tree not closed", 0},
       {"(;B[aa])\n(;W[bb](;B[cc])", "offset 9: game tree not closed", 1},
-      {"(B[aa])", "offset 1: game tree without a node", 0},
+      {"(;B[aa](B[bb]))", "offset 8: game tree without a node", 0},
+      {"(B[aa]) (not a game either)", "offset 0: no game tree", 0},
       {"(;B[aa]C)", "offset 7: property without value", 0},
       {"(;B[aa]{)", "offset 7: unexpected character '{'", 0},
       {"", "offset 0: no game tree", 0},
