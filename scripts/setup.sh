@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth
+  fonts-dejavu-core  # a sans font with Cyrillic glyphs for the captions of the second window
 )
 
 missing=()

@@ -29,10 +29,9 @@ RandomPanel::RandomPanel(QWidget* c, TablesState& s, RandomSource& random, ShowT
   for (QPushButton* hidden : {Button7, Button12, Button13}) hidden->hide();
 }
 
-void RandomPanel::showStart() {
-  modeGroup->setItemIndex(static_cast<int>(state.probabilityMode));
-  Edit5->setValueText(state.ppor);
-}
+void RandomPanel::showStart() { modeGroup->setItemIndex(static_cast<int>(state.probabilityMode)); }
+
+void RandomPanel::apply(const TablesView& v) { mirror(Edit5, v.ppor); }
 
 void RandomPanel::selectMode(int item) {
   modeGroup->setItemIndex(item);

@@ -24,9 +24,9 @@ class RandomPanel : public TablesPanel {
   // ---- hidden ----
   QPushButton *Button7, *Button12, *Button13;  // "Случ рег.", "Занести 12", "Пок пр вер 13"
 
-  // The start state's part: the selected mode and ppor in Edit5.
+  // The start state's part: the selected mode.
   void showStart();
-  void apply(const TablesView&) override {}
+  void apply(const TablesView& v) override;
 
   // Selects a probability mode as a click on its item does (the workbench copies its own group).
   void selectMode(int item);

@@ -84,7 +84,7 @@ StatisticsPanel::StatisticsPanel(QWidget* c, TablesState& s, tk::Canvas& cv, con
   QLabel** labels[3] = {&Label34, &Label35, &Label36};
   for (int k = 0; k < 3; ++k) {
     *edits[k] = lineEdit(c, editNames[k], 16, 296 + 40 * k, 1001, 21);
-    *labels[k] = label(c, labelNames[k], captions[k], 1021, 300 + 40 * k);
+    *labels[k] = label(c, labelNames[k], captions[k], 16, 281 + 40 * k);  // above the left end of its edit
   }
   Edit4 = lineEdit(c, "Edit4", 632, 272, 385, 21);
 
