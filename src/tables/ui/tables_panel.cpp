@@ -95,7 +95,9 @@ void mirror(QLabel* label, const std::optional<std::string>& text) {
 }
 
 void mirror(QLineEdit* edit, const std::optional<std::string>& text) {
-  if (text) edit->setText(QString::fromStdString(*text));
+  if (!text) return;
+  edit->setText(QString::fromStdString(*text));
+  edit->setCursorPosition(0);  // long lines show their beginning
 }
 
 }  // namespace tables_ui
