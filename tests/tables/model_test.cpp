@@ -45,11 +45,16 @@ void expectSameCounts(const TablesState& s, const std::vector<std::int32_t>& row
   EXPECT_EQ(fast->zeroShare0, plain->zeroShare0);
   EXPECT_EQ(fast->zeroShareAll, plain->zeroShareAll);
 
-  // And the scores computed from them.
+  // And the scores computed from them, with and without keeping the matrices.
+  auto scoresOnly = std::make_unique<ModelState>(*fast);
   for (ModelState* m : {fast.get(), plain.get()})
     computeScores(*m, allowed, s.nCol, true, halfOnly, false, s.stats.colPercent, 1);
+  computeScores(*scoresOnly, allowed, s.nCol, true, halfOnly, false, s.stats.colPercent, 1, false);
   EXPECT_EQ(fast->columnScore, plain->columnScore);
+  EXPECT_EQ(fast->absDiff, plain->absDiff);
   EXPECT_EQ(fast->best1, plain->best1);
+  EXPECT_EQ(scoresOnly->columnScore, fast->columnScore);
+  EXPECT_EQ(scoresOnly->agree0, fast->agree0);
 }
 
 TEST(ModelCounting, PopcountAgreesWithThePlainCounting) {
