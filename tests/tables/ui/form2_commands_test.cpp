@@ -32,6 +32,7 @@ class Form2CommandsTest : public QObject, public test::AppUnderTest {
 
   void sumReadsTheRecordWindowOfEachFile();
   void rowCountButtons();
+  void reducedFilesAndFiguresFromTheMenu();
   void decipherFillsChartAndLabels();
   void savedModelShowsThreeBestColumns();
   void treeBuildAndTreeFiles();
@@ -132,6 +133,34 @@ void Form2CommandsTest::rowCountButtons() {
   tp.Button2->click();
   QCOMPARE(tp.listing->rowCount(), 0);
   QCOMPARE(tp.Edit2->text(), QString("0"));
+}
+
+void Form2CommandsTest::reducedFilesAndFiguresFromTheMenu() {
+  TForm2& f = form();
+  // Records of nCol − 1 = 4 bytes: three of class 1, two of class 0, appended after the rows in use.
+  folder->write("g0u/000.dat", test::le32(3));
+  folder->write("g0/000.dat", std::string("\1\0\0\0" "\1\1\0\0" "\1\1\1\0", 12));
+  folder->write("g1u/000.dat", test::le32(2));
+  folder->write("g1/000.dat", std::string("\0\0\0\1" "\0\0\1\1", 8));
+  f.tablePanel->Edit1->setText("4");
+  f.tablePanel->Edit2->setText("1");
+  tables().table.writeRow(0, 0, std::vector<std::uint8_t>(4, 0).data(), 4);
+  f.Readgo0001->trigger();
+  QCOMPARE(f.tablePanel->Edit2->text(), QString("6"));
+  QCOMPARE(f.tablePanel->listing->rowCount(), 6);
+  QCOMPARE(f.tablePanel->listing->index(3).data().toString(), QString("3   1   1110"));
+  QCOMPARE(f.tablePanel->listing->index(5).data().toString(), QString("5   0  0011"));
+
+  // "Ver. opred.": per bit column the percentage, the permille and the ones, each as 16 bits
+  // (50 000 and 33 333 wrap round).
+  f.Veropred1->trigger();
+  QCOMPARE(f.statisticsPanel->Edit3->text(), QString("50  33  33  33  "));
+  QCOMPARE(f.statisticsPanel->Edit10->text(), QString("-15536 -32203 -32203 -32203 "));
+  QCOMPARE(f.statisticsPanel->Edit11->text(), QString("3 2 2 2 "));
+
+  // "Pok. pr. ver": the probabilities line, one value per bit column.
+  f.Pokprver1->trigger();
+  QCOMPARE(f.statisticsPanel->Edit4->text().split(' ', Qt::SkipEmptyParts).size(), 4);
 }
 
 void Form2CommandsTest::decipherFillsChartAndLabels() {
