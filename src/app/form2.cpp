@@ -3,31 +3,127 @@
 #include <QMenuBar>
 
 #include "app/form3.h"
+#include "tables/random_tables.h"
+#include "tables/table_commands.h"
+#include "tables/table_files.h"
 
 namespace gowb {
 
 TForm2::TForm2(ProgramState& state, TForm3* form3) : st(state), Form3(form3) {
   setDesign("Form2", 120, 137, 1100, 742, tk::designFont("MS Sans Serif", 8));
-  QMenuBar* bar = menuBar();
-  Dopolnit1 = bar->addMenu("Dopolnit.");
-  TEST1 = bar->addMenu("TEST");
-  test1 = tk::addItem(TEST1, "test", [this] { test1Click(); });
-  tree1 = bar->addMenu("tree");
-  Vopros1 = bar->addMenu("Vopros");
-  WR1 = bar->addMenu("W / R");
+  QWidget* c = client();
+  TablesState& t = st.tables;
+  const ShowTablesView show = [this](const TablesView& v) { showView(v); };
+  statisticsPanel = new StatisticsPanel(c, t, canvas(), st.sampling.WorkBoard, show);
+  tablePanel = new TablePanel(c, t, show);
+  randomPanel = new RandomPanel(c, t, st.rng, show);
+  modelPanel = new ModelPanel(c, t, show);
+  treePanel = new TreePanel(c, t, st.rng, show);
+  panels_ = {tablePanel, randomPanel, modelPanel, treePanel, statisticsPanel};
+  statisticsPanel->Button16->raise();  // on the chart
 
-  Button23 = tk::makeButton(client(), "FORM 3", 8, 8, 89, 33, [this] { Button23Click(); });
+  Button23 = tk::makeButton(c, "FORM 3", 320, 520, 89, 33, [this] { Button23Click(); });
+  Button23->setObjectName("Button23");
   QFont f = font();
   f.setBold(true);
   f.setPixelSize(13);
   Button23->setFont(f);
+  Button14 = tk::makeButton(c, "Пок. 14", 416, 520, 89, 33, [this] { Button14Click(); });
+  Button14->setObjectName("Button14");
+  Button14->hide();
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  setStatusBar(StatusBar1);
+
+  QMenuBar* bar = menuBar();
+  Dopolnit1 = bar->addMenu("Dopolnit.");
+  Pokdt0n31 = tk::addItem(Dopolnit1, "Pok. dt0n (3)", [this] { Pokdt0n31Click(); });
+  Readgo0001 = tk::addItem(Dopolnit1, "Read go 000", [this] { Readgo0001Click(); });
+  Pokprver1 = tk::addItem(Dopolnit1, "Pok. pr. ver", [this] { Pokprver1Click(); });
+  Veropred1 = tk::addItem(Dopolnit1, "Ver. opred.", [this] { Veropred1Click(); });
+  TEST1 = bar->addMenu("TEST");
+  test1 = tk::addItem(TEST1, "test", [this] { test1Click(); });
+  ZANESTI1 = tk::addItem(TEST1, "ZANESTI", [this] { ZANESTI1Click(); });
+  Slucreg1 = tk::addItem(TEST1, "Sluc. reg.", [this] { Slucreg1Click(); });
+  RASHIFROVAT1 = tk::addItem(TEST1, "RASHIFROVAT", [this] { RASHIFROVAT1Click(); });
+  Pok1401 = tk::addItem(TEST1, "Pok. (140", [this] { Pok1401Click(); });
+  tree1 = bar->addMenu("tree");
+  N121 = tk::addItem(tree1, "1 - 2", [this] { N121Click(); });
+  Vopros1 = bar->addMenu("Vopros");
+  isZAP1 = tk::addItem(Vopros1, "is ZAP", [this] { isZAP1Click(); }, true, true);
+  IfRAND1 = tk::addItem(Vopros1, "If RAND", [this] { IfRAND1Click(); }, true, true);
+  WR1 = bar->addMenu("W / R");
+  WrDT1 = tk::addItem(WR1, "Wr DT", [this] { WrDT1Click(); });
+  ReDT1 = tk::addItem(WR1, "Re DT", [this] { ReDT1Click(); });
+
   onShow = [this] { FormShow(); };
+  // What a handler drew on the window lasts until the window is next exposed, as on a plain form.
+  client()->onPaint = [this] { canvas().image().fill(tk::buttonFace()); };
 }
 
-void TForm2::FormShow() {}
+void TForm2::showView(const TablesView& v) {
+  for (TablesPanel* p : panels_) p->apply(v);
+  if (v.status) StatusBar1->showMessage(QString::fromStdString(*v.status));
+}
+
+void TForm2::FormShow() {
+  const TablesView v = showTables(st.tables);
+  tablePanel->showStart();
+  isZAP1->setChecked(st.tables.isZap);
+  IfRAND1->setChecked(st.tables.ifRand);
+  showView(v);
+  randomPanel->showStart();
+  modelPanel->showStart();
+}
 
 void TForm2::Button23Click() { Form3->ShowModal(); }
 
-void TForm2::test1Click() { Form3->ShowModal(); }
+void TForm2::Button14Click() { Form3->ShowModal(); }
+
+void TForm2::Pokdt0n31Click() { tablePanel->Button3Click(); }
+
+void TForm2::Readgo0001Click() { tablePanel->Button4Click(); }
+
+void TForm2::Pokprver1Click() { randomPanel->Button13Click(); }
+
+void TForm2::Veropred1Click() {
+  TablesView v = columnFigures(st.tables);
+  mergeView(v, listTable(st.tables));
+  showView(v);
+}
+
+void TForm2::test1Click() {
+  tablePanel->Edit1->setValueText(31);  // nCol 32
+  loadFixedTreeA(st.tables);
+  Form3->ShowModal();
+}
+
+void TForm2::ZANESTI1Click() { randomPanel->Button12Click(); }
+
+void TForm2::Slucreg1Click() {
+  loadFixedTreeB(st.tables);
+  randomPanel->Button7Click();
+}
+
+void TForm2::RASHIFROVAT1Click() { modelPanel->Button22Click(); }
+
+void TForm2::Pok1401Click() { Button14Click(); }
+
+void TForm2::N121Click() { loadFixedTreeC(st.tables); }
+
+void TForm2::isZAP1Click() {
+  st.tables.isZap = !st.tables.isZap;
+  isZAP1->setChecked(st.tables.isZap);
+}
+
+void TForm2::IfRAND1Click() {
+  st.tables.ifRand = !st.tables.ifRand;
+  IfRAND1->setChecked(st.tables.ifRand);
+}
+
+void TForm2::WrDT1Click() { showView(saveTable(st.tables)); }
+
+void TForm2::ReDT1Click() { showView(loadTable(st.tables)); }
 
 }  // namespace gowb

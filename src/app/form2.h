@@ -1,12 +1,20 @@
-// The second window: tables and trees. For now its design shell: caption, place, menus and the
-// button that opens the third window.
+// The second window: tables and trees. It assembles the panels (table, random tables, model,
+// tree, statistics views), holds the menus and routes their items, and shows every command's
+// view in all panels and the status bar.
 #pragma once
 
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
+#include <vector>
 
 #include "app/program_state.h"
+#include "tables/ui/model_panel.h"
+#include "tables/ui/random_panel.h"
+#include "tables/ui/statistics_panel.h"
+#include "tables/ui/table_panel.h"
+#include "tables/ui/tree_panel.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -22,13 +30,47 @@ class TForm2 : public tk::Form {
   ProgramState& st;
   TForm3* Form3;
 
-  QMenu *Dopolnit1, *TEST1, *tree1, *Vopros1, *WR1;
-  QAction* test1;
+  TablePanel* tablePanel;
+  RandomPanel* randomPanel;
+  ModelPanel* modelPanel;
+  TreePanel* treePanel;
+  StatisticsPanel* statisticsPanel;
+
   QPushButton* Button23;  // "FORM 3"
+  QPushButton* Button14;  // "Пок. 14" (hidden)
+  QStatusBar* StatusBar1;
+
+  QMenu *Dopolnit1, *TEST1, *tree1, *Vopros1, *WR1;
+  QAction *Pokdt0n31, *Readgo0001, *Pokprver1, *Veropred1;
+  QAction *test1, *ZANESTI1, *Slucreg1, *RASHIFROVAT1, *Pok1401;
+  QAction* N121;  // "1 - 2"
+  QAction *isZAP1, *IfRAND1;
+  QAction *WrDT1, *ReDT1;
+
+  // Shows a command's view: every panel mirrors its fields, the status bar its line.
+  void showView(const TablesView& v);
 
   void FormShow();
   void Button23Click();
+  void Button14Click();
+
+  void Pokdt0n31Click();
+  void Readgo0001Click();
+  void Pokprver1Click();
+  void Veropred1Click();
   void test1Click();
+  void ZANESTI1Click();
+  void Slucreg1Click();
+  void RASHIFROVAT1Click();
+  void Pok1401Click();
+  void N121Click();
+  void isZAP1Click();
+  void IfRAND1Click();
+  void WrDT1Click();
+  void ReDT1Click();
+
+ private:
+  std::vector<TablesPanel*> panels_;
 };
 
 }  // namespace gowb

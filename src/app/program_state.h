@@ -13,6 +13,7 @@
 #include "engine/engine_state.h"
 #include "zhegalkin/zhegalkin.h"
 #include "sampling/sampling_state.h"
+#include "tables/tables_state.h"
 
 namespace gowb {
 
@@ -36,6 +37,7 @@ struct ProgramState {
 
   ProgramState();
   SamplingState sampling;  // position sampling: game numbers, WorkBoard, open sample files
+  TablesState tables;      // the second window: sample table, random tables, model, tree
 };
 
 // The one instance of the running program.

@@ -1,0 +1,81 @@
+// What the panels of the second window share: the base that holds the tables state and the
+// window's view sink, a radio group, and helpers that place design-time controls at client pixels.
+// A panel builds its controls on the window's client area, runs the core for its commands and
+// hands the returned TablesView to the window, which lets every panel mirror the fields it owns.
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tables/tables_state.h"
+#include "toolkit/controls.h"
+
+namespace gowb {
+
+// Shows a command's view in the whole window: every panel and the status bar.
+using ShowTablesView = std::function<void(const TablesView&)>;
+
+class TablesPanel : public QObject {
+  Q_OBJECT
+ public:
+  TablesPanel(QWidget* client, TablesState& state, ShowTablesView show);
+
+  TablesState& state;
+
+  // Copies the fields of `v` that this panel's controls show; unset fields leave them.
+  virtual void apply(const TablesView& v) = 0;
+
+ protected:
+  void show(const TablesView& v) const { show_(v); }
+
+ private:
+  ShowTablesView show_;
+};
+
+// A titled box of exclusive items, one under the other. A click on an item runs onClick with its
+// index; selecting from code (the window's start state) does not.
+class RadioGroup : public QGroupBox {
+  Q_OBJECT
+ public:
+  RadioGroup(QWidget* parent, const QString& caption, const QStringList& items, int left, int top, int width,
+             int height);
+
+  std::vector<QRadioButton*> items;
+  std::function<void(int)> onClick;
+
+  int itemIndex() const;  // −1 when no item is selected
+  void setItemIndex(int index);
+};
+
+namespace tables_ui {
+
+// A label sized to its caption; `name` is its design name (empty for the fixed captions).
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, int left, int top, bool bold = false);
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                    int height, std::function<void()> onClick = {});
+QGroupBox* groupBox(QWidget* parent, const QString& caption, int left, int top, int width, int height);
+// A numeric edit bound straight to a variable of the state.
+tk::NumEdit* numEdit(QWidget* parent, const QString& name, const QString& designText, int left, int top, int width,
+                     int* variable);
+// A numeric edit whose value goes through `store` (a setter of the state).
+tk::NumEdit* numEdit(QWidget* parent, const QString& name, const QString& designText, int left, int top, int width,
+                     std::function<void(int)> store);
+// A plain one-line edit.
+QLineEdit* lineEdit(QWidget* parent, const QString& name, int left, int top, int width, int height);
+
+// Sets the text when the view carries one.
+void mirror(QLabel* label, const std::optional<std::string>& text);
+void mirror(QLineEdit* edit, const std::optional<std::string>& text);
+
+}  // namespace tables_ui
+
+}  // namespace gowb

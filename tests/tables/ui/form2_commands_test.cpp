@@ -1,0 +1,343 @@
+// The second window's commands, pressed as the user does: "СУММИРУЕМ 9" over sample files written
+// by the test, the row-count buttons, "Расшифровать 22" and "Rashifr |2|" filling the chart and
+// the labels, "RASHIFR DEREVO (6)" and the tree files, "qhust 15", the random table of
+// "Sl reg + ZANESTI17", "Wr DT" / "Re DT", and the status bar's answers.
+#include <QtTest>
+#include <filesystem>
+#include <random>
+
+#include "app/application.h"
+#include "sampling/sample_files.h"
+#include "support/app_under_test.h"
+#include "tables/random_tables.h"
+#include "tables/table_commands.h"
+#include "tables/table_files.h"
+#include "tables/tables_fixture.h"
+
+using namespace gowb;
+
+class Form2CommandsTest : public QObject, public test::AppUnderTest {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    folder = std::make_unique<test::TempFolder>();
+    start([this](ProgramState& s) { s.tables.folder = folder->path(); });
+    windows.form2->show();
+  }
+  void cleanup() {
+    stop();
+    folder.reset();
+  }
+
+  void sumReadsTheRecordWindowOfEachFile();
+  void rowCountButtons();
+  void reducedFilesAndFiguresFromTheMenu();
+  void decipherFillsChartAndLabels();
+  void savedModelShowsThreeBestColumns();
+  void treeBuildAndTreeFiles();
+  void histogramOfColumnPercentages();
+  void randomTableFromTheGeneratorTree();
+  void savedTableRestoresEverything();
+
+ private:
+  TForm2& form() { return *windows.form2; }
+  TablesState& tables() { return state->tables; }
+  QString status() { return form().StatusBar1->currentMessage(); }
+
+  // Sample files of game n: `won` records in go_0 (count in go_0u), `lost` in go_1.
+  void writeSamples(int n, int won, int lost) {
+    const SamplePaths p = masterSamplePaths(n);
+    folder->write(p.go0u, test::le32(won));
+    folder->write(p.go0, test::records(won, SAMPLE_BYTES));
+    folder->write(p.go1u, test::le32(lost));
+    folder->write(p.go1, test::records(lost, SAMPLE_BYTES));
+  }
+
+  // 256 random rows of nCol columns whose column 5 equals the class; set through the edits.
+  void classInColumn5(int nCol = 17) {
+    std::mt19937 rng(11);
+    std::vector<std::uint8_t> bits(nCol - 1);
+    for (int r = 0; r < 256; ++r) {
+      for (auto& b : bits) b = std::uint8_t(rng() & 1);
+      bits[4] = std::uint8_t(r % 3 == 0);
+      tables().table.writeRow(r, bits[4], bits.data(), nCol - 1);
+    }
+    form().tablePanel->Edit1->setText(QString::number(nCol - 1));
+    form().tablePanel->Edit2->setText("256");
+  }
+
+  QList<qreal> bars() {
+    QList<qreal> v;
+    QBarSet* set = form().statisticsPanel->Series2Bars;
+    for (int i = 0; i < set->count(); ++i) v << set->at(i);
+    return v;
+  }
+
+  std::unique_ptr<test::TempFolder> folder;
+};
+
+void Form2CommandsTest::sumReadsTheRecordWindowOfEachFile() {
+  TablePanel& tp = *form().tablePanel;
+  writeSamples(0, 55, 8);   // records 10 .. 54 of the winner, none of the loser
+  writeSamples(1, 12, 60);  // records 10, 11 and 10 .. 59
+  tp.Edit9->setText("2");
+  tp.Button9->click();
+  QCOMPARE(tp.Edit2->text(), QString("97"));
+  QCOMPARE(tp.Edit1->text(), QString("722"));
+  QCOMPARE(tp.listing->rowCount(), 97);
+  QCOMPARE(status(), QString("1"));
+  QCOMPARE(tp.Label22->text(), QString("55"));
+  QCOMPARE(tp.Label23->text(), QString("8"));
+  QCOMPARE(tp.Label24->text(), QString("12"));
+  QCOMPARE(tp.Label25->text(), QString("60"));
+  QCOMPARE(tp.Label26->text(), QString("0"));  // no file 2 was read
+  // Row 0 is record 10 of go_0/000 (class 1, byte 10 set); row 47 record 10 of go_1/001 (class 0).
+  const QString row0 = tp.listing->index(0).data().toString();
+  QVERIFY(row0.startsWith("0   1   0000000000100"));
+  QCOMPARE(row0.size(), 8 + 722);
+  QVERIFY(tp.listing->index(47).data().toString().startsWith("47   0  0000000000100"));
+
+  // "Есть 1/2" on "Да": winners only; the go_1u labels keep their text.
+  writeSamples(1, 12, 30);
+  tp.halfGroup->items[1]->click();
+  tp.Button9->click();
+  QCOMPARE(tp.Edit2->text(), QString("47"));
+  QCOMPARE(tp.Label25->text(), QString("60"));
+
+  // NtpCON = NtpNAC reads nothing.
+  tp.Edit9->setText("0");
+  tp.Button9->click();
+  QCOMPARE(tables().nra, 0);
+}
+
+void Form2CommandsTest::rowCountButtons() {
+  TablePanel& tp = *form().tablePanel;
+  const struct {
+    QString before;
+    QPushButton* button;
+    QString after;
+  } cases[] = {{"2048", tp.Button20, "4096"}, {"5", tp.Button21, "2"}, {"1", tp.Button21, "0"},
+               {"1048576", tp.Button20, "1048576"}};
+  for (const auto& c : cases) {
+    tp.Edit2->setText(c.before);
+    c.button->click();
+    QCOMPARE(tp.Edit2->text(), c.after);
+    QCOMPARE(tables().nra, c.after.toInt());
+  }
+  QVERIFY(status().contains("NRAMAX"));  // "*2" beyond the capacity says so
+
+  tp.Edit2->setText("3");
+  tp.Button3->click();
+  QCOMPARE(tp.listing->rowCount(), 3);
+  tp.Button2->click();
+  QCOMPARE(tp.listing->rowCount(), 0);
+  QCOMPARE(tp.Edit2->text(), QString("0"));
+}
+
+void Form2CommandsTest::reducedFilesAndFiguresFromTheMenu() {
+  TForm2& f = form();
+  // Records of nCol − 1 = 4 bytes: three of class 1, two of class 0, appended after the rows in use.
+  folder->write("g0u/000.dat", test::le32(3));
+  folder->write("g0/000.dat", std::string("\1\0\0\0" "\1\1\0\0" "\1\1\1\0", 12));
+  folder->write("g1u/000.dat", test::le32(2));
+  folder->write("g1/000.dat", std::string("\0\0\0\1" "\0\0\1\1", 8));
+  f.tablePanel->Edit1->setText("4");
+  f.tablePanel->Edit2->setText("1");
+  tables().table.writeRow(0, 0, std::vector<std::uint8_t>(4, 0).data(), 4);
+  f.Readgo0001->trigger();
+  QCOMPARE(f.tablePanel->Edit2->text(), QString("6"));
+  QCOMPARE(f.tablePanel->listing->rowCount(), 6);
+  QCOMPARE(f.tablePanel->listing->index(3).data().toString(), QString("3   1   1110"));
+  QCOMPARE(f.tablePanel->listing->index(5).data().toString(), QString("5   0  0011"));
+
+  // "Ver. opred.": per bit column the percentage, the permille and the ones, each as 16 bits
+  // (50 000 and 33 333 wrap round).
+  f.Veropred1->trigger();
+  QCOMPARE(f.statisticsPanel->Edit3->text(), QString("50  33  33  33  "));
+  QCOMPARE(f.statisticsPanel->Edit10->text(), QString("-15536 -32203 -32203 -32203 "));
+  QCOMPARE(f.statisticsPanel->Edit11->text(), QString("3 2 2 2 "));
+
+  // "Pok. pr. ver": the probabilities line, one value per bit column.
+  f.Pokprver1->trigger();
+  QCOMPARE(f.statisticsPanel->Edit4->text().split(' ', Qt::SkipEmptyParts).size(), 4);
+}
+
+void Form2CommandsTest::decipherFillsChartAndLabels() {
+  ModelPanel& mp = *form().modelPanel;
+  StatisticsPanel& sp = *form().statisticsPanel;
+  classInColumn5();
+  form().tablePanel->Button3->click();  // the listing computes colPercent
+
+  // No RESUL folder: the model is shown, and the status bar says the file was not written.
+  mp.Button22->click();
+  QCOMPARE(bars().size(), 17);
+  for (int c = 0; c < 17; ++c) QCOMPARE(bars()[c], tables().model.columnScore[c]);
+  QCOMPARE(sp.Series2Bars->color(), QColor(0, 128, 0));
+  QCOMPARE(mp.Label28->text(), QString("5"));
+  QCOMPARE(mp.Label32->text(), QString::number(tables().stats.colPercent[5]));
+  QCOMPARE(mp.Label44->text(), QString("1"));
+  QVERIFY(!mp.Label48->text().isEmpty() && mp.Label48->text() != "0");
+  QCOMPARE(sp.Edit3->text().split("  ", Qt::SkipEmptyParts).size(), 16);
+  QCOMPARE(sp.Edit10->text().split(' ', Qt::SkipEmptyParts).size(), 16);
+  QCOMPARE(sp.Edit11->text().split(' ', Qt::SkipEmptyParts).size(), 16);
+  QVERIFY(status().contains("RESUL"));
+  QVERIFY(!folder->exists("RESUL/DT.dat"));
+
+  // With the folder the model file is written; "is ZAP" unchecked writes nothing.
+  std::filesystem::create_directory(folder->path() / "RESUL");
+  mp.Button22->click();
+  QCOMPARE(std::filesystem::file_size(folder->path() / "RESUL/DT.dat"), std::uintmax_t(MODEL_FILE_BYTES));
+  std::filesystem::remove(folder->path() / "RESUL/DT.dat");
+  form().isZAP1->trigger();
+  form().RASHIFROVAT1->trigger();
+  QVERIFY(!folder->exists("RESUL/DT.dat"));
+  QCOMPARE(mp.Label28->text(), QString("5"));
+}
+
+void Form2CommandsTest::savedModelShowsThreeBestColumns() {
+  ModelPanel& mp = *form().modelPanel;
+  // Nothing to read: the labels stay and the status bar says why.
+  mp.Button8->click();
+  QCOMPARE(mp.Label49->text(), QString("0"));
+  QVERIFY(!status().isEmpty());
+
+  // A model of the 723-column sample table, saved and read back: the same scores and best columns.
+  std::filesystem::create_directory(folder->path() / "RESUL");
+  classInColumn5(723);
+  form().tablePanel->Button3->click();
+  mp.Edit6->setText("-1");
+  mp.Button22->click();
+  const QList<qreal> scores = bars();
+  QCOMPARE(scores.size(), 723);
+  const QString best1 = mp.Label28->text(), score1 = mp.Label48->text();
+  const int best2 = tables().model.best2, best3 = tables().model.best3;
+  tables().model = ModelState();
+  form().tablePanel->Edit1->setText("16");
+  mp.Button8->click();
+  QCOMPARE(form().tablePanel->Edit1->text(), QString("722"));
+  QCOMPARE(bars(), scores);
+  QCOMPARE(mp.Label44->text(), QString("-1"));
+  QCOMPARE(mp.Label28->text(), best1);
+  QCOMPARE(mp.Label48->text(), score1);
+  QCOMPARE(mp.Label49->text(), QString::number(best2));
+  QCOMPARE(mp.Label52->text(), QString::number(best3));
+  QVERIFY(mp.Label49->text() != best1 && mp.Label52->text() != best1 && mp.Label49->text() != mp.Label52->text());
+  for (QLabel* l : {mp.Label50, mp.Label51, mp.Label53, mp.Label54}) QVERIFY(l->text() != "0");
+}
+
+void Form2CommandsTest::treeBuildAndTreeFiles() {
+  TreePanel& trp = *form().treePanel;
+  classInColumn5();
+  trp.Edit8->setText("1");
+  trp.Button6->click();
+  QCOMPARE(tables().tree.nodeCode[0], std::int16_t(5));
+  QCOMPARE(tables().tree.nodeCode[1], LEAF_CLASS0);
+  QCOMPARE(tables().tree.nodeCode[2], LEAF_CLASS1);
+  QCOMPARE(tables().GGG3, -1);
+  for (QLabel* l : trp.treeMarks) QCOMPARE(l->text(), QString("x"));
+  QCOMPARE(trp.Label9->text(), QString("1"));
+  for (QLabel* l : {trp.Label14, trp.Label16, trp.Label38}) QCOMPARE(l->text(), QString("2"));
+
+  // A deeper tree: the root splits cleanly into two leaves, so the root is the last node the
+  // builder had to decide and the status bar shows it.
+  trp.Edit8->setText("3");
+  trp.Button6->click();
+  QCOMPARE(trp.Label9->text(), QString("7"));
+  QCOMPARE(status(), QString("0"));
+  QCOMPARE(trp.Label8->text(), QString("0"));  // no statistical choice was needed
+
+  // NLEV beyond the capacity: refused, the tree untouched.
+  const std::vector<std::int16_t> before = tables().tree.nodeCode;
+  trp.Edit8->setText("25");
+  trp.Button6->click();
+  QVERIFY(tables().tree.nodeCode == before);
+  QVERIFY(status().contains("NLEV"));
+
+  // "WR +1 18" without the TR folder keeps NumTr and says so; with it, writes tree 000.
+  trp.Edit8->setText("1");
+  trp.Button18->click();
+  QCOMPARE(trp.Label89->text(), QString("0"));
+  QCOMPARE(tables().NumTr, 0);
+  QVERIFY(!status().isEmpty());
+  std::filesystem::create_directory(folder->path() / "TR");
+  trp.Button18->click();
+  QCOMPARE(trp.Label89->text(), QString("1"));
+  QVERIFY(folder->exists("TR/l000.dat") && folder->exists("TR/000.dat"));
+  QCOMPARE(folder->read("TR/NumTr.dat"), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+
+  // "RE Numtr 19" reads the number NumTr (not yet written): nothing changes, the status says so.
+  tables().tree.nodeCode[0] = 9;
+  trp.Button19->click();
+  QCOMPARE(tables().tree.nodeCode[0], std::int16_t(9));
+  QVERIFY(!status().isEmpty());
+}
+
+void Form2CommandsTest::histogramOfColumnPercentages() {
+  // Ten rows: column 1 has 10 % ones, column 2 30 %, column 3 none, column 4 50 %.
+  test::setRows(tables(), {"11100", "00100", "00100", "00001", "00001", "00001", "00001", "00001", "00000", "00000"});
+  form().tablePanel->Edit1->setText("4");
+  form().tablePanel->Edit2->setText("10");
+  form().tablePanel->Button3->click();
+  form().modelPanel->Button15->click();
+  QList<qreal> expected(35, 0.0);
+  expected[10] = 1;
+  expected[30] = 1;
+  expected[0] = 1;
+  QCOMPARE(bars(), expected);
+}
+
+void Form2CommandsTest::randomTableFromTheGeneratorTree() {
+  TForm2& f = form();
+  f.Slucreg1->trigger();  // fixed tree B, numbered: nCol 32
+  QCOMPARE(f.tablePanel->Edit1->text(), QString("31"));
+  f.tablePanel->Edit2->setText("300");
+  f.treePanel->Button17->click();
+  QCOMPARE(f.tablePanel->listing->rowCount(), 300);
+  QCOMPARE(f.statisticsPanel->Edit4->text().split(' ', Qt::SkipEmptyParts).size(), 31);
+  for (const QString& p : f.statisticsPanel->Edit4->text().split(' ', Qt::SkipEmptyParts))
+    QVERIFY(p.toInt() >= 20 && p.toInt() <= 30);  // "Вер р - p+0.1" with ppor 20
+  QCOMPARE(f.statisticsPanel->Edit3->text().split("  ", Qt::SkipEmptyParts).size(), 31);
+  for (int r = 0; r < 300; ++r) {
+    std::uint8_t bits[32];
+    for (int c = 0; c < 32; ++c) bits[c] = tables().table.cell(r, c);
+    QCOMPARE(int(tables().table.cell(r, 0)), generatorClass(tables().generator, bits, 32));
+  }
+
+  // An interval without values refuses and leaves the table as it was.
+  const std::string row5 = listingLine(tables(), 5);
+  f.randomPanel->Edit5->setText("100");
+  f.ZANESTI1->trigger();
+  QVERIFY(!status().isEmpty());
+  QCOMPARE(listingLine(tables(), 5), row5);
+  // "Вер. = 0.5" needs no interval.
+  f.randomPanel->modeGroup->items[0]->click();
+  f.ZANESTI1->trigger();
+  QCOMPARE(f.statisticsPanel->Edit4->text().split(' ', Qt::SkipEmptyParts), QStringList(31, "50"));
+}
+
+void Form2CommandsTest::savedTableRestoresEverything() {
+  TForm2& f = form();
+  std::filesystem::create_directories(folder->path() / "TR/data");
+  classInColumn5();
+  f.WrDT1->trigger();
+  QVERIFY(folder->exists("TR/data/nraRAZz.dat") && folder->exists("TR/data/DT.dat"));
+  const std::string row7 = listingLine(tables(), 7);
+  f.tablePanel->Edit1->setText("3");
+  f.tablePanel->Edit2->setText("9");
+  tables().table.setCell(7, 5, 1 - tables().table.cell(7, 5));
+  f.ReDT1->trigger();
+  QCOMPARE(f.tablePanel->Edit1->text(), QString("16"));
+  QCOMPARE(f.tablePanel->Edit2->text(), QString("256"));
+  QCOMPARE(listingLine(tables(), 7), row7);
+
+  // A missing table leaves everything and says so.
+  std::filesystem::remove(folder->path() / "TR/data/nraRAZz.dat");
+  f.tablePanel->Edit2->setText("9");
+  f.ReDT1->trigger();
+  QCOMPARE(f.tablePanel->Edit2->text(), QString("9"));
+  QVERIFY(status().contains("nraRAZz"));
+}
+
+QTEST_MAIN(Form2CommandsTest)
+#include "form2_commands_test.moc"
