@@ -83,8 +83,6 @@ class TForm1 : public tk::Form {
 
   // ---- mouse editing, the move list and replay (board/ui/form1_movelist.cpp) ----
   tk::Timer* Timer1 = nullptr;  // replay, 200 ms, disabled at start
-  ReplayTimer replay;           // Timer1's interval and enabled state, and the pause button's
-  OrientationFlags orientation; // the orientation flags "-1 24" reads (filled by sampling)
   void FormMouseDown(Qt::MouseButton button, int x, int y);
   void FormMouseMove(int x, int y);
   void N19x19Board1Click();

@@ -7,6 +7,7 @@
 #include <iosfwd>
 
 #include "board/board_workbench.h"
+#include "board/replay.h"
 #include "common/random.h"
 #include "engine/area_method.h"
 #include "engine/computer_game.h"
@@ -22,6 +23,7 @@ std::uint32_t currentSeconds();
 
 struct ProgramState {
   BoardWorkbench wb;
+  ReplayTimer replay;        // the automatic replay: interval, running, pause allowed
   ZhegalkinState zhegalkin;  // the third window's calculator
 
   // The computer opponent: its analysis and opening state, the game loop and the one random

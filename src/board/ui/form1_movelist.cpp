@@ -46,7 +46,7 @@ void TForm1::wireMoveList() {
   tk::onClick(Button10, [this] { Button10Click(); });
   tk::onClick(Button11, [this] { Button11Click(); });
   tk::onClick(Button12, [this] { Button12Click(); });
-  Timer1 = new tk::Timer(this, replay.interval, [this] { Timer1Timer(); });
+  Timer1 = new tk::Timer(this, st.replay.interval, [this] { Timer1Timer(); });
   syncTimer1();
 }
 
@@ -57,9 +57,9 @@ void TForm1::syncBoardChecks() {
 }
 
 void TForm1::syncTimer1() {
-  Timer1->setInterval(replay.interval);
-  Timer1->setEnabled(replay.enabled);
-  Button10->setEnabled(replay.pauseEnabled);
+  Timer1->setInterval(st.replay.interval);
+  Timer1->setEnabled(st.replay.enabled);
+  Button10->setEnabled(st.replay.pauseEnabled);
 }
 
 void TForm1::nudgeImage1() {
@@ -147,7 +147,7 @@ void TForm1::Button20Click() { applyEdit(gowb::passOrAskComputer(st.wb)); }
 void TForm1::Mousedeleting1Click() { applyEdit(gowb::toggleMouseDeleting(st.wb)); }
 void TForm1::Button7Click() { applyEdit(gowb::showToolValues(st.wb)); }
 void TForm1::Button21Click() { applyEdit(gowb::placeToolStone(st.wb)); }
-void TForm1::Button24Click() { applyEdit(gowb::placeOrientedToolStone(st.wb, orientation)); }
+void TForm1::Button24Click() { applyEdit(gowb::placeOrientedToolStone(st.wb, st.sampling.orientation.flags)); }
 
 void TForm1::Button33Click() {
   const auto path = tk::ui().openFile(this, kSgfFilter);
@@ -223,27 +223,27 @@ void TForm1::applyReplayStep(const ReplayStep& s) {
 }
 
 void TForm1::Button8Click() {
-  gowb::startReplay(replay);
+  gowb::startReplay(st.replay);
   syncTimer1();
 }
 
 void TForm1::Button10Click() {
-  gowb::toggleReplayPause(replay);
+  gowb::toggleReplayPause(st.replay);
   syncTimer1();
 }
 
 void TForm1::Button11Click() {
-  gowb::slowDownReplay(replay);
+  gowb::slowDownReplay(st.replay);
   syncTimer1();
 }
 
 void TForm1::Button12Click() {
-  gowb::speedUpReplay(replay);
+  gowb::speedUpReplay(st.replay);
   syncTimer1();
 }
 
 void TForm1::Timer1Timer() {
-  const ReplayTick t = gowb::replayTick(st.wb, replay);
+  const ReplayTick t = gowb::replayTick(st.wb, st.replay);
   syncTimer1();
   applyReplayStep(t.step);
   if (t.refreshRowLetters) {

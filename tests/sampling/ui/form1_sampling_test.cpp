@@ -27,6 +27,7 @@ class Form1SamplingTest : public QObject, public test::AppUnderTest {
   void chainStopsAtGame80();
   void numberedReaderWarns();
   void zapShowsTheOrientation();
+  void toolStoneUsesTheLastNormalisation();
 
  private:
   // Ticks Timer3 (and Timer4) as the event loop would, until both are off.
@@ -136,6 +137,25 @@ void Form1SamplingTest::zapShowsTheOrientation() {
   QCOMPARE(f.Edit6->text(), QString("19"));
   QTest::mouseClick(f.Button26, Qt::LeftButton);
   QCOMPARE(f.Label22->text(), QString("288"));
+}
+
+// "-1 24" maps the tool point through the flags that the last normalisation wrote: after the
+// zap turned wedge 2 to wedge 0 (flipI and transposeIJ), (1, 3) becomes (15, 1), not itself.
+void Form1SamplingTest::toolStoneUsesTheLastNormalisation() {
+  TForm1& f = *windows.form1;
+  folder->write("kelvardo/kelvardo000.sgf", test::masterGame({"B[rd]"}, "B+R"));
+  f.Ntek92ZapstockX1->trigger();
+  QCOMPARE(f.Label18->text() + f.Label19->text() + f.Label28->text(), QString("101"));
+  f.Edit7->setText("1");
+  f.Edit8->setText("3");
+  QTest::mouseClick(f.Button24, Qt::LeftButton);
+  QCOMPARE(f.Edit7->text(), QString("15"));
+  QCOMPARE(f.Edit8->text(), QString("1"));
+  QCOMPARE(state->wb.board.cells[15][1], BLACK);
+  int stones = 0;
+  for (const auto& column : state->wb.board.cells)
+    for (const auto cell : column) stones += cell != EMPTY;
+  QCOMPARE(stones, 1);
 }
 
 QTEST_MAIN(Form1SamplingTest)
