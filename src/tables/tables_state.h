@@ -79,6 +79,7 @@ struct TablesView {
   std::optional<std::string> bits;           // Edit1: nCol − 1
   std::optional<std::string> rows;           // Edit2: nra
   std::optional<std::string> probabilities;  // Edit4: "Пок пр вер 13"
+  std::optional<std::string> ppor;           // Edit5
   std::optional<std::string> percents;       // Edit3: colPercent per column
   std::optional<std::string> exactPermille;  // Edit10: colPercentExact · 1000
   std::optional<std::string> ones;           // Edit11: colOnes

@@ -1,0 +1,20 @@
+// Internal: bit-matrix helpers of the tables core.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gowb::bits {
+
+// Transposes a 64 × 64 bit matrix in place: bit j of a[i] becomes bit i of a[j].
+void transpose64(std::uint64_t a[64]);
+
+// For every pair i < j of the n columns base + idx[k] · stride, adds the set bits of
+// (column i XOR column j) over words w0 .. w0 + len − 1 to acc[i · n + j]. len is a multiple of 8.
+void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
+                         std::size_t len, std::int32_t* acc);
+
+// Runs the generic kernel whatever the processor offers (tests compare the kernels).
+void forceGenericKernel(bool on);
+
+}  // namespace gowb::bits

@@ -1,0 +1,378 @@
+#include "tables/data_table.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "tables/bit_kernels.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define GOWB_X86_KERNELS 1
+#endif
+
+namespace gowb {
+
+namespace {
+
+constexpr std::uint64_t ZERO_ROW[ROW_WORDS] = {};
+
+std::uint64_t bitMask(int c) { return std::uint64_t{1} << (c & 63); }
+
+}  // namespace
+
+// ---- bit kernels ----------------------------------------------------------------------------
+
+namespace bits {
+
+void transpose64(std::uint64_t a[64]) {
+  std::uint64_t m = 0x00000000FFFFFFFFULL;
+  for (int j = 32; j != 0; j >>= 1, m ^= (m << j)) {
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+      const std::uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+      a[k] ^= t << j;
+      a[k | j] ^= t;
+    }
+  }
+}
+
+namespace {
+
+bool genericForced = false;
+
+template <typename Pop>
+inline void pairsScalar(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
+                        std::size_t len, std::int32_t* acc, Pop pop) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint64_t* a = base + std::size_t(idx[i]) * stride + w0;
+    std::int32_t* out = acc + std::size_t(i) * n;
+    int j = i + 1;
+    for (; j + 4 <= n; j += 4) {
+      const std::uint64_t* b0 = base + std::size_t(idx[j]) * stride + w0;
+      const std::uint64_t* b1 = base + std::size_t(idx[j + 1]) * stride + w0;
+      const std::uint64_t* b2 = base + std::size_t(idx[j + 2]) * stride + w0;
+      const std::uint64_t* b3 = base + std::size_t(idx[j + 3]) * stride + w0;
+      std::int64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+      for (std::size_t w = 0; w < len; ++w) {
+        const std::uint64_t x = a[w];
+        s0 += pop(x ^ b0[w]);
+        s1 += pop(x ^ b1[w]);
+        s2 += pop(x ^ b2[w]);
+        s3 += pop(x ^ b3[w]);
+      }
+      out[j] += std::int32_t(s0);
+      out[j + 1] += std::int32_t(s1);
+      out[j + 2] += std::int32_t(s2);
+      out[j + 3] += std::int32_t(s3);
+    }
+    for (; j < n; ++j) {
+      const std::uint64_t* b = base + std::size_t(idx[j]) * stride + w0;
+      std::int64_t s = 0;
+      for (std::size_t w = 0; w < len; ++w) s += pop(a[w] ^ b[w]);
+      out[j] += std::int32_t(s);
+    }
+  }
+}
+
+void pairsGeneric(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
+                  std::size_t len, std::int32_t* acc) {
+  pairsScalar(base, stride, idx, n, w0, len, acc, [](std::uint64_t x) { return std::popcount(x); });
+}
+
+#ifdef GOWB_X86_KERNELS
+__attribute__((target("popcnt"))) void pairsPopcnt(const std::uint64_t* base, std::size_t stride, const int* idx,
+                                                   int n, std::size_t w0, std::size_t len, std::int32_t* acc) {
+  pairsScalar(base, stride, idx, n, w0, len, acc, [](std::uint64_t x) { return __builtin_popcountll(x); });
+}
+
+__attribute__((target("avx512f,avx512vpopcntdq"))) inline std::int64_t sum8(__m512i v) {
+  alignas(64) std::int64_t lanes[8];
+  _mm512_store_si512(lanes, v);
+  return lanes[0] + lanes[1] + lanes[2] + lanes[3] + lanes[4] + lanes[5] + lanes[6] + lanes[7];
+}
+
+__attribute__((target("avx512f,avx512vpopcntdq"))) void pairsAvx512(const std::uint64_t* base, std::size_t stride,
+                                                                    const int* idx, int n, std::size_t w0,
+                                                                    std::size_t len, std::int32_t* acc) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint64_t* a = base + std::size_t(idx[i]) * stride + w0;
+    std::int32_t* out = acc + std::size_t(i) * n;
+    int j = i + 1;
+    for (; j + 4 <= n; j += 4) {
+      const std::uint64_t* b0 = base + std::size_t(idx[j]) * stride + w0;
+      const std::uint64_t* b1 = base + std::size_t(idx[j + 1]) * stride + w0;
+      const std::uint64_t* b2 = base + std::size_t(idx[j + 2]) * stride + w0;
+      const std::uint64_t* b3 = base + std::size_t(idx[j + 3]) * stride + w0;
+      __m512i s0 = _mm512_setzero_si512(), s1 = s0, s2 = s0, s3 = s0;
+      for (std::size_t w = 0; w < len; w += 8) {
+        const __m512i x = _mm512_loadu_si512(a + w);
+        s0 = _mm512_add_epi64(s0, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b0 + w))));
+        s1 = _mm512_add_epi64(s1, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b1 + w))));
+        s2 = _mm512_add_epi64(s2, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b2 + w))));
+        s3 = _mm512_add_epi64(s3, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b3 + w))));
+      }
+      out[j] += std::int32_t(sum8(s0));
+      out[j + 1] += std::int32_t(sum8(s1));
+      out[j + 2] += std::int32_t(sum8(s2));
+      out[j + 3] += std::int32_t(sum8(s3));
+    }
+    for (; j < n; ++j) {
+      const std::uint64_t* b = base + std::size_t(idx[j]) * stride + w0;
+      __m512i s = _mm512_setzero_si512();
+      for (std::size_t w = 0; w < len; w += 8)
+        s = _mm512_add_epi64(s, _mm512_popcnt_epi64(_mm512_xor_si512(_mm512_loadu_si512(a + w),
+                                                                      _mm512_loadu_si512(b + w))));
+      out[j] += std::int32_t(sum8(s));
+    }
+  }
+}
+
+__attribute__((target("popcnt"))) std::int64_t xorPopcountPopcnt(const std::uint64_t* a, const std::uint64_t* b,
+                                                                 std::size_t n) {
+  std::int64_t s = 0;
+  for (std::size_t w = 0; w < n; ++w) s += __builtin_popcountll(a[w] ^ b[w]);
+  return s;
+}
+#endif
+
+enum class Kernel { Generic, Popcnt, Avx512 };
+
+Kernel detectKernel() {
+#ifdef GOWB_X86_KERNELS
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq")) return Kernel::Avx512;
+  if (__builtin_cpu_supports("popcnt")) return Kernel::Popcnt;
+#endif
+  return Kernel::Generic;
+}
+
+Kernel kernel() {
+  static const Kernel k = detectKernel();
+  return genericForced ? Kernel::Generic : k;
+}
+
+}  // namespace
+
+void forceGenericKernel(bool on) { genericForced = on; }
+
+void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
+                         std::size_t len, std::int32_t* acc) {
+  switch (kernel()) {
+#ifdef GOWB_X86_KERNELS
+    case Kernel::Avx512:
+      pairsAvx512(base, stride, idx, n, w0, len, acc);
+      return;
+    case Kernel::Popcnt:
+      pairsPopcnt(base, stride, idx, n, w0, len, acc);
+      return;
+#endif
+    default:
+      pairsGeneric(base, stride, idx, n, w0, len, acc);
+  }
+}
+
+}  // namespace bits
+
+const char* popcountKernel() {
+  switch (bits::kernel()) {
+    case bits::Kernel::Avx512: return "avx512";
+    case bits::Kernel::Popcnt: return "popcnt";
+    default: return "generic";
+  }
+}
+
+std::int64_t xorPopcount(const std::uint64_t* a, const std::uint64_t* b, std::size_t n) {
+#ifdef GOWB_X86_KERNELS
+  if (bits::kernel() != bits::Kernel::Generic) return bits::xorPopcountPopcnt(a, b, n);
+#endif
+  std::int64_t s = 0;
+  for (std::size_t w = 0; w < n; ++w) s += std::popcount(a[w] ^ b[w]);
+  return s;
+}
+
+std::int64_t popcount(const std::uint64_t* a, std::size_t n) {
+  static constexpr std::uint64_t zeros[8] = {};
+  std::int64_t s = 0;
+  std::size_t w = 0;
+  for (; w + 8 <= n; w += 8) s += xorPopcount(a + w, zeros, 8);
+  for (; w < n; ++w) s += std::popcount(a[w]);
+  return s;
+}
+
+// ---- DataTable ------------------------------------------------------------------------------
+
+std::uint64_t* DataTable::row(int r) {
+  ensureRows(r + 1);
+  return bits_.data() + std::size_t(r) * ROW_WORDS;
+}
+
+const std::uint64_t* DataTable::packedRow(int r) const {
+  if (r < 0 || r >= rows_) return ZERO_ROW;
+  return bits_.data() + std::size_t(r) * ROW_WORDS;
+}
+
+std::uint8_t DataTable::cell(int r, int c) const {
+  if (r < 0 || r >= rows_ || c < 0 || c >= RAZMA) return 0;
+  if (rawSlot_[r] >= 0) return raw_[std::size_t(rawSlot_[r]) * RAZMA + c];
+  return (bits_[std::size_t(r) * ROW_WORDS + (c >> 6)] & bitMask(c)) ? 1 : 0;
+}
+
+bool DataTable::bit(int r, int c) const {
+  if (r < 0 || r >= rows_ || c < 0 || c >= RAZMA) return false;
+  return (bits_[std::size_t(r) * ROW_WORDS + (c >> 6)] & bitMask(c)) != 0;
+}
+
+void DataTable::setCell(int r, int c, std::uint8_t value) {
+  if (r < 0 || r >= NRAMAX || c < 0 || c >= RAZMA) return;
+  std::uint64_t* w = row(r);
+  if (value > 1 && rawSlot_[r] < 0) {
+    rawSlot_[r] = std::int32_t(raw_.size() / RAZMA);
+    for (int k = 0; k < RAZMA; ++k) raw_.push_back((w[k >> 6] & bitMask(k)) ? 1 : 0);
+  }
+  if (rawSlot_[r] >= 0) raw_[std::size_t(rawSlot_[r]) * RAZMA + c] = value;
+  if (value) w[c >> 6] |= bitMask(c);
+  else w[c >> 6] &= ~bitMask(c);
+}
+
+void DataTable::writeRow(int r, std::uint8_t classByte, const std::uint8_t* bytes, int count) {
+  if (r < 0 || r >= NRAMAX) return;
+  count = std::clamp(count, 0, RAZMA - 1);
+  bool plain = classByte <= 1;
+  for (int k = 0; k < count && plain; ++k) plain = bytes[k] <= 1;
+  std::uint64_t* w = row(r);
+  if (!plain || rawSlot_[r] >= 0) {
+    setCell(r, 0, classByte);
+    for (int k = 0; k < count; ++k) setCell(r, k + 1, bytes[k]);
+    return;
+  }
+  std::uint64_t fresh[ROW_WORDS] = {};
+  if (classByte) fresh[0] = 1;
+  for (int k = 0; k < count; ++k)
+    if (bytes[k]) fresh[(k + 1) >> 6] |= bitMask(k + 1);
+  const int last = count;  // columns 0 .. last are written
+  for (int q = 0; q < ROW_WORDS; ++q) {
+    const int lo = q * 64;
+    if (lo > last) break;
+    const int hi = std::min(last, lo + 63);
+    const std::uint64_t mask = hi - lo == 63 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (hi - lo + 1)) - 1);
+    w[q] = (w[q] & ~mask) | (fresh[q] & mask);
+  }
+}
+
+void DataTable::readRowBytes(int r, std::uint8_t* out) const {
+  if (r >= 0 && r < rows_ && rawSlot_[r] >= 0) {
+    std::memcpy(out, raw_.data() + std::size_t(rawSlot_[r]) * RAZMA, RAZMA);
+    return;
+  }
+  const std::uint64_t* w = packedRow(r);
+  for (int c = 0; c < RAZMA; ++c) out[c] = (w[c >> 6] >> (c & 63)) & 1;
+}
+
+void DataTable::writeRowBytes(int r, const std::uint8_t* in) { writeRow(r, in[0], in + 1, RAZMA - 1); }
+
+void DataTable::ensureRows(int n) {
+  n = std::min(n, NRAMAX);
+  if (n <= rows_) return;
+  const std::size_t need = std::size_t(n) * ROW_WORDS;
+  if (need > bits_.capacity())
+    bits_.reserve(std::min(std::max(need, 2 * bits_.capacity()), std::size_t(NRAMAX) * ROW_WORDS));
+  bits_.resize(need, 0);
+  rawSlot_.resize(std::size_t(n), -1);
+  rows_ = n;
+}
+
+void DataTable::release() {
+  bits_ = {};
+  rawSlot_ = {};
+  raw_ = {};
+  rows_ = 0;
+}
+
+std::size_t DataTable::memoryBytes() const {
+  return bits_.capacity() * sizeof(std::uint64_t) + rawSlot_.capacity() * sizeof(std::int32_t) + raw_.capacity();
+}
+
+bool DataTable::operator==(const DataTable& other) const {
+  const int n = std::max(rows_, other.rows_);
+  std::uint8_t a[RAZMA], b[RAZMA];
+  for (int r = 0; r < n; ++r) {
+    readRowBytes(r, a);
+    other.readRowBytes(r, b);
+    if (std::memcmp(a, b, RAZMA) != 0) return false;
+  }
+  return true;
+}
+
+// ---- WorkTable ------------------------------------------------------------------------------
+
+std::size_t WorkTable::memoryBytes() const {
+  return (cols1.capacity() + cols0.capacity()) * sizeof(std::uint64_t) + rows.capacity() * sizeof(std::int32_t);
+}
+
+namespace {
+
+int paddedWords(int rows) { return ((rows + 511) / 512) * 8; }
+
+// Columns 0 .. nCol − 1 of the listed rows, column-major; column 0 all ones.
+void transposeRows(const DataTable& table, const std::vector<std::int32_t>& list, int nCol, int words,
+                   std::vector<std::uint64_t>& cols) {
+  cols.assign(std::size_t(nCol) * words, 0);
+  const int blocks = (nCol + 63) / 64;
+  const int n = int(list.size());
+  std::uint64_t a[64];
+  for (int g = 0; g * 64 < n; ++g) {
+    const int count = std::min(64, n - g * 64);
+    for (int kb = 0; kb < blocks; ++kb) {
+      for (int i = 0; i < count; ++i) a[i] = table.packedRow(list[g * 64 + i])[kb];
+      for (int i = count; i < 64; ++i) a[i] = 0;
+      if (kb == 0)
+        for (int i = 0; i < count; ++i) a[i] |= 1;
+      bits::transpose64(a);
+      const int top = std::min(64, nCol - kb * 64);
+      for (int j = 0; j < top; ++j) cols[std::size_t(kb * 64 + j) * words + g] = a[j];
+    }
+  }
+}
+
+}  // namespace
+
+void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows, int nCol) {
+  nCol = std::clamp(nCol, 1, RAZMA);
+  work.rows.assign(rows.begin(), rows.end());
+  std::vector<std::int32_t> list1, list0;
+  for (std::int32_t r : rows) (table.bit(r, 0) ? list1 : list0).push_back(r);
+  work.rows1 = int(list1.size());
+  work.rows0 = int(list0.size());
+  work.columns = nCol;
+  work.words1 = paddedWords(work.rows1);
+  work.words0 = paddedWords(work.rows0);
+  transposeRows(table, list1, nCol, work.words1, work.cols1);
+  transposeRows(table, list0, nCol, work.words0, work.cols0);
+}
+
+std::vector<std::int32_t> allRows(int n) {
+  std::vector<std::int32_t> v(std::size_t(std::max(n, 0)));
+  for (int r = 0; r < int(v.size()); ++r) v[r] = r;
+  return v;
+}
+
+std::vector<std::int32_t> countColumnOnes(const DataTable& table, int nra, int nCol) {
+  nCol = std::clamp(nCol, 0, RAZMA);
+  std::vector<std::int32_t> ones(std::size_t(nCol), 0);
+  const int blocks = (nCol + 63) / 64;
+  const int stored = std::min(nra, table.storedRows());  // later rows are zero
+  std::uint64_t a[64];
+  for (int g = 0; g * 64 < stored; ++g) {
+    const int count = std::min(64, stored - g * 64);
+    for (int kb = 0; kb < blocks; ++kb) {
+      for (int i = 0; i < count; ++i) a[i] = table.packedRow(g * 64 + i)[kb];
+      for (int i = count; i < 64; ++i) a[i] = 0;
+      bits::transpose64(a);
+      const int top = std::min(64, nCol - kb * 64);
+      for (int j = 0; j < top; ++j) ones[kb * 64 + j] += std::popcount(a[j]);
+    }
+  }
+  return ones;
+}
+
+}  // namespace gowb

@@ -1,0 +1,342 @@
+#include "tables/model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "tables/bit_kernels.h"
+#include "tables/table_commands.h"
+#include "tables/table_files.h"
+
+namespace gowb {
+
+namespace {
+
+// Words of a column handled together: 128 words (8 192 rows) of every column stay in the cache.
+constexpr std::size_t CHUNK_WORDS = 128;
+
+// Agreement of the n listed columns over `rows` rows of one class: rows − 2 · differing bits.
+void pairAgreements(const std::vector<std::uint64_t>& cols, int words, int rows, std::span<const int> allowed,
+                    std::vector<std::int32_t>& agree) {
+  const int n = int(allowed.size());
+  std::vector<std::int32_t> acc(std::size_t(n) * n, 0);
+  for (std::size_t w0 = 0; w0 < std::size_t(words); w0 += CHUNK_WORDS)
+    bits::accumulateXorCounts(cols.data(), std::size_t(words), allowed.data(), n, w0,
+                              std::min(CHUNK_WORDS, std::size_t(words) - w0), acc.data());
+  for (int i = 0; i < n; ++i) {
+    agree[ModelState::at(allowed[i], allowed[i])] = rows;
+    for (int j = i + 1; j < n; ++j) {
+      const std::int32_t v = rows - 2 * acc[std::size_t(i) * n + j];
+      agree[ModelState::at(allowed[i], allowed[j])] = v;
+      agree[ModelState::at(allowed[j], allowed[i])] = v;
+    }
+  }
+}
+
+double share(long long zeros, long long total) { return total == 0 ? 1.0 : double(zeros) / double(total); }
+
+std::string formatReal(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", v);
+  return buffer;
+}
+
+std::vector<Bar> scoreBars(const ModelState& m, int nCol) {
+  std::vector<Bar> bars;
+  for (int c = 0; c < nCol; ++c) bars.push_back({double(c), m.columnScore[c]});
+  return bars;
+}
+
+void showBest(TablesView& v, const TablesState& s, int slot, int column) {
+  v.bestColumn[slot] = std::to_string(column);
+  v.bestPercent[slot] = std::to_string(s.stats.colPercent[column]);
+  v.bestScore[slot] = formatReal(s.model.columnScore[column]);
+}
+
+// The column from `allowed` (1 .. K − 1) with the strictly smallest score passing `ok`; 0 for none.
+template <typename Ok>
+int lowestScore(const ModelState& m, std::span<const int> allowed, Ok ok) {
+  double best = 2147483647.0;
+  int column = 0;
+  for (int a : allowed)
+    if (a >= 1 && ok(a) && m.columnScore[a] < best) {
+      best = m.columnScore[a];
+      column = a;
+    }
+  return column;
+}
+
+}  // namespace
+
+std::vector<int> allColumns(int n) {
+  std::vector<int> v(std::size_t(std::clamp(n, 0, RAZMA)));
+  for (int c = 0; c < int(v.size()); ++c) v[c] = c;
+  return v;
+}
+
+void countAgreements(ModelState& m, const WorkTable& work, std::span<const int> allowed, bool halfOnly) {
+  m.rows1 = work.rows1;
+  m.rows0 = work.rows0;
+  pairAgreements(work.cols1, work.words1, work.rows1, allowed, m.agree1);
+  pairAgreements(work.cols0, work.words0, work.rows0, allowed, m.agree0);
+  for (int c : allowed) {
+    const long long zeros1 = work.rows1 - popcount(work.column1(c), std::size_t(work.words1));
+    const long long zeros0 = work.rows0 - popcount(work.column0(c), std::size_t(work.words0));
+    m.zeroShare1[c] = share(zeros1, work.rows1);
+    m.zeroShareAll[c] = share(zeros1 + zeros0, work.rows1 + work.rows0);
+    if (!halfOnly) m.zeroShare0[c] = share(zeros0, work.rows0);
+  }
+}
+
+void countAgreementsPlain(ModelState& m, const DataTable& table, std::span<const std::int32_t> rows,
+                          std::span<const int> allowed, bool halfOnly) {
+  m.rows1 = 0;
+  m.rows0 = 0;
+  for (int a : allowed)
+    for (int b : allowed) {
+      m.agree1[ModelState::at(a, b)] = 0;
+      m.agree0[ModelState::at(a, b)] = 0;
+    }
+  std::vector<long long> zeros1(RAZMA), ones1(RAZMA), zerosAll(RAZMA), onesAll(RAZMA), zeros0(RAZMA), ones0(RAZMA);
+  std::vector<std::uint8_t> x(RAZMA);
+  for (std::int32_t r : rows) {
+    x[0] = 1;
+    for (int c : allowed)
+      if (c >= 1) x[c] = table.cell(r, c) != 0 ? 1 : 0;
+    const bool class1 = table.cell(r, 0) != 0;
+    (class1 ? m.rows1 : m.rows0) += 1;
+    std::vector<std::int32_t>& agree = class1 ? m.agree1 : m.agree0;
+    for (int c : allowed) {
+      (x[c] ? (class1 ? ones1 : ones0) : (class1 ? zeros1 : zeros0))[c] += 1;
+      (x[c] ? onesAll : zerosAll)[c] += 1;
+    }
+    for (int a : allowed)
+      for (int b : allowed) agree[ModelState::at(a, b)] += x[a] == x[b] ? 1 : -1;
+  }
+  for (int c : allowed) {
+    m.zeroShare1[c] = share(zeros1[c], zeros1[c] + ones1[c]);
+    m.zeroShareAll[c] = share(zerosAll[c], zerosAll[c] + onesAll[c]);
+    if (!halfOnly) m.zeroShare0[c] = share(zeros0[c], zeros0[c] + ones0[c]);
+  }
+}
+
+void computeScores(ModelState& m, std::span<const int> allowed, int nCol, bool corrOn, bool halfOnly,
+                   bool restricted, const std::vector<std::int32_t>& colPercent, int GGG3) {
+  const double r1 = m.rows1, r0 = m.rows0;
+  for (int a : allowed) {
+    if (a >= nCol) continue;
+    for (int b : allowed) {
+      if (b >= nCol) continue;
+      const std::size_t i = ModelState::at(a, b);
+      if (halfOnly) m.agree0[i] = 0;
+      double d = double(m.agree1[i] - m.agree0[i]);
+      double e1 = 0, e0 = 0;
+      if (a >= 1 && b >= 1) {
+        e1 = (1 - 2 * m.zeroShare1[a]) * r1 * (1 - 2 * m.zeroShare1[b]);
+        e0 = halfOnly ? 0 : (1 - 2 * m.zeroShare0[a]) * r0 * (1 - 2 * m.zeroShare0[b]);
+      } else if (a != b) {
+        const int c = a == 0 ? b : a;
+        e1 = (1 - 2 * m.zeroShareAll[c]) * r1;
+        e0 = halfOnly ? 0 : (1 - 2 * m.zeroShareAll[c]) * r0;
+      }
+      if (corrOn) d = d - (e1 - e0);
+      if (a == b) d = 0;
+      m.expected1[i] = e1;
+      m.expected0[i] = e0;
+      m.diff[i] = d;
+      m.absDiff[i] = std::fabs(d);
+    }
+  }
+  for (int a : allowed) {
+    if (a < 1 || a >= nCol) continue;
+    double sum = 0;
+    const double* row0 = &m.absDiff[ModelState::at(0, 0)];
+    const double* rowA = &m.absDiff[ModelState::at(a, 0)];
+    for (int b : allowed)
+      if (b >= 1 && b < nCol && b != a) sum += std::fabs(row0[b] - rowA[b]);
+    m.columnScore[a] = sum;
+  }
+  auto inTable = [&](int a) { return a < nCol; };
+  m.best1 = lowestScore(m, allowed, inTable);
+  if (restricted) return;
+  m.best2 = lowestScore(m, allowed, [&](int a) { return inTable(a) && colPercent[a] > GGG3 && a != m.best1; });
+  m.best3 = lowestScore(
+      m, allowed, [&](int a) { return inTable(a) && colPercent[a] > GGG3 && a != m.best1 && a != m.best2; });
+}
+
+void recomputeWholeModel(TablesState& s) {
+  const std::vector<int> columns = allColumns(columnsInUse(s));
+  computeScores(s.model, columns, columnsInUse(s), s.corrOn == 1, s.halfOnly == 1, false, s.stats.colPercent,
+                s.GGG3);
+}
+
+TablesView computeModel(TablesState& s) {
+  const int nCol = columnsInUse(s);
+  const std::vector<std::int32_t> rows = allRows(rowsInUse(s));
+  fillWorkTable(s.work, s.table, rows, nCol);
+  const std::vector<int> columns = allColumns(nCol);
+  countAgreements(s.model, s.work, columns, s.halfOnly == 1);
+  recomputeWholeModel(s);
+
+  TablesView v;
+  if (s.isZap) mergeView(v, writeModelFile(s));
+  v.bars = scoreBars(s.model, nCol);
+  showBest(v, s, 0, s.model.best1);
+  v.bestScore[1].reset();
+  v.ggg3 = std::to_string(s.GGG3);
+  mergeView(v, columnFigures(s));
+  return v;
+}
+
+TablesView loadSavedModel(TablesState& s) {
+  TablesView v = readModelFile(s);
+  if (!v.ok) return v;
+  setColumnCount(s, 723);
+  v.bits = std::to_string(s.nCol - 1);
+  recomputeWholeModel(s);
+  mergeView(v, columnFigures(s));
+  v.bars = scoreBars(s.model, s.nCol);
+  v.ggg3 = std::to_string(s.GGG3);
+  showBest(v, s, 0, s.model.best1);
+  showBest(v, s, 1, s.model.best2);
+  showBest(v, s, 2, s.model.best3);
+  return v;
+}
+
+bool treeFits(int levels) { return levels <= 0 || (levels < 30 && (1LL << (levels + 1)) - 1 <= NBRANC); }
+
+TablesView buildDecisionTree(TablesState& s) {
+  TablesView v;
+  DecisionTree& t = s.tree;
+  if (!treeFits(t.NLEV)) {
+    v.ok = false;
+    v.status = "NLEV " + std::to_string(t.NLEV) + ": a tree of " + std::to_string(t.NLEV) +
+               " levels does not fit NBRANC = " + std::to_string(NBRANC) + " nodes; the tree is unchanged";
+    return v;
+  }
+  const int levels = std::max(t.NLEV, 0);
+  const int K = columnsInUse(s);
+  const int nra = rowsInUse(s);
+  const bool halfOnly = s.halfOnly == 1;
+  s.GGG3 = -1;
+  std::fill(t.nodeCode.begin(), t.nodeCode.end(), OPEN_NODE);
+  std::fill(t.nodePath.begin(), t.nodePath.end(), PATH_FREE);
+  std::fill(t.nodeRows.begin(), t.nodeRows.end(), 0);
+  v.treeMarks = true;
+
+  // Rows of each open node: those of its parent whose bit of the parent's column leads to it.
+  std::vector<std::vector<std::int32_t>> nodeList(levels > 0 ? (std::size_t{1} << levels) - 1 : 0);
+  if (!nodeList.empty()) nodeList[0] = allRows(nra);
+  auto split = [&](const std::vector<std::int32_t>& rows, int column, int value) {
+    std::vector<std::int32_t> out;
+    for (std::int32_t r : rows)
+      if (column == 0 || int(s.table.bit(r, column)) == value) out.push_back(r);
+    return out;
+  };
+
+  std::vector<int> allowed;
+  std::vector<std::int32_t> s1(RAZMA), s0(RAZMA);
+  for (int l = 0; l < levels; ++l) {
+    const bool lastLevel = l == levels - 1;
+    for (int n = (1 << l) - 1; n <= (1 << (l + 1)) - 2; ++n) {
+      const int L = 2 * n + 1, R = 2 * n + 2;
+      std::vector<std::int32_t> rows = std::move(nodeList[n]);
+      nodeList[n] = {};
+      const std::int16_t code = t.nodeCode[n];
+      if (code == 0 || code == LEAF_CLASS1 || code == LEAF_CLASS0) {
+        t.nodeCode[L] = t.nodeCode[R] = 0;
+        continue;
+      }
+      t.nodeRows[n] = std::int32_t(rows.size());
+      int class1 = 0;
+      for (std::int32_t r : rows) class1 += s.table.bit(r, 0);
+      const int class0 = int(rows.size()) - class1;
+      if (class0 == 0 || class1 == 0) {
+        t.nodeCode[n] = class0 == 0 && class1 > 0 ? LEAF_CLASS1 : LEAF_CLASS0;
+        t.nodeCode[L] = t.nodeCode[R] = 0;
+        continue;
+      }
+      allowed.clear();
+      const std::uint8_t* path = t.path(n);
+      for (int c = 0; c < K; ++c)
+        if (c == 0 || path[c] == PATH_FREE) allowed.push_back(c);
+      fillWorkTable(s.work, s.table, rows, K);
+      const WorkTable& w = s.work;
+      for (int c : allowed) {
+        s1[c] = std::int32_t(2 * popcount(w.column1(c), std::size_t(w.words1)) - w.rows1);
+        s0[c] = std::int32_t(2 * popcount(w.column0(c), std::size_t(w.words0)) - w.rows0);
+      }
+      const int rows1 = s1[0], rows0 = s0[0];
+
+      // The clean cases; a later column that holds one overrides.
+      int decided = 0, openChild = -1, openValue = 0;
+      auto openTo = [&](int child, int column, int value, std::int16_t lastLeaf) {
+        t.nodeCode[child] = lastLevel ? lastLeaf : OPEN_NODE;
+        std::memcpy(t.path(child), path, RAZMA);
+        t.path(child)[column] = std::uint8_t(value);
+        openChild = child;
+        openValue = value;
+      };
+      for (int c : allowed) {
+        if (c == 0) continue;
+        int kase = 0;
+        if (s1[c] - s0[c] == rows1 + rows0) kase = 1;
+        else if (s0[c] - s1[c] == rows1 + rows0) kase = 2;
+        else if (s1[c] == rows1) kase = 3;
+        else if (s0[c] == rows0) kase = 4;
+        else if (s1[c] == -rows1) kase = 5;
+        else if (s0[c] == -rows0) kase = 6;
+        if (kase == 0) continue;
+        t.nodeCode[n] = std::int16_t(c);
+        openChild = -1;
+        switch (kase) {
+          case 1:
+            t.nodeCode[L] = LEAF_CLASS0, t.nodeRows[L] = rows0;
+            t.nodeCode[R] = LEAF_CLASS1, t.nodeRows[R] = rows1;
+            break;
+          case 2:
+            t.nodeCode[L] = LEAF_CLASS1, t.nodeRows[L] = rows1;
+            t.nodeCode[R] = LEAF_CLASS0, t.nodeRows[R] = rows0;
+            break;
+          case 3: t.nodeCode[L] = LEAF_CLASS0, openTo(R, c, 1, LEAF_CLASS1); break;
+          case 4: t.nodeCode[L] = LEAF_CLASS1, openTo(R, c, 1, LEAF_CLASS0); break;
+          case 5: openTo(L, c, 0, LEAF_CLASS1), t.nodeCode[R] = LEAF_CLASS0; break;
+          case 6: openTo(L, c, 0, LEAF_CLASS0), t.nodeCode[R] = LEAF_CLASS1; break;
+        }
+        s.watchRecord[0] = kase;
+        if (n == s.watchNode)
+          s.watchRecord = {kase, c, s.nra, class0, class1, s0[c], s1[c], rows0, rows1, s1[c] - s0[c]};
+        decided = c;
+      }
+      if (decided != 0) {
+        if (!lastLevel && openChild >= 0) nodeList[openChild] = split(rows, decided, openValue);
+      } else {
+        countAgreements(s.model, w, allowed, halfOnly);
+        computeScores(s.model, allowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3);
+        v.statisticalChoice = "aaa";
+        const int b = s.model.best1;
+        t.nodeCode[n] = std::int16_t(b);
+        t.nodeCode[L] = t.nodeCode[R] = OPEN_NODE;
+        std::memcpy(t.path(L), path, RAZMA);
+        std::memcpy(t.path(R), path, RAZMA);
+        t.path(L)[b] = 0;
+        t.path(R)[b] = 1;
+        if (!lastLevel) {
+          nodeList[L] = split(rows, b, 0);
+          nodeList[R] = split(rows, b, 1);
+        }
+        if (n == 0) v.bars = scoreBars(s.model, K);
+      }
+      v.status = std::to_string(n);
+    }
+  }
+  v.nodesProcessed = std::to_string((1LL << levels) - 1);
+  for (int k = 0; k < 3; ++k) {
+    v.pathDigits[k] = std::to_string(t.path(0)[k + 1]);
+    v.pathDigits[3 + k] = std::to_string(t.path(1)[k + 1]);
+  }
+  return v;
+}
+
+}  // namespace gowb

@@ -1,0 +1,250 @@
+#include "tables/table_commands.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "common/text.h"
+#include "sampling/sample_files.h"
+#include "tables/table_io.h"
+
+namespace gowb {
+
+namespace {
+
+std::string fullTableMessage() {
+  return "NRAMAX = " + std::to_string(NRAMAX) + " rows reached: no more rows appended";
+}
+
+template <typename T>
+void take(std::optional<T>& into, const std::optional<T>& from) {
+  if (from) into = from;
+}
+
+// Appends records k (NNN0 <= k < min(count, NNN1)) of `recordBytes` bytes as rows of `classByte`.
+// False when the table is full.
+bool appendRecords(TablesState& s, const std::filesystem::path& file, int count, int recordBytes,
+                   std::uint8_t classByte, int first, int end) {
+  first = std::max(first, 0);
+  end = std::min(end, count);
+  if (first >= end) return true;
+  tableio::Reader in(file);
+  if (!in.isOpen() || !in.seek(static_cast<long long>(first) * recordBytes)) return true;
+  std::vector<std::uint8_t> record(std::size_t(std::max(recordBytes, 0)));
+  for (int k = first; k < end; ++k) {
+    if (!in.read(record.data(), record.size())) break;  // a short file gives what it holds
+    if (s.nra >= NRAMAX) return false;
+    s.table.writeRow(s.nra, classByte, record.data(), recordBytes);
+    s.nra += 1;
+  }
+  return true;
+}
+
+int countOf(const std::filesystem::path& file) { return std::max(tableio::readCount(file).value_or(0), 0); }
+
+// The per-file step without the listing; false when the table became full.
+bool appendOneGame(TablesState& s, int n, TablesView& v) {
+  s.nCol = 723;
+  s.nra = rowsInUse(s);
+  const SamplePaths paths = masterSamplePaths(n);
+  const int won = countOf(tableio::under(s.folder, paths.go0u));
+  if (n >= 0 && n <= 2) v.winnerCounts[n] = std::to_string(won);
+  if (!appendRecords(s, tableio::under(s.folder, paths.go0), won, SAMPLE_BYTES, 1, s.NNN0, s.NNN1)) return false;
+  if (s.halfOnly == 0) {
+    const int lost = countOf(tableio::under(s.folder, paths.go1u));
+    if (n >= 0 && n <= 2) v.loserCounts[n] = std::to_string(lost);
+    if (!appendRecords(s, tableio::under(s.folder, paths.go1), lost, SAMPLE_BYTES, 0, s.NNN0, s.NNN1))
+      return false;
+  }
+  return true;
+}
+
+void showCounts(TablesView& v, const TablesState& s) {
+  v.rows = std::to_string(s.nra);
+  v.bits = std::to_string(s.nCol - 1);
+}
+
+}  // namespace
+
+void mergeView(TablesView& v, const TablesView& later) {
+  take(v.bits, later.bits);
+  take(v.rows, later.rows);
+  take(v.probabilities, later.probabilities);
+  take(v.ppor, later.ppor);
+  take(v.percents, later.percents);
+  take(v.exactPermille, later.exactPermille);
+  take(v.ones, later.ones);
+  take(v.listedRows, later.listedRows);
+  take(v.bars, later.bars);
+  for (int k = 0; k < 3; ++k) {
+    take(v.winnerCounts[k], later.winnerCounts[k]);
+    take(v.loserCounts[k], later.loserCounts[k]);
+    take(v.bestColumn[k], later.bestColumn[k]);
+    take(v.bestPercent[k], later.bestPercent[k]);
+    take(v.bestScore[k], later.bestScore[k]);
+  }
+  take(v.ggg3, later.ggg3);
+  v.treeMarks = v.treeMarks || later.treeMarks;
+  take(v.statisticalChoice, later.statisticalChoice);
+  take(v.nodesProcessed, later.nodesProcessed);
+  for (int k = 0; k < 6; ++k) take(v.pathDigits[k], later.pathDigits[k]);
+  take(v.treeNumber, later.treeNumber);
+  take(v.status, later.status);
+  v.ok = v.ok && later.ok;
+}
+
+void setColumnCount(TablesState& s, int nCol) { s.nCol = std::clamp(nCol, 1, RAZMA); }
+void setRowCount(TablesState& s, int nra) { s.nra = std::clamp(nra, 0, NRAMAX); }
+int rowsInUse(const TablesState& s) { return std::clamp(s.nra, 0, NRAMAX); }
+int columnsInUse(const TablesState& s) { return std::clamp(s.nCol, 1, RAZMA); }
+
+TablesView showTables(TablesState& s) {
+  s.isZap = true;
+  s.ifRand = true;
+  s.probabilityMode = ProbabilityMode::Low;
+  TablesView v;
+  showCounts(v, s);
+  v.ppor = std::to_string(s.ppor);
+  return v;
+}
+
+TablesView appendSampleFiles(TablesState& s, int n) {
+  TablesView v;
+  const bool room = appendOneGame(s, n, v);
+  mergeView(v, listTable(s));
+  showCounts(v, s);
+  v.status = room ? std::to_string(n) : fullTableMessage();
+  v.ok = room;
+  return v;
+}
+
+TablesView assembleSampleTable(TablesState& s) {
+  TablesView v;
+  s.nra = 0;
+  bool room = true;
+  int last = -1;
+  for (int n = s.NtpNAC; n < s.NtpCON && room; ++n) {
+    room = appendOneGame(s, n, v);
+    last = n;
+    if (n == 2147483647) break;
+  }
+  if (last >= s.NtpNAC && s.NtpCON > s.NtpNAC) {
+    // The listing once at the end: the statistics it leaves are those of the last file's listing.
+    mergeView(v, listTable(s));
+    showCounts(v, s);
+    v.status = std::to_string(last);
+  }
+  if (!room) {
+    v.status = fullTableMessage() + " (file " + std::to_string(last) + ")";
+    v.ok = false;
+  }
+  return v;
+}
+
+TablesView appendReducedFiles(TablesState& s) {
+  TablesView v;
+  s.listedRows = 0;
+  v.listedRows = 0;
+  s.nra = rowsInUse(s);
+  const int bytes = columnsInUse(s) - 1;
+  bool room = appendRecords(s, tableio::under(s.folder, "g0/000.dat"), countOf(tableio::under(s.folder, "g0u/000.dat")),
+                            bytes, 1, 0, 2147483647);
+  if (room)
+    room = appendRecords(s, tableio::under(s.folder, "g1/000.dat"), countOf(tableio::under(s.folder, "g1u/000.dat")),
+                         bytes, 0, 0, 2147483647);
+  mergeView(v, listTable(s));
+  showCounts(v, s);
+  if (!room) {
+    v.status = fullTableMessage();
+    v.ok = false;
+  }
+  return v;
+}
+
+TablesView listTable(TablesState& s) {
+  TablesView v;
+  const int nra = rowsInUse(s);
+  if (nra == 0) {
+    s.listedRows = 0;
+    v.listedRows = 0;
+    return v;
+  }
+  s.listedRows = nra;
+  v.listedRows = nra;
+  const int nCol = columnsInUse(s);
+  const std::vector<std::int32_t> ones = countColumnOnes(s.table, nra, nCol);
+  for (int c = 0; c < nCol; ++c) {
+    s.stats.colOnes[c] = ones[c];
+    s.stats.colPercent[c] = std::int32_t(static_cast<long long>(ones[c]) * 100 / nra);
+    s.stats.colPercentExact[c] = ones[c] * 100.0 / nra;
+    s.stats.colDeviation[c] = std::abs(50 - s.stats.colPercent[c]);
+  }
+  return v;
+}
+
+std::string listingLine(const DataTable& table, int r, int NNac, int nCol) {
+  std::string line = std::to_string(r) + "   " + (table.bit(r, 0) ? "1   " : "0  ");
+  for (int c = std::max(NNac, 0); c < std::min(nCol, RAZMA); ++c) line += table.bit(r, c) ? '1' : '0';
+  return line;
+}
+
+std::string listingLine(const TablesState& s, int r) { return listingLine(s.table, r, s.NNac, columnsInUse(s)); }
+
+TablesView clearRows(TablesState& s) {
+  s.nra = 0;
+  TablesView v;
+  s.listedRows = 0;
+  v.listedRows = 0;
+  mergeView(v, listTable(s));
+  v.rows = "0";
+  return v;
+}
+
+TablesView doubleRows(TablesState& s) {
+  TablesView v;
+  const long long doubled = 2LL * rowsInUse(s);
+  if (doubled > NRAMAX) {
+    v.status = "nra " + std::to_string(doubled) + " is above NRAMAX = " + std::to_string(NRAMAX) + "; nra is NRAMAX";
+    v.ok = false;
+  }
+  setRowCount(s, int(std::min<long long>(doubled, NRAMAX)));
+  v.rows = std::to_string(s.nra);
+  return v;
+}
+
+TablesView halveRows(TablesState& s) {
+  setRowCount(s, rowsInUse(s) / 2);
+  TablesView v;
+  v.rows = std::to_string(s.nra);
+  return v;
+}
+
+TablesView columnFigures(const TablesState& s) {
+  std::string percents, permille, ones;
+  const int nCol = columnsInUse(s);
+  for (int c = std::max(s.NNac, 0); c < nCol; ++c) {
+    percents += std::to_string(static_cast<std::int16_t>(s.stats.colPercent[c])) + "  ";
+    permille += std::to_string(static_cast<std::int16_t>(static_cast<int>(s.stats.colPercentExact[c] * 1000))) + " ";
+    ones += std::to_string(static_cast<std::int16_t>(s.stats.colOnes[c])) + " ";
+  }
+  TablesView v;
+  v.percents = percents;
+  v.exactPermille = permille;
+  v.ones = ones;
+  return v;
+}
+
+TablesView percentHistogram(const TablesState& s) {
+  std::vector<int> count(35, 0);
+  const int nCol = columnsInUse(s);
+  for (int c = 1; c < nCol; ++c) {
+    const int p = s.stats.colPercent[c];
+    if (p >= 0 && p < 35) count[p] += 1;
+  }
+  TablesView v;
+  v.bars.emplace();
+  for (int p = 0; p < 35; ++p) v.bars->push_back({double(p), double(count[p])});
+  return v;
+}
+
+}  // namespace gowb

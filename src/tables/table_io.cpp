@@ -1,0 +1,119 @@
+#include "tables/table_io.h"
+
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "board/file_io.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace gowb::tableio {
+
+std::filesystem::path under(const std::filesystem::path& folder, const std::string& name) {
+  return folder.empty() ? std::filesystem::path(name) : folder / name;
+}
+
+std::optional<std::string> readWhole(const std::filesystem::path& path) { return readFileBytes(path.string()); }
+
+std::optional<std::int32_t> readCount(const std::filesystem::path& path) {
+  Reader in(path);
+  char bytes[4];
+  if (!in.isOpen() || !in.read(bytes, 4)) return std::nullopt;
+  return getInt32(bytes);
+}
+
+std::int32_t getInt32(const char* p) {
+  std::uint32_t u = 0;
+  for (int b = 3; b >= 0; --b) u = (u << 8) | static_cast<unsigned char>(p[b]);
+  return static_cast<std::int32_t>(u);
+}
+
+std::int16_t getInt16(const char* p) {
+  return static_cast<std::int16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+}
+
+double getDouble(const char* p) {
+  std::uint64_t u = 0;
+  for (int b = 7; b >= 0; --b) u = (u << 8) | static_cast<unsigned char>(p[b]);
+  double d;
+  std::memcpy(&d, &u, 8);
+  return d;
+}
+
+void putInt32(std::string& out, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int b = 0; b < 4; ++b) out.push_back(static_cast<char>(u >> (8 * b)));
+}
+
+void putInt16(std::string& out, std::int16_t v) {
+  const auto u = static_cast<std::uint16_t>(v);
+  out.push_back(static_cast<char>(u & 0xFF));
+  out.push_back(static_cast<char>(u >> 8));
+}
+
+void putDouble(std::string& out, double v) {
+  std::uint64_t u;
+  std::memcpy(&u, &v, 8);
+  for (int b = 0; b < 8; ++b) out.push_back(static_cast<char>(u >> (8 * b)));
+}
+
+bool writeStream(const std::filesystem::path& path, const std::function<bool(std::string&)>& fill) {
+  std::filesystem::path temp = path;
+  temp += ".part";
+  std::FILE* f = std::fopen(temp.string().c_str(), "wb");
+  if (!f) return false;
+  bool ok = true;
+  std::string chunk;
+  bool more = true;
+  while (more && ok) {
+    chunk.clear();
+    more = fill(chunk);
+    if (!chunk.empty() && std::fwrite(chunk.data(), 1, chunk.size(), f) != chunk.size()) ok = false;
+  }
+  if (std::fflush(f) != 0) ok = false;
+#ifndef _WIN32
+  if (ok && ::fsync(::fileno(f)) != 0) ok = false;
+#endif
+  if (std::fclose(f) != 0) ok = false;
+  std::error_code ec;
+  if (ok) std::filesystem::rename(temp, path, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+bool writeWhole(const std::filesystem::path& path, std::string_view data) {
+  bool done = false;
+  return writeStream(path, [&](std::string& chunk) {
+    if (!done) chunk.assign(data);
+    done = true;
+    return false;
+  });
+}
+
+long long fileSize(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return -1;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? -1 : static_cast<long long>(size);
+}
+
+Reader::Reader(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) file_ = std::fopen(path.string().c_str(), "rb");
+}
+
+Reader::~Reader() {
+  if (file_) std::fclose(file_);
+}
+
+bool Reader::read(void* out, std::size_t size) { return file_ && std::fread(out, 1, size, file_) == size; }
+
+bool Reader::seek(long long offset) { return file_ && std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0; }
+
+}  // namespace gowb::tableio

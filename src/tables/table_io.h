@@ -1,0 +1,55 @@
+// Internal: the file access of the tables core. Small files go through the project's whole-file
+// helpers; the saved table (up to NRAMAX × RAZMA bytes) is streamed. Writers build the new file
+// beside the old one and rename it over the old one only when every byte is written.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gowb::tableio {
+
+std::filesystem::path under(const std::filesystem::path& folder, const std::string& name);
+
+// The whole file, or nothing when it cannot be opened or read.
+std::optional<std::string> readWhole(const std::filesystem::path& path);
+
+// A 4-byte little-endian count; nothing when the file is missing or shorter than 4 bytes.
+std::optional<std::int32_t> readCount(const std::filesystem::path& path);
+
+std::int32_t getInt32(const char* p);
+std::int16_t getInt16(const char* p);
+double getDouble(const char* p);
+void putInt32(std::string& out, std::int32_t v);
+void putInt16(std::string& out, std::int16_t v);
+void putDouble(std::string& out, double v);
+
+// Writes `data` as the file at `path` (the folder must exist); false when it could not be written.
+bool writeWhole(const std::filesystem::path& path, std::string_view data);
+
+// Streams the file: `fill` appends to the chunk it is given and returns false when done.
+bool writeStream(const std::filesystem::path& path, const std::function<bool(std::string&)>& fill);
+
+// Size of the file in bytes, or −1 when it is not a readable regular file.
+long long fileSize(const std::filesystem::path& path);
+
+// Reads exactly `size` bytes at `offset`; false when the file has fewer.
+class Reader {
+ public:
+  explicit Reader(const std::filesystem::path& path);
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  bool isOpen() const { return file_ != nullptr; }
+  bool read(void* out, std::size_t size);
+  bool seek(long long offset);
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace gowb::tableio
