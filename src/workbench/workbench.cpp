@@ -313,7 +313,7 @@ WorkbenchView convertByMatrix(WorkbenchState& ws, TablesState& ts) {
 }
 
 WorkbenchView checkMatrixConversion(WorkbenchState& ws, TablesState& ts) {
-  WorkbenchView v = loadTable(ws, ts);
+  WorkbenchView v = loadTableCopy(ws, ts);
   mergeView(v, readMatrix(ws, ts, true));
   mergeView(v, convertByMatrix(ws, ts));
   mergeView(v, loadSecondTable(ws, ts));
@@ -350,7 +350,7 @@ WorkbenchView makeSquareTable(WorkbenchState& ws, TablesState& ts, int k) {
     v.bits = std::to_string(ts.nCol - 1);
     v.rows = std::to_string(ts.nra);
     mergeView(v, percentLine(ws, ts));
-    mergeView(v, saveTable(ws, ts));
+    mergeView(v, saveTableCopy(ws, ts));
     mergeView(v, copyToSecondTable(ws, ts));
     mergeView(v, saveSecondTable(ws, ts));
   }
@@ -910,7 +910,7 @@ WorkbenchView pairSearchPass(WorkbenchState& ws, TablesState& ts) {
 WorkbenchView prepareLevels(WorkbenchState& ws, TablesState& ts) {
   ts.tree.NLEV = 12;
   // The walk over the column pairs only writes the status bar's simple text, which shows nothing.
-  return loadTable(ws, ts);
+  return loadTableCopy(ws, ts);
 }
 
 }  // namespace gowb

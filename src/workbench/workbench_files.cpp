@@ -152,10 +152,10 @@ bool readTableSlot(const WorkbenchState& ws, TableSlot slot, DataTable& t, std::
   return true;
 }
 
-WorkbenchView saveTable(const WorkbenchState& ws, const TablesState& ts) {
+WorkbenchView saveTableCopy(const WorkbenchState& ws, const TablesState& ts) {
   return writeSlot(ws, TableSlot::One, ts.table, ts.nra, ts.nCol);
 }
-WorkbenchView loadTable(WorkbenchState& ws, TablesState& ts) {
+WorkbenchView loadTableCopy(WorkbenchState& ws, TablesState& ts) {
   return readTableSlot(ws, TableSlot::One, ts.table, ts.nra, ts.nCol) ? listDataTable(ws, ts) : refusedSlot(TableSlot::One);
 }
 WorkbenchView saveSecondTable(WorkbenchState& ws, const TablesState& ts) {

@@ -33,8 +33,8 @@ bool writeTableSlot(const WorkbenchState& ws, TableSlot slot, const DataTable& t
 bool readTableSlot(const WorkbenchState& ws, TableSlot slot, DataTable& table, std::int32_t& nra,
                    std::int32_t& cols);
 
-WorkbenchView saveTable(const WorkbenchState& ws, const TablesState& ts);       // "W 13"
-WorkbenchView loadTable(WorkbenchState& ws, TablesState& ts);                   // "R 14"
+WorkbenchView saveTableCopy(const WorkbenchState& ws, const TablesState& ts);       // "W 13"
+WorkbenchView loadTableCopy(WorkbenchState& ws, TablesState& ts);                   // "R 14"
 WorkbenchView saveSecondTable(WorkbenchState& ws, const TablesState& ts);       // "54 w2"
 WorkbenchView loadSecondTable(WorkbenchState& ws, TablesState& ts);             // "55 r2"
 WorkbenchView saveTableAsSecond(const WorkbenchState& ws, const TablesState& ts);  // "n 90"
