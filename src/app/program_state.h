@@ -8,10 +8,12 @@
 
 #include "board/board_workbench.h"
 #include "common/random.h"
+#include "workbench/workbench_state.h"
 #include "engine/computer_game.h"
 #include "engine/engine_state.h"
 #include "zhegalkin/zhegalkin.h"
 #include "sampling/sampling_state.h"
+#include "tables/tables_state.h"
 
 namespace gowb {
 
@@ -21,6 +23,7 @@ std::uint32_t currentSeconds();
 struct ProgramState {
   BoardWorkbench wb;
   ZhegalkinState zhegalkin;  // the third window's calculator
+  WorkbenchState workbench;  // the third window's hidden tree workbench
 
   // The computer opponent: its analysis and opening state, the game loop and the one random
   // source of the program.
@@ -34,6 +37,7 @@ struct ProgramState {
 
   ProgramState();
   SamplingState sampling;  // position sampling: game numbers, WorkBoard, open sample files
+  TablesState tables;      // the second window: sample table, random tables, model, tree
 };
 
 // The one instance of the running program.
