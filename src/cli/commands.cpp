@@ -10,6 +10,9 @@ int cmdWriteOwn(const Args& args, Streams& io);
 int cmdPlay(const Args& args, Streams& io);
 int cmdZhegalkin(const Args& args, Streams& io);
 int cmdSample(const Args& args, Streams& io);
+int cmdTable(const Args& args, Streams& io);
+int cmdModel(const Args& args, Streams& io);
+int cmdTree(const Args& args, Streams& io);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
@@ -22,6 +25,14 @@ const std::vector<Command>& commands() {
        cmdZhegalkin},
       {"sample", "sample master FIRST [LAST] | numbered NUMDIR FIRST [LAST]   games into sample files",
        cmdSample},
+      {"table",
+       "table build FIRST END [--window N0 N1] [--half] | random --tree A|B|C [--mode 0..3] [--ppor P] "
+       "[--rows N] [--seed S]   sample or random table into TR/data/",
+       cmdTable},
+      {"model", "model [--corr 0|1] [--half] [--ggg3 G] [--scores]   model of TR/data/ into RESUL/DT.dat",
+       cmdModel},
+      {"tree", "tree [--levels N] [--corr 0|1] [--half]   decision tree of TR/data/ into TR/",
+       cmdTree},
   };
   return table;
 }

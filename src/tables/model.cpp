@@ -24,13 +24,18 @@ void pairAgreements(const std::vector<std::uint64_t>& cols, int words, int rows,
   for (std::size_t w0 = 0; w0 < std::size_t(words); w0 += CHUNK_WORDS)
     bits::accumulateXorCounts(cols.data(), std::size_t(words), allowed.data(), n, w0,
                               std::min(CHUNK_WORDS, std::size_t(words) - w0), acc.data());
+  // Mirror the upper triangle tile by tile, then write the rows of the matrix in order.
+  constexpr int TILE = 64;
+  for (int bi = 0; bi < n; bi += TILE)
+    for (int bj = bi; bj < n; bj += TILE)
+      for (int i = bi; i < std::min(bi + TILE, n); ++i)
+        for (int j = std::max(bj, i + 1); j < std::min(bj + TILE, n); ++j)
+          acc[std::size_t(j) * n + i] = acc[std::size_t(i) * n + j];
   for (int i = 0; i < n; ++i) {
-    agree[ModelState::at(allowed[i], allowed[i])] = rows;
-    for (int j = i + 1; j < n; ++j) {
-      const std::int32_t v = rows - 2 * acc[std::size_t(i) * n + j];
-      agree[ModelState::at(allowed[i], allowed[j])] = v;
-      agree[ModelState::at(allowed[j], allowed[i])] = v;
-    }
+    std::int32_t* out = &agree[ModelState::at(allowed[i], 0)];
+    const std::int32_t* in = &acc[std::size_t(i) * n];
+    for (int j = 0; j < n; ++j) out[allowed[j]] = rows - 2 * in[j];
+    out[allowed[i]] = rows;
   }
 }
 
@@ -121,48 +126,67 @@ void countAgreementsPlain(ModelState& m, const DataTable& table, std::span<const
   }
 }
 
-void computeScores(ModelState& m, std::span<const int> allowed, int nCol, bool corrOn, bool halfOnly,
-                   bool restricted, const std::vector<std::int32_t>& colPercent, int GGG3) {
+namespace {
+
+// Model steps 2 to 6 for row a of the matrices over the allowed columns below nCol (`cols`): the
+// absolute differences into out[j] for column cols[j]; with `keep` also the matrices.
+void modelRow(ModelState& m, int a, std::span<const int> cols, bool corrOn, bool halfOnly, bool keep,
+              std::vector<double>& out) {
   const double r1 = m.rows1, r0 = m.rows0;
-  for (int a : allowed) {
-    if (a >= nCol) continue;
-    for (int b : allowed) {
-      if (b >= nCol) continue;
+  const std::int32_t* agree1 = &m.agree1[ModelState::at(a, 0)];
+  const std::int32_t* agree0 = &m.agree0[ModelState::at(a, 0)];
+  const double ua1 = 1 - 2 * m.zeroShare1[a], ua0 = 1 - 2 * m.zeroShare0[a];
+  for (std::size_t j = 0; j < cols.size(); ++j) {
+    const int b = cols[j];
+    double d = double(agree1[b] - agree0[b]);
+    double e1 = 0, e0 = 0;
+    if (a >= 1 && b >= 1) {
+      e1 = ua1 * r1 * (1 - 2 * m.zeroShare1[b]);
+      e0 = halfOnly ? 0 : ua0 * r0 * (1 - 2 * m.zeroShare0[b]);
+    } else if (a != b) {
+      const int c = a == 0 ? b : a;
+      e1 = (1 - 2 * m.zeroShareAll[c]) * r1;
+      e0 = halfOnly ? 0 : (1 - 2 * m.zeroShareAll[c]) * r0;
+    }
+    if (corrOn) d = d - (e1 - e0);
+    if (a == b) d = 0;
+    out[j] = std::fabs(d);
+    if (keep) {
       const std::size_t i = ModelState::at(a, b);
-      if (halfOnly) m.agree0[i] = 0;
-      double d = double(m.agree1[i] - m.agree0[i]);
-      double e1 = 0, e0 = 0;
-      if (a >= 1 && b >= 1) {
-        e1 = (1 - 2 * m.zeroShare1[a]) * r1 * (1 - 2 * m.zeroShare1[b]);
-        e0 = halfOnly ? 0 : (1 - 2 * m.zeroShare0[a]) * r0 * (1 - 2 * m.zeroShare0[b]);
-      } else if (a != b) {
-        const int c = a == 0 ? b : a;
-        e1 = (1 - 2 * m.zeroShareAll[c]) * r1;
-        e0 = halfOnly ? 0 : (1 - 2 * m.zeroShareAll[c]) * r0;
-      }
-      if (corrOn) d = d - (e1 - e0);
-      if (a == b) d = 0;
       m.expected1[i] = e1;
       m.expected0[i] = e0;
       m.diff[i] = d;
-      m.absDiff[i] = std::fabs(d);
+      m.absDiff[i] = out[j];
     }
   }
-  for (int a : allowed) {
-    if (a < 1 || a >= nCol) continue;
+}
+
+}  // namespace
+
+void computeScores(ModelState& m, std::span<const int> allowed, int nCol, bool corrOn, bool halfOnly,
+                   bool restricted, const std::vector<std::int32_t>& colPercent, int GGG3, bool keepMatrices) {
+  std::vector<int> cols;
+  for (int a : allowed)
+    if (a < nCol) cols.push_back(a);
+  if (halfOnly)
+    for (int a : cols)
+      for (int b : cols) m.agree0[ModelState::at(a, b)] = 0;
+  std::vector<double> row0(cols.size()), rowA(cols.size());
+  const bool hasZero = !cols.empty() && cols[0] == 0;
+  if (hasZero) modelRow(m, 0, cols, corrOn, halfOnly, keepMatrices, row0);
+  for (std::size_t i = hasZero ? 1 : 0; i < cols.size(); ++i) {
+    const int a = cols[i];
+    modelRow(m, a, cols, corrOn, halfOnly, keepMatrices, rowA);
+    if (!hasZero) continue;  // without column 0 there is no profile to compare with
     double sum = 0;
-    const double* row0 = &m.absDiff[ModelState::at(0, 0)];
-    const double* rowA = &m.absDiff[ModelState::at(a, 0)];
-    for (int b : allowed)
-      if (b >= 1 && b < nCol && b != a) sum += std::fabs(row0[b] - rowA[b]);
+    for (std::size_t j = 1; j < cols.size(); ++j)
+      if (j != i) sum += std::fabs(row0[j] - rowA[j]);
     m.columnScore[a] = sum;
   }
-  auto inTable = [&](int a) { return a < nCol; };
-  m.best1 = lowestScore(m, allowed, inTable);
+  m.best1 = lowestScore(m, cols, [](int) { return true; });
   if (restricted) return;
-  m.best2 = lowestScore(m, allowed, [&](int a) { return inTable(a) && colPercent[a] > GGG3 && a != m.best1; });
-  m.best3 = lowestScore(
-      m, allowed, [&](int a) { return inTable(a) && colPercent[a] > GGG3 && a != m.best1 && a != m.best2; });
+  m.best2 = lowestScore(m, cols, [&](int a) { return colPercent[a] > GGG3 && a != m.best1; });
+  m.best3 = lowestScore(m, cols, [&](int a) { return colPercent[a] > GGG3 && a != m.best1 && a != m.best2; });
 }
 
 void recomputeWholeModel(TablesState& s) {
@@ -235,7 +259,7 @@ TablesView buildDecisionTree(TablesState& s) {
     return out;
   };
 
-  std::vector<int> allowed;
+  std::vector<int> allowed, lastAllowed;
   std::vector<std::int32_t> s1(RAZMA), s0(RAZMA);
   for (int l = 0; l < levels; ++l) {
     const bool lastLevel = l == levels - 1;
@@ -313,7 +337,8 @@ TablesView buildDecisionTree(TablesState& s) {
         if (!lastLevel && openChild >= 0) nodeList[openChild] = split(rows, decided, openValue);
       } else {
         countAgreements(s.model, w, allowed, halfOnly);
-        computeScores(s.model, allowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3);
+        computeScores(s.model, allowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3, false);
+        lastAllowed = allowed;
         v.statisticalChoice = "aaa";
         const int b = s.model.best1;
         t.nodeCode[n] = std::int16_t(b);
@@ -331,6 +356,9 @@ TablesView buildDecisionTree(TablesState& s) {
       v.status = std::to_string(n);
     }
   }
+  // The matrices of the last statistical choice (nodes skip them: only the scores are needed there).
+  if (!lastAllowed.empty())
+    computeScores(s.model, lastAllowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3, true);
   v.nodesProcessed = std::to_string((1LL << levels) - 1);
   for (int k = 0; k < 3; ++k) {
     v.pathDigits[k] = std::to_string(t.path(0)[k + 1]);

@@ -22,8 +22,10 @@ void countAgreementsPlain(ModelState& m, const DataTable& table, std::span<const
 
 // Model steps 1 to 7 on the allowed columns (K = nCol), then the searches: whole model (restricted
 // false) best1, best2, best3 with colPercent > GGG3 for the second and third; restricted: best1 only.
+// keepMatrices false leaves expected1/expected0/diff/absDiff as they are (same scores, less work).
 void computeScores(ModelState& m, std::span<const int> allowed, int nCol, bool corrOn, bool halfOnly,
-                   bool restricted, const std::vector<std::int32_t>& colPercent, int GGG3);
+                   bool restricted, const std::vector<std::int32_t>& colPercent, int GGG3,
+                   bool keepMatrices = true);
 
 // Columns 0 .. n − 1.
 std::vector<int> allColumns(int n);

@@ -1,0 +1,217 @@
+// gowb-cli table / model / tree: the second window's table, model and tree commands over the same
+// core, for scripts and for comparing results with other implementations.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <system_error>
+
+#include "cli/cli.h"
+#include "common/random.h"
+#include "tables/model.h"
+#include "tables/random_tables.h"
+#include "tables/table_commands.h"
+#include "tables/table_files.h"
+
+namespace gowb::cli {
+
+namespace {
+
+bool parseInt(const std::string& text, long long& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// Options of one subcommand: flags without a value and options with one integer in a range.
+struct Options {
+  const std::string command;
+  Streams& io;
+  int status = EXIT_OK;  // EXIT_USAGE once an error was written
+
+  bool fail(const std::string& message) {
+    if (status == EXIT_OK) status = usageError(io, command + ": " + message);
+    return false;
+  }
+  // Reads the value after args[i] into `value` when it lies in lo .. hi.
+  bool number(const Args& args, std::size_t& i, long long lo, long long hi, long long& value) {
+    if (i + 1 >= args.size()) return fail(args[i] + " wants a value");
+    const std::string& text = args[++i];
+    if (!parseInt(text, value) || value < lo || value > hi)
+      return fail(args[i - 1] + " wants a whole number " + std::to_string(lo) + " .. " + std::to_string(hi) +
+                  ", not '" + text + "'");
+    return true;
+  }
+};
+
+bool makeFolder(const std::string& name, Streams& io, const std::string& command) {
+  std::error_code ec;
+  std::filesystem::create_directories(name, ec);
+  if (ec) io.err << "gowb-cli: " << command << ": cannot make the folder '" << name << "'\n";
+  return !ec;
+}
+
+// Writes the status of a failed step and returns EXIT_FAILURE_IO.
+int ioFailure(Streams& io, const std::string& command, const TablesView& v) {
+  io.err << "gowb-cli: " << command << ": " << v.status.value_or("failed") << "\n";
+  return EXIT_FAILURE_IO;
+}
+
+int saveAndReport(TablesState& s, Streams& io, const std::string& command) {
+  if (!makeFolder("TR/data", io, command)) return EXIT_FAILURE_IO;
+  const TablesView saved = saveTable(s);
+  if (!saved.ok) return ioFailure(io, command, saved);
+  io.out << "rows " << s.nra << " columns " << s.nCol << "\n";
+  return EXIT_OK;
+}
+
+int tableBuild(const Args& args, Streams& io) {
+  Options o{"table build", io};
+  if (args.size() < 3) return o.fail("use 'table build FIRST END [--window N0 N1] [--half]'"), o.status;
+  long long first = 0, end = 0, n0 = 10, n1 = 60;
+  bool half = false;
+  if (!parseInt(args[1], first) || first < 0 || first > 999999)
+    return o.fail("FIRST wants a whole number 0 .. 999999, not '" + args[1] + "'"), o.status;
+  if (!parseInt(args[2], end) || end < 0 || end > 1000000)
+    return o.fail("END wants a whole number 0 .. 1000000, not '" + args[2] + "'"), o.status;
+  for (std::size_t i = 3; i < args.size() && o.status == EXIT_OK; ++i) {
+    if (args[i] == "--half") half = true;
+    else if (args[i] == "--window") {
+      if (o.number(args, i, 0, 2147483647, n0)) o.number(args, i, 0, 2147483647, n1);
+    } else o.fail("unknown option '" + args[i] + "'");
+  }
+  if (o.status != EXIT_OK) return o.status;
+
+  auto s = std::make_unique<TablesState>();
+  s->NtpNAC = int(first);
+  s->NtpCON = int(end);
+  s->NNN0 = int(n0);
+  s->NNN1 = int(n1);
+  s->halfOnly = half ? 1 : 0;
+  const TablesView v = assembleSampleTable(*s);
+  if (!v.ok) io.err << "gowb-cli: table build: " << v.status.value_or("") << "\n";
+  const int status = saveAndReport(*s, io, "table build");
+  return status != EXIT_OK ? status : (v.ok ? EXIT_OK : EXIT_FAILURE_IO);
+}
+
+int tableRandom(const Args& args, Streams& io) {
+  Options o{"table random", io};
+  long long mode = 2, ppor = 20, rows = 2048, seed = 1;
+  std::string tree;
+  for (std::size_t i = 1; i < args.size() && o.status == EXIT_OK; ++i) {
+    if (args[i] == "--tree") {
+      if (i + 1 >= args.size()) o.fail("--tree wants A, B or C");
+      else tree = args[++i];
+      if (o.status == EXIT_OK && tree != "A" && tree != "B" && tree != "C")
+        o.fail("--tree wants A, B or C, not '" + tree + "'");
+    } else if (args[i] == "--mode") o.number(args, i, 0, 3, mode);
+    else if (args[i] == "--ppor") o.number(args, i, 0, 100, ppor);
+    else if (args[i] == "--rows") o.number(args, i, 0, NRAMAX, rows);
+    else if (args[i] == "--seed") o.number(args, i, 0, 4294967295LL, seed);
+    else o.fail("unknown option '" + args[i] + "'");
+  }
+  if (o.status == EXIT_OK && tree.empty()) o.fail("use 'table random --tree A|B|C [--mode 0..3] [--ppor P] [--rows N] [--seed S]'");
+  if (o.status != EXIT_OK) return o.status;
+
+  auto s = std::make_unique<TablesState>();
+  if (tree == "A") {  // "test"
+    setColumnCount(*s, 32);
+    loadFixedTreeA(*s);
+  } else if (tree == "B") {  // "Sluc. reg."
+    loadFixedTreeB(*s);
+    numberGeneratorTests(*s);
+  } else {  // "1 - 2"
+    loadFixedTreeC(*s);
+  }
+  setProbabilityMode(*s, ProbabilityMode(mode));
+  s->ppor = std::int16_t(ppor);
+  setRowCount(*s, int(rows));
+  RandomSource rng;
+  seedRandom(rng, std::uint32_t(seed));
+  const TablesView v = generateRandomTable(*s, rng);
+  if (!v.ok) return o.fail(v.status.value_or("refused")), o.status;
+  return saveAndReport(*s, io, "table random");
+}
+
+// Reads the saved table; on failure writes the message and gives EXIT_FAILURE_IO.
+int loadSaved(TablesState& s, Streams& io, const std::string& command) {
+  const TablesView v = loadTable(s);
+  return v.ok ? EXIT_OK : ioFailure(io, command, v);
+}
+
+std::string real17(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+
+}  // namespace
+
+int cmdTable(const Args& args, Streams& io) {
+  if (!args.empty() && args[0] == "build") return tableBuild(args, io);
+  if (!args.empty() && args[0] == "random") return tableRandom(args, io);
+  return usageError(io, "table: use 'table build FIRST END ...' or 'table random --tree A|B|C ...'");
+}
+
+int cmdModel(const Args& args, Streams& io) {
+  Options o{"model", io};
+  long long corr = 1, ggg3 = 1;
+  bool half = false, scores = false;
+  for (std::size_t i = 0; i < args.size() && o.status == EXIT_OK; ++i) {
+    if (args[i] == "--corr") o.number(args, i, 0, 1, corr);
+    else if (args[i] == "--half") half = true;
+    else if (args[i] == "--scores") scores = true;
+    else if (args[i] == "--ggg3") o.number(args, i, -2147483647LL - 1, 2147483647, ggg3);
+    else o.fail("unknown option '" + args[i] + "'");
+  }
+  if (o.status != EXIT_OK) return o.status;
+
+  auto s = std::make_unique<TablesState>();
+  if (const int status = loadSaved(*s, io, "model"); status != EXIT_OK) return status;
+  s->corrOn = int(corr);
+  s->halfOnly = half ? 1 : 0;
+  s->GGG3 = int(ggg3);
+  listTable(*s);  // colPercent for the second and third best
+  if (!makeFolder("RESUL", io, "model")) return EXIT_FAILURE_IO;
+  const TablesView v = computeModel(*s);
+  const ModelState& m = s->model;
+  const int best[3] = {m.best1, m.best2, m.best3};
+  for (int k = 0; k < 3; ++k)
+    io.out << "best" << k + 1 << " " << best[k] << " " << s->stats.colPercent[best[k]] << " "
+           << real17(m.columnScore[best[k]]) << "\n";
+  if (scores)
+    for (int c = 1; c < s->nCol; ++c) io.out << c << " " << real17(m.columnScore[c]) << "\n";
+  return v.ok ? EXIT_OK : ioFailure(io, "model", v);
+}
+
+int cmdTree(const Args& args, Streams& io) {
+  Options o{"tree", io};
+  long long levels = 6, corr = 1;
+  bool half = false;
+  for (std::size_t i = 0; i < args.size() && o.status == EXIT_OK; ++i) {
+    if (args[i] == "--levels") o.number(args, i, 0, 25, levels);
+    else if (args[i] == "--corr") o.number(args, i, 0, 1, corr);
+    else if (args[i] == "--half") half = true;
+    else o.fail("unknown option '" + args[i] + "'");
+  }
+  if (o.status == EXIT_OK && !treeFits(int(levels)))
+    o.fail("--levels " + std::to_string(levels) + " does not fit NBRANC = " + std::to_string(NBRANC) + " nodes");
+  if (o.status != EXIT_OK) return o.status;
+
+  auto s = std::make_unique<TablesState>();
+  if (const int status = loadSaved(*s, io, "tree"); status != EXIT_OK) return status;
+  s->tree.NLEV = int(levels);
+  s->corrOn = int(corr);
+  s->halfOnly = half ? 1 : 0;
+  listTable(*s);
+  buildDecisionTree(*s);
+  if (!makeFolder("TR", io, "tree")) return EXIT_FAILURE_IO;
+  const TablesView written = writeTreeFiles(*s);
+  const int nodes = int((1LL << (levels + 1)) - 1);
+  for (int n = 0; n < nodes; ++n)
+    if (s->tree.nodeCode[n] != 0) io.out << n << " " << s->tree.nodeCode[n] << " " << s->tree.nodeRows[n] << "\n";
+  return written.ok ? EXIT_OK : ioFailure(io, "tree", written);
+}
+
+}  // namespace gowb::cli

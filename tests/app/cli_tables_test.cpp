@@ -1,0 +1,112 @@
+// gowb-cli table / model / tree: the saved table, the model file and the tree files they write,
+// what they print, and their errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "support/cli_run.h"
+#include "tables/model.h"
+#include "tables/table_commands.h"
+#include "tables/table_files.h"
+#include "tables/tables_fixture.h"
+
+namespace gowb::cli {
+namespace {
+
+using test::TempFolder;
+
+test::CliResult runIn(const std::filesystem::path& folder, const Args& args) {
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  test::CliResult r = test::runCli(args);
+  std::filesystem::current_path(before);
+  return r;
+}
+
+int lineCount(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(CliTables, RandomTableIsTheSameForTheSameSeed) {
+  TempFolder a, b;
+  for (const TempFolder* f : {&a, &b}) {
+    const auto r = runIn(f->path(), {"table", "random", "--tree", "B", "--rows", "300", "--seed", "9"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "rows 300 columns 32\n");
+  }
+  EXPECT_EQ(a.read("TR/data/DT.dat"), b.read("TR/data/DT.dat"));
+  EXPECT_EQ(a.read("TR/data/DT.dat").size(), 300u * RAZMA);
+  const auto c = runIn(a.path(), {"table", "random", "--tree", "C", "--mode", "0", "--rows", "10"});
+  EXPECT_EQ(c.out, "rows 10 columns 17\n");
+}
+
+TEST(CliTables, BuildReadsTheSampleFilesAndModelAndTreeFollow) {
+  TempFolder f;
+  for (int n = 0; n < 3; ++n) {
+    const std::string name = "00" + std::to_string(n) + ".dat";
+    f.write("go_0/" + name, test::records(70, 722));
+    f.write("go_0u/" + name, test::le32(70));
+    f.write("go_1/" + name, test::records(30, 722));
+    f.write("go_1u/" + name, test::le32(30));
+  }
+  const auto built = runIn(f.path(), {"table", "build", "0", "3", "--window", "5", "65"});
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.out, "rows " + std::to_string(3 * (60 + 25)) + " columns 723\n");
+  EXPECT_EQ(runIn(f.path(), {"table", "build", "0", "3", "--half"}).out, "rows 150 columns 723\n");
+
+  const auto model = runIn(f.path(), {"model", "--scores", "--ggg3", "0"});
+  ASSERT_EQ(model.status, 0) << model.err;
+  EXPECT_EQ(lineCount(model.out), 3 + 722);
+  EXPECT_EQ(model.out.rfind("best1 ", 0), 0u);
+  EXPECT_EQ(std::filesystem::file_size(f.path() / "RESUL/DT.dat"), 5142408u);
+
+  // The printed best column is the core's on the same table.
+  auto s = std::make_unique<TablesState>();
+  s->folder = f.path();
+  ASSERT_TRUE(loadTable(*s).ok);
+  s->isZap = false;
+  listTable(*s);
+  s->GGG3 = 0;
+  computeModel(*s);
+  EXPECT_EQ(model.out.substr(0, model.out.find('\n')).substr(0, 6 + std::to_string(s->model.best1).size() + 1),
+            "best1 " + std::to_string(s->model.best1) + " ");
+
+  const auto tree = runIn(f.path(), {"tree", "--levels", "3"});
+  ASSERT_EQ(tree.status, 0) << tree.err;
+  EXPECT_EQ(tree.out.rfind("0 ", 0), 0u);
+  EXPECT_TRUE(f.exists("TR/l000.dat"));
+  EXPECT_TRUE(f.exists("TR/000.dat"));
+  EXPECT_EQ(f.read("TR/NumTr.dat"), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+}
+
+TEST(CliTables, BadArgumentsAndMissingTable) {
+  TempFolder f;
+  const Args bad[] = {
+      {"table"},
+      {"table", "build", "1"},
+      {"table", "build", "x", "2"},
+      {"table", "build", "0", "2", "--window", "5"},
+      {"table", "random"},
+      {"table", "random", "--tree", "D"},
+      {"table", "random", "--tree", "A", "--mode", "4"},
+      {"table", "random", "--tree", "A", "--ppor", "101"},
+      {"table", "random", "--tree", "A", "--mode", "1", "--ppor", "60"},  // empty interval
+      {"model", "--corr", "2"},
+      {"tree", "--levels", "14"},
+      {"tree", "--bogus"},
+  };
+  for (const Args& args : bad) {
+    SCOPED_TRACE(args.size() > 1 ? args[0] + " " + args[1] : args[0]);
+    const auto r = runIn(f.path(), args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+  }
+  for (const char* command : {"model", "tree"}) {
+    const auto r = runIn(f.path(), {command});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("TR/data/nraRAZz.dat"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace gowb::cli

@@ -1,0 +1,222 @@
+// Filling the table from sample and reduced files, the listing, the row-count commands, the
+// column figures and the histogram.
+#include <gtest/gtest.h>
+
+#include "tables/table_commands.h"
+#include "tables/tables_fixture.h"
+
+namespace gowb {
+namespace {
+
+using test::TempFolder;
+
+// Sample files of game n: `won` records in go_0, `lost` in go_1, with their counts.
+void writeGame(const TempFolder& f, int n, int won, int lost) {
+  const std::string name = (n < 10 ? "00" : "0") + std::to_string(n) + ".dat";
+  f.write("go_0/" + name, test::records(won, 722));
+  f.write("go_0u/" + name, test::le32(won));
+  f.write("go_1/" + name, test::records(lost, 722));
+  f.write("go_1u/" + name, test::le32(lost));
+}
+
+TEST(SampleTable, StartsWithTheDesignedSettings) {
+  auto s = test::freshTables();
+  EXPECT_EQ(s->nCol, 17);
+  EXPECT_EQ(s->nra, 2048);
+  EXPECT_EQ(s->NNac, 1);
+  EXPECT_EQ(s->NtpNAC, 0);
+  EXPECT_EQ(s->NtpCON, 1);
+  EXPECT_EQ(s->NNN0, 10);
+  EXPECT_EQ(s->NNN1, 60);
+  EXPECT_EQ(s->halfOnly, 0);
+  EXPECT_EQ(s->corrOn, 1);
+  EXPECT_EQ(s->GGG3, 1);
+  EXPECT_EQ(s->tree.NLEV, 6);
+  EXPECT_EQ(s->ppor, 20);
+  EXPECT_EQ(s->watchNode, 13);
+  EXPECT_EQ(s->NumTr, 0);
+  EXPECT_EQ(s->table.storedRows(), 0);  // nothing reserved up front
+  const TablesView v = showTables(*s);
+  EXPECT_EQ(v.bits, "16");
+  EXPECT_EQ(v.rows, "2048");
+  EXPECT_EQ(v.ppor, "20");
+  EXPECT_EQ(s->probabilityMode, ProbabilityMode::Low);
+}
+
+struct WindowCase {
+  const char* name;
+  int won, lost, half;
+  int first, end;  // NtpNAC, NtpCON
+  int rows;
+};
+
+TEST(SampleTable, SumTakesTheRecordWindowOfEachFile) {
+  const WindowCase cases[] = {
+      {"8 records give nothing", 8, 8, 0, 0, 1, 0},
+      {"55 records give 10..54", 55, 8, 0, 0, 1, 45},
+      {"both classes", 55, 70, 0, 0, 1, 45 + 50},
+      {"class 1 only", 55, 70, 1, 0, 1, 45},
+      {"NtpCON = NtpNAC reads nothing", 55, 70, 0, 1, 1, 0},
+      {"two files", 55, 70, 0, 0, 2, 2 * 95},
+  };
+  for (const WindowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder f;
+    writeGame(f, 0, c.won, c.lost);
+    writeGame(f, 1, c.won, c.lost);
+    auto s = test::freshTables();
+    s->folder = f.path();
+    s->halfOnly = c.half;
+    s->NtpNAC = c.first;
+    s->NtpCON = c.end;
+    const TablesView v = assembleSampleTable(*s);
+    EXPECT_EQ(s->nra, c.rows);
+    if (c.end > c.first) {
+      EXPECT_EQ(s->nCol, 723);
+      EXPECT_EQ(v.rows, std::to_string(c.rows));
+      EXPECT_EQ(v.bits, "722");
+      EXPECT_EQ(v.winnerCounts[0], std::to_string(c.won));
+      EXPECT_EQ(v.loserCounts[0].has_value(), c.half == 0);
+      EXPECT_EQ(v.status, std::to_string(c.end - 1));
+    } else {
+      EXPECT_EQ(s->nCol, 17);
+    }
+  }
+}
+
+TEST(SampleTable, SumRowsCarryTheRecordBytesAndTheClass) {
+  TempFolder f;
+  writeGame(f, 0, 12, 11);
+  auto s = test::freshTables();
+  s->folder = f.path();
+  assembleSampleTable(*s);
+  ASSERT_EQ(s->nra, 3);  // records 10, 11 of go_0 and 10 of go_1
+  // Record k has its one byte at offset k, i.e. column k + 1.
+  const int expectClass[] = {1, 1, 0};
+  const int expectColumn[] = {11, 12, 11};
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(s->table.cell(r, 0), expectClass[r]);
+    for (int c = 1; c < 723; ++c) ASSERT_EQ(s->table.cell(r, c), c == expectColumn[r] ? 1 : 0) << r << " " << c;
+  }
+}
+
+TEST(SampleTable, MissingAndShortSampleFilesGiveWhatTheyHold) {
+  TempFolder f;
+  f.write("go_0u/000.dat", test::le32(40));
+  f.write("go_0/000.dat", test::records(15, 722));  // short: 5 records in the window
+  auto s = test::freshTables();
+  s->folder = f.path();
+  assembleSampleTable(*s);  // go_1 files missing: count 0
+  EXPECT_EQ(s->nra, 5);
+}
+
+TEST(SampleTable, ReducedFilesAppendRowsOfBothClasses) {
+  TempFolder f;
+  f.write("g0u/000.dat", test::le32(3));
+  f.write("g0/000.dat", test::records(3, 16));
+  f.write("g1u/000.dat", test::le32(2));
+  f.write("g1/000.dat", test::records(2, 16));
+  auto s = test::freshTables();
+  s->folder = f.path();
+  s->nra = 4;
+  const TablesView v = appendReducedFiles(*s);
+  EXPECT_EQ(s->nra, 9);
+  EXPECT_EQ(v.rows, "9");
+  EXPECT_EQ(v.listedRows, 9);
+  EXPECT_EQ(s->table.cell(4, 0), 1);
+  EXPECT_EQ(s->table.cell(4, 1), 1);
+  EXPECT_EQ(s->table.cell(8, 0), 0);
+  EXPECT_EQ(s->table.cell(8, 2), 1);
+}
+
+TEST(SampleTable, AppendingStopsAtNramaxAndSaysSo) {
+  TempFolder f;
+  f.write("g0u/000.dat", test::le32(NRAMAX + 10));
+  f.write("g0/000.dat", "");  // records of nCol − 1 = 0 bytes
+  auto s = test::freshTables();
+  s->folder = f.path();
+  s->nCol = 1;
+  s->nra = 0;
+  const TablesView v = appendReducedFiles(*s);
+  EXPECT_EQ(s->nra, NRAMAX);
+  EXPECT_FALSE(v.ok);
+  ASSERT_TRUE(v.status);
+  EXPECT_NE(v.status->find("NRAMAX"), std::string::npos);
+  EXPECT_LT(s->table.memoryBytes(), std::size_t(200) << 20);
+}
+
+TEST(SampleTable, RowCountCommands) {
+  auto s = test::freshTables();
+  EXPECT_EQ(doubleRows(*s).rows, "4096");
+  s->nra = 5;
+  EXPECT_EQ(halveRows(*s).rows, "2");
+  s->nra = NRAMAX / 2 + 1;
+  const TablesView v = doubleRows(*s);
+  EXPECT_EQ(s->nra, NRAMAX);
+  EXPECT_FALSE(v.ok);
+  EXPECT_TRUE(v.status);
+  const TablesView cleared = clearRows(*s);
+  EXPECT_EQ(s->nra, 0);
+  EXPECT_EQ(cleared.rows, "0");
+  EXPECT_EQ(cleared.listedRows, 0);
+}
+
+TEST(SampleTable, ListingLinesAndStatistics) {
+  auto s = test::freshTables();
+  test::setRows(*s, {"0101", "1111", "1001", "0000"});
+  const TablesView v = listTable(*s);
+  EXPECT_EQ(v.listedRows, 4);
+  EXPECT_EQ(listingLine(*s, 0), "0   0  101");
+  EXPECT_EQ(listingLine(*s, 1), "1   1   111");
+  s->NNac = 2;
+  EXPECT_EQ(listingLine(*s, 2), "2   1   01");
+  EXPECT_EQ(s->stats.colOnes[0], 2);
+  EXPECT_EQ(s->stats.colOnes[3], 3);
+  EXPECT_EQ(s->stats.colPercent[3], 75);
+  EXPECT_EQ(s->stats.colDeviation[3], 25);
+  EXPECT_DOUBLE_EQ(s->stats.colPercentExact[2], 25.0);
+
+  // nra 0: the list is cleared, the statistics stay.
+  s->nra = 0;
+  EXPECT_EQ(listTable(*s).listedRows, 0);
+  EXPECT_EQ(s->listedRows, 0);
+  EXPECT_EQ(s->stats.colOnes[3], 3);
+}
+
+TEST(SampleTable, ColumnFiguresWrapAt16Bits) {
+  auto s = test::freshTables();  // NNac 1, nCol 17
+  s->stats.colPercentExact[1] = 12.3456;
+  s->stats.colPercent[1] = 12;
+  s->stats.colOnes[1] = 40000;
+  s->stats.colPercentExact[2] = 50.0;
+  s->stats.colPercent[2] = 50;
+  const TablesView v = columnFigures(*s);
+  EXPECT_EQ(v.exactPermille->substr(0, 14), "12345 -15536 0");
+  EXPECT_EQ(v.percents->substr(0, 10), "12  50  0 ");
+  EXPECT_EQ(v.ones->substr(0, 7), "-25536 ");
+  auto count = [](const std::string& text) {
+    int n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) n += text[i] != ' ' && (i == 0 || text[i - 1] == ' ');
+    return n;
+  };
+  EXPECT_EQ(count(*v.percents), 16);
+  EXPECT_EQ(count(*v.exactPermille), 16);
+  EXPECT_EQ(count(*v.ones), 16);
+}
+
+TEST(SampleTable, HistogramCountsPercentagesBelow35) {
+  auto s = test::freshTables();
+  test::setRows(*s, {"101", "010", "110", "001"});  // columns 1, 2 at 50 %
+  listTable(*s);
+  TablesView v = percentHistogram(*s);
+  ASSERT_EQ(v.bars->size(), 35u);
+  for (const Bar& b : *v.bars) EXPECT_EQ(b.y, 0);
+
+  test::setRows(*s, {"010", "001", "000", "000"});  // columns 1 and 2 at 25 %
+  listTable(*s);
+  v = percentHistogram(*s);
+  EXPECT_EQ((*v.bars)[25], (Bar{25, 2}));
+}
+
+}  // namespace
+}  // namespace gowb
