@@ -564,7 +564,7 @@ void recordPath(WorkbenchState& ws, int index, int maxSteps) {
   while (ws.dlput < limit) {
     const int p = ws.tRR[cur].parent;
     if (p < 0 || p >= ws.Ntot()) break;
-    const std::int32_t lit = ws.tRR[p].velTR;
+    const std::int64_t lit = ws.tRR[p].velTR;  // 64 bits: a file may hold INT32_MIN
     ws.puti[ws.dlput++] = static_cast<std::int16_t>((ws.tRR[cur].nomTR & 1) ? -lit : lit);
     cur = p;
   }
@@ -717,7 +717,7 @@ WorkbenchView startNodeUp(WorkbenchState& ws) {
 namespace {
 
 bool moveDown(WorkbenchState& ws, int levels, int offset) {
-  const std::int64_t next = (std::int64_t(ws.startNode) << levels) + offset;
+  const std::int64_t next = std::int64_t(ws.startNode) * (1 << levels) + offset;
   if (next > INT32_MAX || next < INT32_MIN) return false;
   ws.startNode = static_cast<std::int32_t>(next);
   return true;
