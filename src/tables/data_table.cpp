@@ -306,7 +306,8 @@ bool DataTable::operator==(const DataTable& other) const {
 // ---- WorkTable ------------------------------------------------------------------------------
 
 std::size_t WorkTable::memoryBytes() const {
-  return (cols1.capacity() + cols0.capacity()) * sizeof(std::uint64_t) + rows.capacity() * sizeof(std::int32_t);
+  return (cols1.capacity() + cols0.capacity()) * sizeof(std::uint64_t) +
+         (rows.capacity() + pairCounts.capacity()) * sizeof(std::int32_t);
 }
 
 namespace {

@@ -155,9 +155,11 @@ TEST(DecisionTree, CleanColumnSplitsIntoTwoLeaves) {
   test::randomRows(*s, 200, 9, 8);
   for (int r = 0; r < 200; ++r) s->table.setCell(r, 5, s->table.cell(r, 0));
   s->tree.NLEV = 1;
+  s->watchNode = 0;
   const TablesView v = buildDecisionTree(*s);
   EXPECT_EQ(firstCodes(*s, 3), (std::vector<std::int16_t>{5, LEAF_CLASS0, LEAF_CLASS1}));
-  EXPECT_EQ(s->watchRecord[0], 1);
+  const int r1 = s->tree.nodeRows[2], r0 = s->tree.nodeRows[1];
+  EXPECT_EQ(s->watchRecord, (std::array<std::int32_t, 10>{1, 5, 200, r0, r1, -r0, r1, r0, r1, r1 + r0}));
   EXPECT_EQ(s->tree.nodeRows[0], 200);
   EXPECT_EQ(s->tree.nodeRows[1] + s->tree.nodeRows[2], 200);
   EXPECT_EQ(s->GGG3, -1);
