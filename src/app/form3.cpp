@@ -5,6 +5,7 @@ namespace gowb {
 TForm3::TForm3(ProgramState& state) : st(state) {
   setDesign("Zhegalkin polynomial", 331, 51, 1018, 728, tk::designFont("MS Sans Serif", 10, true));
   calculator = new ZhegalkinCalculator(client(), st.zhegalkin);
+  workbench = new TreeWorkbench(client(), st.workbench, st.tables, st.rng, calculator->RichEdit2);
   onShow = [this] { FormShow(); };
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/program_state.h"
 #include "toolkit/form.h"
+#include "workbench/ui/tree_workbench.h"
 #include "zhegalkin/ui/zhegalkin_calculator.h"
 
 namespace gowb {
@@ -14,6 +15,7 @@ class TForm3 : public tk::Form {
 
   ProgramState& st;
   ZhegalkinCalculator* calculator;  // the visible controls and their operations
+  TreeWorkbench* workbench;         // the hidden research controls
 
   void FormShow();
 };

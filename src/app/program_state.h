@@ -10,6 +10,7 @@
 #include "board/replay.h"
 #include "common/random.h"
 #include "engine/area_method.h"
+#include "workbench/workbench_state.h"
 #include "engine/computer_game.h"
 #include "engine/engine_state.h"
 #include "zhegalkin/zhegalkin.h"
@@ -25,6 +26,7 @@ struct ProgramState {
   BoardWorkbench wb;
   ReplayTimer replay;        // the automatic replay: interval, running, pause allowed
   ZhegalkinState zhegalkin;  // the third window's calculator
+  WorkbenchState workbench;  // the third window's hidden tree workbench
 
   // The computer opponent: its analysis and opening state, the game loop and the one random
   // source of the program.
