@@ -203,7 +203,7 @@ class TForm1 : public tk::Form {
   void wireEngine();                      // Timer2, the hidden game controls and their handlers
   void applyGameStep(const GameStep& s);  // redraw, Edit6, move list line, Timer2 after a step
   void applyEdit(const EditResult& r);    // does what an editing command asks of the window
-  void syncBoardChecks();                 // menu check marks from the workbench state
+  void showMenuChecks();                  // the menu items mirror the check marks of the state
   void syncTimer1();                      // Timer1 and the pause button from `replay`
   void applyReplayStep(const ReplayStep& s);  // highlight, redraws, Edit6 of one replay step
   void nudgeImage1();                     // moves Image1 one pixel and back (it repaints)
