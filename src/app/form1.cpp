@@ -273,7 +273,7 @@ void TForm1::setViewMode(ui::ViewMode m) {
 void TForm1::Button2Click() {
   if (st.wb.board19Checked && !st.wb.notPaintChecked) {
     ui::paintBoard(canvas(), st.wb, viewMode(), st.wb.kvWorksChecked);
-    // After the normal view the area evaluation recounts the field (not built yet).
+    // After the normal view no area evaluation recounts the field: the board is shown as it is.
   }
   Button4Click();
 }

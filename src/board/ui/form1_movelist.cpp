@@ -71,7 +71,7 @@ void TForm1::nudgeImage1() {
   Image1->move(Image1->x() - 1, Image1->y());
 }
 
-// Hook into a part that is not built yet; called from this one place.
+// The frame recording step that placements ask for: it records nothing.
 void TForm1::recordFrame() {}
 
 void TForm1::applyEdit(const EditResult& r) {
