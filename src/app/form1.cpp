@@ -60,7 +60,7 @@ void TForm1::buildMenu() {
   Edit1 = bar->addMenu("Edit");
   Undo1 = tk::addItem(Edit1, "Undo", [this] { Undo1Click(); });
   Edit1->addSeparator();
-  Mousedeleting1 = tk::addItem(Edit1, "Mouse deleting", [this] { Mousedeleting1Click(); }, true, true);
+  Mousedeleting1 = tk::addItem(Edit1, "Mouse deleting", [this] { Mousedeleting1Click(); }, true, st.wb.mouseDeletingChecked);
   Edit1->addSeparator();
   StonesMarkers1 = tk::addItem(Edit1, "Stones + Markers", noAction);
   Pass1 = tk::addItem(Edit1, "Pass", [this] { Pass1Click(); });
@@ -70,13 +70,13 @@ void TForm1::buildMenu() {
   WriteSGF1 = tk::addItem(Advanced1, "Write SGF", noAction);
 
   Video1 = bar->addMenu("Video");
-  Record1 = tk::addItem(Video1, "Record", noAction, true, true);
+  Record1 = tk::addItem(Video1, "Record", noAction, true, st.wb.recordChecked);
 
   Tools1 = bar->addMenu("Tools");
   Showparameters1 = tk::addItem(Tools1, "Show parameters", [this] { Showparameters1Click(); });
   Tools1->addSeparator();
-  N19x19Board1 = tk::addItem(Tools1, "19 x 19 Board", [this] { N19x19Board1Click(); }, true, true);
-  N9x9Board1 = tk::addItem(Tools1, "9  x 9 Board", [this] { N9x9Board1Click(); }, true, false);
+  N19x19Board1 = tk::addItem(Tools1, "19 x 19 Board", [this] { N19x19Board1Click(); }, true, st.wb.board19Checked);
+  N9x9Board1 = tk::addItem(Tools1, "9  x 9 Board", [this] { N9x9Board1Click(); }, true, st.wb.board9Checked);
 
   Compwork1 = bar->addMenu("Comp. work");
   Startgame1 = tk::addItem(Compwork1, "Start game", [this] { Startgame1Click(); });
@@ -87,7 +87,7 @@ void TForm1::buildMenu() {
   t21 = tk::addItem(Compwork1, "t /=1.5", [this] { t21Click(); });
 
   KVworks1 = bar->addMenu("K.V. works");
-  IsKVworks1 = tk::addItem(KVworks1, "Is K.V. works", noAction, true, true);
+  IsKVworks1 = tk::addItem(KVworks1, "Is K.V. works", noAction, true, st.wb.kvWorksChecked);
   KVworks1->menuAction()->setVisible(false);
 
   MTWORK1 = bar->addMenu("MT WORK");
@@ -100,7 +100,7 @@ void TForm1::buildMenu() {
   MTWORK1->addSeparator();
   ReadtoRichENtekpp1 = tk::addItem(MTWORK1, "Read to RichE (Ntek++)", [this] { ReadtoRichENtekpp1Click(); });
   MTWORK1->addSeparator();
-  Notpaint1 = tk::addItem(MTWORK1, "Not paint", [this] { Notpaint1Click(); }, true, true);
+  Notpaint1 = tk::addItem(MTWORK1, "Not paint", [this] { Notpaint1Click(); }, true, st.wb.notPaintChecked);
 
   MT2ORK1 = bar->addMenu("MT2 ORK");
   ReadtoRicppNtek1 = tk::addItem(MT2ORK1, "Read to Ric pp (Ntek", [this] { ReadtoRicppNtek1Click(); });
@@ -114,7 +114,10 @@ void TForm1::buildMenu() {
   ShNtekiSek11 = tk::addItem(DOP1, "Sh Ntek iSek 1", [this] { ShNtekiSek11Click(); });
 
   Xvop1 = bar->addMenu("Xvop");
-  POK1231 = tk::addItem(Xvop1, "POK 1,2,3", [this] { tk::toggle(POK1231); }, true, true);
+  POK1231 = tk::addItem(Xvop1, "POK 1,2,3", [this] {
+    st.sampling.pok123Checked = !st.sampling.pok123Checked;
+    showMenuChecks();
+  }, true, st.sampling.pok123Checked);
   Ntek92ZapstockX1 = tk::addItem(Xvop1, "Ntek = 92 Zap stockX", [this] { Ntek92ZapstockX1Click(); });
   Xvop1->addSeparator();
   PokqqPok1921 = tk::addItem(Xvop1, "Pok qq (Pok_19_2)", [this] { PokqqPok1921Click(); });
@@ -268,9 +271,9 @@ void TForm1::setViewMode(ui::ViewMode m) {
 }
 
 void TForm1::Button2Click() {
-  if (N19x19Board1->isChecked() && !Notpaint1->isChecked()) {
-    ui::paintBoard(canvas(), st.wb, viewMode(), IsKVworks1->isChecked());
-    // After the normal view the area evaluation recounts the field (not built yet).
+  if (st.wb.board19Checked && !st.wb.notPaintChecked) {
+    ui::paintBoard(canvas(), st.wb, viewMode(), st.wb.kvWorksChecked);
+    // After the normal view no area evaluation recounts the field: the board is shown as it is.
   }
   Button4Click();
 }
@@ -279,7 +282,10 @@ void TForm1::Button4Click() { ui::paintTurnIndicator(canvas(), st.wb.blackToMove
 
 void TForm1::FormPaint() { Button2Click(); }
 
-void TForm1::Notpaint1Click() { tk::toggle(Notpaint1); }
+void TForm1::Notpaint1Click() {
+  st.wb.notPaintChecked = !st.wb.notPaintChecked;
+  showMenuChecks();
+}
 
 void TForm1::RadioGroup1Click() { Button2Click(); }
 

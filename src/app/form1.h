@@ -34,7 +34,7 @@ class TForm1 : public tk::Form {
   TForm2* Form2;
   TForm3* Form3;
 
-  // ---- menu items (Table 2 order) ----
+  // ---- menu items, in the order of the menus ----
   QMenu *File1, *Edit1, *Advanced1, *Video1, *Tools1, *Compwork1, *KVworks1, *MTWORK1, *MT2ORK1, *DOP1,
       *Xvop1, *NumDir1;
   QAction *New1, *Open1, *Print1, *Exit1;
@@ -203,12 +203,12 @@ class TForm1 : public tk::Form {
   void wireEngine();                      // Timer2, the hidden game controls and their handlers
   void applyGameStep(const GameStep& s);  // redraw, Edit6, move list line, Timer2 after a step
   void applyEdit(const EditResult& r);    // does what an editing command asks of the window
-  void syncBoardChecks();                 // menu check marks from the workbench state
+  void showMenuChecks();                  // the menu items mirror the check marks of the state
   void syncTimer1();                      // Timer1 and the pause button from `replay`
   void applyReplayStep(const ReplayStep& s);  // highlight, redraws, Edit6 of one replay step
   void nudgeImage1();                     // moves Image1 one pixel and back (it repaints)
   void computerReply();                   // the computer's reply to a move (Button35Click)
-  void recordFrame();                     // the frame recording step (not built yet)
+  void recordFrame();                     // the frame recording step: does nothing
   void startGameReset();                  // "Start game", then Timer2 off and Button34 "STOP"
   // Position sampling: what a reader, a step or a driver command asks the window to show.
   void showCollectionRead(const CollectionRead& r);

@@ -27,12 +27,14 @@ struct BoardWorkbench {
   MoveList moves;                   // moveText, moveTable, moveCount
   std::uint8_t gameWinner = 0;      // 0: Black won the loaded game, 1: White won
 
-  // Menu check marks and the view that the editing commands depend on.
+  // Menu check marks (the menu items mirror them) and the view that the editing commands depend on.
   bool board19Checked = true;       // "19 x 19 Board"
   bool board9Checked = false;       // "9  x 9 Board"
   bool mouseDeletingChecked = true; // "Mouse deleting"
   bool recordChecked = true;        // "Record"
   FrameRecording recording;         // step and frame numbers, frames per step
+  bool notPaintChecked = true;      // "Not paint": the board is not painted on showing
+  bool kvWorksChecked = true;       // "Is K.V. works"
   bool view3DPlus = false;          // the "3D (+)" view is selected (not reachable by the user)
 };
 

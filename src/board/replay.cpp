@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "common/interval.h"
+
 namespace gowb {
 
 ReplayStep replayNextMove(BoardWorkbench& wb) { return replayStep(wb, nullptr, true); }
@@ -59,13 +61,8 @@ void startReplay(ReplayTimer& timer) {
 
 void toggleReplayPause(ReplayTimer& timer) { timer.enabled = !timer.enabled; }
 
-void slowDownReplay(ReplayTimer& timer) {
-  const long long v = static_cast<long long>(timer.interval) * 3 / 2;
-  timer.interval = v > INT_MAX ? INT_MAX : static_cast<int>(v);
-}
+void slowDownReplay(ReplayTimer& timer) { timer.interval = slowerInterval(timer.interval); }
 
-void speedUpReplay(ReplayTimer& timer) {
-  timer.interval = static_cast<int>(static_cast<long long>(timer.interval) * 2 / 3);
-}
+void speedUpReplay(ReplayTimer& timer) { timer.interval = fasterInterval(timer.interval); }
 
 }  // namespace gowb

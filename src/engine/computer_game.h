@@ -10,6 +10,7 @@
 
 #include "board/board_workbench.h"
 #include "board/go_board.h"
+#include "common/interval.h"
 #include "common/random.h"
 #include "engine/engine_state.h"
 
@@ -101,9 +102,7 @@ GameStep engineTick(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSour
 GameStep engineAnswer(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSource& rng,
                        std::ostream& trace);
 
-// "t *=1.5": the new self-play interval, floor(interval * 3 / 2) whole milliseconds.
-int slowerInterval(int interval);
-// "t /=1.5": the new self-play interval, floor(interval * 2 / 3) whole milliseconds.
-int fasterInterval(int interval);
+// "t *=1.5" and "t /=1.5" scale the self-play interval with slowerInterval and fasterInterval
+// (common/interval.h).
 
 }  // namespace gowb

@@ -24,6 +24,7 @@ struct SamplingState {
 
   SampleFileSet files;
   std::uint8_t batchRunning = 0;
+  bool pok123Checked = true;  // "POK 1,2,3": a check mark that only toggles
   bool conversionRunning = false;  // a set is open: one sampling step per tick (200 ms)
   bool nextGamePending = false;    // the chain starts its next game at the next tick (10 ms)
 

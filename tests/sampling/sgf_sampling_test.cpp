@@ -57,7 +57,7 @@ TEST(SgfSampling, SameRecordsAsTheSamplingStep) {
     s->fastCapture = game % 3 == 0;
     GameRecords want;
     for (int m = 0; m < wb->moves.moveCount; ++m) {
-      const SamplingStep step = Button39Click(*s, *wb);
+      const SamplingStep step = sampleOneMove(*s, *wb);
       ASSERT_TRUE(step.sampled);
       const PositionSample rec = encodeSample(s->WorkBoard);
       auto& file = step.moverWon ? want.won : want.lost;

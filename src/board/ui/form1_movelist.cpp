@@ -50,10 +50,14 @@ void TForm1::wireMoveList() {
   syncTimer1();
 }
 
-void TForm1::syncBoardChecks() {
+void TForm1::showMenuChecks() {
   N19x19Board1->setChecked(st.wb.board19Checked);
   N9x9Board1->setChecked(st.wb.board9Checked);
   Mousedeleting1->setChecked(st.wb.mouseDeletingChecked);
+  Record1->setChecked(st.wb.recordChecked);
+  Notpaint1->setChecked(st.wb.notPaintChecked);
+  IsKVworks1->setChecked(st.wb.kvWorksChecked);
+  POK1231->setChecked(st.sampling.pok123Checked);
 }
 
 void TForm1::syncTimer1() {
@@ -67,7 +71,7 @@ void TForm1::nudgeImage1() {
   Image1->move(Image1->x() - 1, Image1->y());
 }
 
-// Hook into a part that is not built yet; called from this one place.
+// The frame recording step that placements ask for: it records nothing.
 void TForm1::recordFrame() {}
 
 void TForm1::applyEdit(const EditResult& r) {
@@ -80,7 +84,7 @@ void TForm1::applyEdit(const EditResult& r) {
     applyEdit(rest);
     return;
   }
-  syncBoardChecks();
+  showMenuChecks();
   tk::Canvas& c = canvas();
   if (r.greenLineY) {  // drawn in the pen mode the canvas has before the command
     c.pen.color = Qt::green;
@@ -127,7 +131,6 @@ void TForm1::applyEdit(const EditResult& r) {
 
 void TForm1::FormMouseDown(Qt::MouseButton button, int x, int y) {
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
-  st.wb.recordChecked = Record1->isChecked();
   st.wb.view3DPlus = viewMode() == ui::ViewMode::ThreeDPlus;
   applyEdit(gowb::pressOnBoard(st.wb, button == Qt::LeftButton ? MouseButton::Left : MouseButton::Right, x, y));
 }

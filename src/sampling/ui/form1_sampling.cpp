@@ -56,8 +56,7 @@ void TForm1::buildSampling() {
 
 void TForm1::showCollectionRead(const CollectionRead& r) {
   const EditResult& p = r.prepared;
-  N19x19Board1->setChecked(st.wb.board19Checked);
-  N9x9Board1->setChecked(st.wb.board9Checked);
+  showMenuChecks();
   if (p.showColumnLetters) Label1->setVisible(*p.showColumnLetters);
   if (p.showRowLetters) Image1->setVisible(*p.showRowLetters);
   RichEdit1->clearLines();

@@ -204,7 +204,7 @@ void StartupTest::stonesAndEdges() {
   QCOMPARE(f.canvas().Pixel(0, 6 * 22 + 11), 0x000000u);
   QCOMPARE(f.canvas().Pixel(10 * 22 + 11 + 5, 10 * 22 + 11 + 5), 0xFF0000u);  // first marked point red
   QCOMPARE(f.canvas().Pixel(473, 19), 0xFFFFFFu);                             // White to move
-  f.IsKVworks1->setChecked(false);
+  state->wb.kvWorksChecked = false;  // the menu item only mirrors this mark
   f.Button2->click();
   QCOMPARE(f.canvas().Pixel(10 * 22 + 11 + 5, 10 * 22 + 11 + 5), 0xDFA23Fu);
 }
