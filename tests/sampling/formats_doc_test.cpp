@@ -45,9 +45,7 @@ std::string pythonWithNumpy() {
 }
 
 TEST(FormatsDoc, NumPySnippetsReadWhatTheProgramWrote) {
-  // The source folder is the test data folder without its "tests/data".
-  const std::string data = GOWB_TEST_DATA;
-  const std::string doc = readText(data.substr(0, data.rfind("tests/data")) + "docs/formats.md");
+  const std::string doc = readText(std::string(GOWB_SOURCE_DIR) + "/docs/formats.md");
   const std::vector<std::string> blocks = pythonBlocks(doc);
   ASSERT_GE(blocks.size(), 3u) << "records, boards and counts";
   const std::string python = pythonWithNumpy();
