@@ -154,7 +154,10 @@ say "make test passed ($(( $(date +%s) - test_started )) s)"
 
 say "make run under xvfb-run: the program must still run after $run_seconds s or exit 0"
 run_status=0
-in_root "cd /root/gowb && setsid xvfb-run -a -s '-screen 0 1280x1024x24' make run > /root/run.log 2>&1 &
+# setsid is started as a simple command (not a list, which bash would fork a subshell for), so the
+# program, make and Xvfb run in the process group whose id is \$!.
+in_root "cd /root/gowb || exit 1
+  setsid xvfb-run -a -s '-screen 0 1280x1024x24' make run > /root/run.log 2>&1 &
   pid=\$!
   for (( i = 0; i < $run_seconds; i++ )); do
     sleep 1
