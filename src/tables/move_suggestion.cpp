@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <thread>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "sampling/orientation.h"
 #include "sampling/sample_files.h"
 #include "tables/model.h"
@@ -17,6 +21,29 @@ namespace {
 
 constexpr double SEARCH_START = 2147483647.0;
 constexpr int MAX_THREADS = 64;
+
+// sums[0 .. n − 1] += v. Lane by lane the same additions as the plain loop, so any width gives the
+// same sums; the walk below spends most of its time here.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void addToAllAvx2(double* sums, int n, double v) {
+  const __m256d add = _mm256_set1_pd(v);
+  int k = 0;
+  for (; k + 4 <= n; k += 4) _mm256_storeu_pd(sums + k, _mm256_add_pd(_mm256_loadu_pd(sums + k), add));
+  for (; k < n; ++k) sums[k] += v;
+}
+void addToAllSse2(double* sums, int n, double v) {
+  const __m128d add = _mm_set1_pd(v);
+  int k = 0;
+  for (; k + 2 <= n; k += 2) _mm_storeu_pd(sums + k, _mm_add_pd(_mm_loadu_pd(sums + k), add));
+  for (; k < n; ++k) sums[k] += v;
+}
+using AddToAll = void (*)(double*, int, double);
+const AddToAll addToAll = __builtin_cpu_supports("avx2") ? addToAllAvx2 : addToAllSse2;
+#else
+void addToAll(double* sums, int n, double v) {
+  for (int k = 0; k < n; ++k) sums[k] += v;
+}
+#endif
 
 int candidateCount(const CandidatePoints& c) { return std::clamp(c.count, 0, CANDIDATE_CAPACITY); }
 
@@ -63,6 +90,11 @@ class FastRating {
         half_(t.halfOnly == 1),
         r1_(m_.rows1),
         r0_(m_.rows0) {
+    for (int c = 0; c < K_; ++c) {
+      u1_.push_back(1 - 2 * m_.zeroShare1[c]);
+      u0_.push_back(1 - 2 * m_.zeroShare0[c]);
+      uAll_.push_back(1 - 2 * m_.zeroShareAll[c]);
+    }
     const std::vector<std::uint8_t> x = sampleColumns(work);
     sign_.resize(std::size_t(K_));
     for (int c = 0; c < K_; ++c) sign_[c] = x[c] != 0 ? 1 : -1;
@@ -149,17 +181,17 @@ class FastRating {
     int second = -1;  // the other one, −1 when none
   };
 
-  // e1 − e0 of the pair, formed as the whole-model computation forms it.
+  // e1 − e0 of the pair, formed as the whole-model computation forms it (u = 1 − 2 · share, taken
+  // from the per-column tables: the same double as computed in place).
   double expectedGap(int a, int b) const {
     double e1 = 0, e0 = 0;
     if (a >= 1 && b >= 1) {
-      const double ua1 = 1 - 2 * m_.zeroShare1[a], ua0 = 1 - 2 * m_.zeroShare0[a];
-      e1 = ua1 * r1_ * (1 - 2 * m_.zeroShare1[b]);
-      e0 = half_ ? 0 : ua0 * r0_ * (1 - 2 * m_.zeroShare0[b]);
+      e1 = u1_[a] * r1_ * u1_[b];
+      e0 = half_ ? 0 : u0_[a] * r0_ * u0_[b];
     } else if (a != b) {
       const int c = a == 0 ? b : a;
-      e1 = (1 - 2 * m_.zeroShareAll[c]) * r1_;
-      e0 = half_ ? 0 : (1 - 2 * m_.zeroShareAll[c]) * r0_;
+      e1 = uAll_[c] * r1_;
+      e0 = half_ ? 0 : uAll_[c] * r0_;
     }
     return e1 - e0;
   }
@@ -214,7 +246,7 @@ class FastRating {
         const int* second = seconds_.data() + secondAt_[b];
         const int secondCount = secondAt_[b + 1] - secondAt_[b];
         for (int e = 0; e < secondCount; ++e) saved[e] = sums[second[e]];
-        for (int p = 0; p < active; ++p) sums[p] += shared;
+        addToAll(sums, active, shared);
         for (int e = 0; e < secondCount; ++e) sums[second[e]] = saved[e] + turned[b];
         for (int p = active; p < next; ++p) sums[p] = common + turned[b];
         common += shared;
@@ -232,6 +264,7 @@ class FastRating {
   const int K_, n_;
   const bool corr_, half_;
   const double r1_, r0_;
+  std::vector<double> u1_, u0_, uAll_;
   std::vector<int> sign_;
   std::vector<Own> own_;
   std::vector<int> order_, position_, firstAt_;
