@@ -38,11 +38,19 @@ void addToAllSse2(double* sums, int n, double v) {
   for (; k < n; ++k) sums[k] += v;
 }
 using AddToAll = void (*)(double*, int, double);
-const AddToAll addToAll = __builtin_cpu_supports("avx2") ? addToAllAvx2 : addToAllSse2;
+AddToAll addToAllKernel() {
+  static const AddToAll kernel = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? addToAllAvx2 : addToAllSse2;
+  }();
+  return kernel;
+}
 #else
-void addToAll(double* sums, int n, double v) {
+using AddToAll = void (*)(double*, int, double);
+void addToAllPlain(double* sums, int n, double v) {
   for (int k = 0; k < n; ++k) sums[k] += v;
 }
+AddToAll addToAllKernel() { return addToAllPlain; }
 #endif
 
 int candidateCount(const CandidatePoints& c) { return std::clamp(c.count, 0, CANDIDATE_CAPACITY); }
@@ -223,6 +231,7 @@ class FastRating {
   void scoreRows(int lo, int hi, std::vector<double>& out) const {
     const std::size_t K = std::size_t(K_), n = std::size_t(n_);
     std::vector<double> term(K), turned(K), acc(n), saved(n);
+    const AddToAll addToAll = addToAllKernel();
     for (int a = lo; a < hi; ++a) {
       // The terms |absDiff[0][b] − absDiff[a][b]| of the bare board's sample, and with column b
       // turned (for the candidates that own b but not a).
