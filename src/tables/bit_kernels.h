@@ -14,7 +14,9 @@ void transpose64(std::uint64_t a[64]);
 void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
                          std::size_t len, std::int32_t* acc);
 
-// Runs the generic kernel whatever the processor offers (tests compare the kernels).
-void forceGenericKernel(bool on);
+// The kernels: the widest the processor offers runs unless a test asks for another one.
+enum class Kernel { Auto, Generic, Popcnt, Avx512 };
+// Selects a kernel (tests compare them); false, and nothing changes, when the processor lacks it.
+bool selectKernel(Kernel k);
 
 }  // namespace gowb::bits

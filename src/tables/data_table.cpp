@@ -38,7 +38,7 @@ void transpose64(std::uint64_t a[64]) {
 
 namespace {
 
-bool genericForced = false;
+Kernel selected = Kernel::Auto;
 
 template <typename Pop>
 inline void pairsScalar(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
@@ -135,8 +135,6 @@ __attribute__((target("popcnt"))) std::int64_t xorPopcountPopcnt(const std::uint
 }
 #endif
 
-enum class Kernel { Generic, Popcnt, Avx512 };
-
 Kernel detectKernel() {
 #ifdef GOWB_X86_KERNELS
   __builtin_cpu_init();
@@ -146,14 +144,21 @@ Kernel detectKernel() {
   return Kernel::Generic;
 }
 
-Kernel kernel() {
+Kernel best() {
   static const Kernel k = detectKernel();
-  return genericForced ? Kernel::Generic : k;
+  return k;
 }
+
+Kernel kernel() { return selected == Kernel::Auto ? best() : selected; }
 
 }  // namespace
 
-void forceGenericKernel(bool on) { genericForced = on; }
+bool selectKernel(Kernel k) {
+  if (k == Kernel::Avx512 && best() != Kernel::Avx512) return false;
+  if (k == Kernel::Popcnt && best() == Kernel::Generic) return false;
+  selected = k;
+  return true;
+}
 
 void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
                          std::size_t len, std::int32_t* acc) {
@@ -306,7 +311,8 @@ bool DataTable::operator==(const DataTable& other) const {
 // ---- WorkTable ------------------------------------------------------------------------------
 
 std::size_t WorkTable::memoryBytes() const {
-  return (cols1.capacity() + cols0.capacity()) * sizeof(std::uint64_t) + rows.capacity() * sizeof(std::int32_t);
+  return (cols1.capacity() + cols0.capacity()) * sizeof(std::uint64_t) +
+         (rows.capacity() + pairCounts.capacity()) * sizeof(std::int32_t);
 }
 
 namespace {

@@ -64,6 +64,9 @@ struct WorkTable {
   int columns = 0;                 // columns stored (nCol)
   int words1 = 0, words0 = 0;      // 64-bit words per column
   std::vector<std::uint64_t> cols1, cols0;  // [column][words]
+  // Pair counts of the counting, kept between calls (a fresh buffer per tree node costs more in
+  // page faults than the counting itself).
+  mutable std::vector<std::int32_t> pairCounts;
 
   const std::uint64_t* column1(int c) const { return cols1.data() + std::size_t(c) * words1; }
   const std::uint64_t* column0(int c) const { return cols0.data() + std::size_t(c) * words0; }

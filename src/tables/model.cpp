@@ -18,9 +18,9 @@ constexpr std::size_t CHUNK_WORDS = 128;
 
 // Agreement of the n listed columns over `rows` rows of one class: rows − 2 · differing bits.
 void pairAgreements(const std::vector<std::uint64_t>& cols, int words, int rows, std::span<const int> allowed,
-                    std::vector<std::int32_t>& agree) {
+                    std::vector<std::int32_t>& agree, std::vector<std::int32_t>& acc) {
   const int n = int(allowed.size());
-  std::vector<std::int32_t> acc(std::size_t(n) * n, 0);
+  acc.assign(std::size_t(n) * n, 0);
   for (std::size_t w0 = 0; w0 < std::size_t(words); w0 += CHUNK_WORDS)
     bits::accumulateXorCounts(cols.data(), std::size_t(words), allowed.data(), n, w0,
                               std::min(CHUNK_WORDS, std::size_t(words) - w0), acc.data());
@@ -83,8 +83,8 @@ std::vector<int> allColumns(int n) {
 void countAgreements(ModelState& m, const WorkTable& work, std::span<const int> allowed, bool halfOnly) {
   m.rows1 = work.rows1;
   m.rows0 = work.rows0;
-  pairAgreements(work.cols1, work.words1, work.rows1, allowed, m.agree1);
-  pairAgreements(work.cols0, work.words0, work.rows0, allowed, m.agree0);
+  pairAgreements(work.cols1, work.words1, work.rows1, allowed, m.agree1, work.pairCounts);
+  pairAgreements(work.cols0, work.words0, work.rows0, allowed, m.agree0, work.pairCounts);
   for (int c : allowed) {
     const long long zeros1 = work.rows1 - popcount(work.column1(c), std::size_t(work.words1));
     const long long zeros0 = work.rows0 - popcount(work.column0(c), std::size_t(work.words0));
@@ -207,7 +207,6 @@ TablesView computeModel(TablesState& s) {
   if (s.isZap) mergeView(v, writeModelFile(s));
   v.bars = scoreBars(s.model, nCol);
   showBest(v, s, 0, s.model.best1);
-  v.bestScore[1].reset();
   v.ggg3 = std::to_string(s.GGG3);
   mergeView(v, columnFigures(s));
   return v;

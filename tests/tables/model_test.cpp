@@ -23,29 +23,38 @@ TEST(BitMatrix, TransposeMatchesTheDefinition) {
 }
 
 // Both countings on the same rows and columns, from a state that holds garbage, must leave the
-// same model state (entries outside the allowed columns included).
+// same model state (entries outside the allowed columns included), with every popcount kernel
+// this processor offers.
+void garbage(ModelState& m) {
+  std::fill(m.agree1.begin(), m.agree1.end(), 12345);
+  std::fill(m.agree0.begin(), m.agree0.end(), -7);
+  std::fill(m.zeroShare0.begin(), m.zeroShare0.end(), 9.5);
+}
+
 void expectSameCounts(const TablesState& s, const std::vector<std::int32_t>& rows, const std::vector<int>& allowed,
                       bool halfOnly) {
-  auto fast = std::make_unique<ModelState>();
   auto plain = std::make_unique<ModelState>();
-  for (ModelState* m : {fast.get(), plain.get()}) {
-    std::fill(m->agree1.begin(), m->agree1.end(), 12345);
-    std::fill(m->agree0.begin(), m->agree0.end(), -7);
-    std::fill(m->zeroShare0.begin(), m->zeroShare0.end(), 9.5);
-  }
+  auto fast = std::make_unique<ModelState>();
+  garbage(*plain);
+  countAgreementsPlain(*plain, s.table, rows, allowed, halfOnly);
   WorkTable work;
   fillWorkTable(work, s.table, rows, s.nCol);
-  countAgreements(*fast, work, allowed, halfOnly);
-  countAgreementsPlain(*plain, s.table, rows, allowed, halfOnly);
-  EXPECT_EQ(fast->rows1, plain->rows1);
-  EXPECT_EQ(fast->rows0, plain->rows0);
-  EXPECT_EQ(fast->agree1, plain->agree1);
-  EXPECT_EQ(fast->agree0, plain->agree0);
-  EXPECT_EQ(fast->zeroShare1, plain->zeroShare1);
-  EXPECT_EQ(fast->zeroShare0, plain->zeroShare0);
-  EXPECT_EQ(fast->zeroShareAll, plain->zeroShareAll);
+  for (bits::Kernel kernel : {bits::Kernel::Avx512, bits::Kernel::Popcnt, bits::Kernel::Generic}) {
+    if (!bits::selectKernel(kernel)) continue;  // not on this processor
+    SCOPED_TRACE(popcountKernel());
+    garbage(*fast);
+    countAgreements(*fast, work, allowed, halfOnly);
+    EXPECT_EQ(fast->rows1, plain->rows1);
+    EXPECT_EQ(fast->rows0, plain->rows0);
+    EXPECT_EQ(fast->agree1, plain->agree1);
+    EXPECT_EQ(fast->agree0, plain->agree0);
+    EXPECT_EQ(fast->zeroShare1, plain->zeroShare1);
+    EXPECT_EQ(fast->zeroShare0, plain->zeroShare0);
+    EXPECT_EQ(fast->zeroShareAll, plain->zeroShareAll);
+  }
+  bits::selectKernel(bits::Kernel::Auto);
 
-  // And the scores computed from them, with and without keeping the matrices.
+  // The scores computed from them, with and without keeping the matrices.
   auto scoresOnly = std::make_unique<ModelState>(*fast);
   for (ModelState* m : {fast.get(), plain.get()})
     computeScores(*m, allowed, s.nCol, true, halfOnly, false, s.stats.colPercent, 1);
@@ -74,24 +83,20 @@ TEST(ModelCounting, PopcountAgreesWithThePlainCounting) {
       {"restricted both, halfOnly", 1100, 200, 0.4, true, true, true},
       {"no rows", 0, 20, 0.5, false, false, false},
   };
-  for (bool generic : {false, true}) {
-    bits::forceGenericKernel(generic);
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (generic ? " (generic kernel)" : ""));
-      auto s = test::freshTables();
-      test::randomRows(*s, c.rows, c.columns, 11, c.p);
-      if (std::string(c.name) == "one class only")
-        for (int r = 0; r < c.rows; ++r) s->table.setCell(r, 0, 1);
-      std::vector<std::int32_t> rows;
-      for (int r = 0; r < c.rows; ++r)
-        if (!c.restrictRows || r % 3 != 1) rows.push_back(r);
-      std::vector<int> allowed;
-      for (int col = 0; col < c.columns; ++col)
-        if (!c.restrictColumns || col == 0 || col % 4 != 2) allowed.push_back(col);
-      expectSameCounts(*s, rows, allowed, c.halfOnly);
-    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = test::freshTables();
+    test::randomRows(*s, c.rows, c.columns, 11, c.p);
+    if (std::string(c.name) == "one class only")
+      for (int r = 0; r < c.rows; ++r) s->table.setCell(r, 0, 1);
+    std::vector<std::int32_t> rows;
+    for (int r = 0; r < c.rows; ++r)
+      if (!c.restrictRows || r % 3 != 1) rows.push_back(r);
+    std::vector<int> allowed;
+    for (int col = 0; col < c.columns; ++col)
+      if (!c.restrictColumns || col == 0 || col % 4 != 2) allowed.push_back(col);
+    expectSameCounts(*s, rows, allowed, c.halfOnly);
   }
-  bits::forceGenericKernel(false);
 }
 
 TEST(ModelCounting, BytesAboveOneCountAsOnes) {
@@ -155,9 +160,11 @@ TEST(DecisionTree, CleanColumnSplitsIntoTwoLeaves) {
   test::randomRows(*s, 200, 9, 8);
   for (int r = 0; r < 200; ++r) s->table.setCell(r, 5, s->table.cell(r, 0));
   s->tree.NLEV = 1;
+  s->watchNode = 0;
   const TablesView v = buildDecisionTree(*s);
   EXPECT_EQ(firstCodes(*s, 3), (std::vector<std::int16_t>{5, LEAF_CLASS0, LEAF_CLASS1}));
-  EXPECT_EQ(s->watchRecord[0], 1);
+  const int r1 = s->tree.nodeRows[2], r0 = s->tree.nodeRows[1];
+  EXPECT_EQ(s->watchRecord, (std::array<std::int32_t, 10>{1, 5, 200, r0, r1, -r0, r1, r0, r1, r1 + r0}));
   EXPECT_EQ(s->tree.nodeRows[0], 200);
   EXPECT_EQ(s->tree.nodeRows[1] + s->tree.nodeRows[2], 200);
   EXPECT_EQ(s->GGG3, -1);

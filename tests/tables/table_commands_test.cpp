@@ -145,6 +145,18 @@ TEST(SampleTable, AppendingStopsAtNramaxAndSaysSo) {
   EXPECT_LT(s->table.memoryBytes(), std::size_t(200) << 20);
 }
 
+TEST(SampleTable, MillionRowTableAndItsWorkCopyStaySmall) {
+  auto s = test::freshTables();
+  s->table.ensureRows(NRAMAX);
+  s->table.setCell(NRAMAX - 1, 722, 1);
+  s->table.setCell(NRAMAX - 1, 0, 1);
+  fillWorkTable(s->work, s->table, allRows(NRAMAX), 723);
+  EXPECT_EQ(s->work.rows1, 1);
+  EXPECT_EQ(s->work.column1(722)[0], 1u);
+  const std::size_t bytes = s->table.memoryBytes() + s->work.memoryBytes();
+  EXPECT_LT(bytes, std::size_t(300) << 20) << bytes;  // about 110 MB + 95 MB
+}
+
 TEST(SampleTable, RowCountCommands) {
   auto s = test::freshTables();
   EXPECT_EQ(doubleRows(*s).rows, "4096");
