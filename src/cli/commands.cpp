@@ -13,6 +13,7 @@ int cmdSample(const Args& args, Streams& io);
 int cmdTable(const Args& args, Streams& io);
 int cmdModel(const Args& args, Streams& io);
 int cmdTree(const Args& args, Streams& io);
+int cmdSuggest(const Args& args, Streams& io);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
@@ -34,6 +35,8 @@ const std::vector<Command>& commands() {
        cmdModel},
       {"tree", "tree [--levels N] [--corr 0|1] [--half]   decision tree of TR/data/ into TR/",
        cmdTree},
+      {"suggest", "suggest NTEK [--moves K]   rate the free points of game NTEK after K moves with RESUL/DT.dat",
+       cmdSuggest},
   };
   return table;
 }

@@ -133,6 +133,7 @@ struct TablesState {
   std::vector<double> probZeroExact = std::vector<double>(RAZMA);            // chance of a 0
 
   ModelState model;
+  std::vector<double> candidateValue;  // move suggestion: one value per candidate point of the last rating
   DecisionTree tree;
   WorkTable work;
 

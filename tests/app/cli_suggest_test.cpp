@@ -1,0 +1,150 @@
+// gowb-cli suggest: a tiny collection turned into samples, a table and a model by gowb-cli itself,
+// then rated; what it prints against the core's plain rating of the same position, and its errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "board/replay.h"
+#include "sampling/collection.h"
+#include "sampling/orientation.h"
+#include "sampling/sampling_fixture.h"
+#include "sampling/sampling_step.h"
+#include "support/cli_run.h"
+#include "tables/move_suggestion.h"
+
+namespace gowb::cli {
+namespace {
+
+using test::TempFolder;
+
+test::CliResult runIn(const std::filesystem::path& folder, const Args& args) {
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  test::CliResult r = test::runCli(args);
+  std::filesystem::current_path(before);
+  return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+std::string real17(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+
+// Three games of 40 moves on distinct points, won by Black, White, Black; sampled, tabled and
+// modelled by gowb-cli.
+struct Collection {
+  TempFolder f;
+  Collection() {
+    std::mt19937 rng(11);
+    for (int n = 0; n < 3; ++n) {
+      std::set<int> used;
+      std::vector<std::string> moves;
+      while (moves.size() < 40) {
+        const int p = int(rng() % 361);
+        if (!used.insert(p).second) continue;
+        moves.push_back(std::string(moves.size() % 2 ? "W[" : "B[") + char('a' + p / 19) + char('a' + p % 19) + "]");
+      }
+      f.write("kelvardo/kelvardo00" + std::to_string(n) + ".sgf", test::masterGame(moves, n == 1 ? "W+R" : "B+R"));
+    }
+    for (const char* folder : {"go_0", "go_0u", "go_1", "go_1u"}) std::filesystem::create_directories(f.path() / folder);
+    for (const Args& step : {Args{"sample", "master", "0", "2"}, Args{"table", "build", "0", "3", "--window", "0", "60"},
+                             Args{"model"}}) {
+      const auto r = runIn(f.path(), step);
+      EXPECT_EQ(r.status, 0) << step[0] << ": " << r.err;
+    }
+  }
+};
+
+TEST(CliSuggest, PrintsTheCoreRatingOfTheReplayedPosition) {
+  Collection c;
+  const auto r = runIn(c.f.path(), {"suggest", "1", "--moves", "12"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  // The same road in the core, with the plain rating.
+  auto s = std::make_unique<SamplingState>();
+  auto wb = std::make_unique<BoardWorkbench>();
+  auto t = std::make_unique<TablesState>();
+  s->folder = t->folder = c.f.path();
+  s->Ntek = 1;
+  ASSERT_TRUE(readMasterGame(*s, *wb).opened);
+  for (int k = 0; k < 12; ++k) Button9Click(*wb);
+  std::memcpy(s->WorkBoard, wb->board.cells, sizeof s->WorkBoard);
+  Normalise(s->WorkBoard, s->orientation);
+  refillCandidates(s->WorkBoard, s->candidates);
+  ASSERT_TRUE(rateCandidates(*t, *s, *wb, RatingPath::Plain).ok);
+
+  std::vector<std::string> expected{"candidates " + std::to_string(s->candidates.count)};
+  for (int k = 0; k < s->candidates.count; ++k)
+    expected.push_back(std::to_string(k) + " " + std::to_string(s->candidates.i[k]) + " " +
+                       std::to_string(s->candidates.j[k]) + " " + real17(t->candidateValue[k]));
+  std::string last = "suggest";
+  for (const Point& p : wb->markedPoints) last += " " + std::to_string(p.x) + " " + std::to_string(p.y);
+  expected.push_back(last);
+  EXPECT_EQ(lines(r.out), expected);
+  EXPECT_GE(s->candidates.count, 289 - 12);  // at most twelve stones in the interior
+}
+
+TEST(CliSuggest, DefaultIsTheTwentyMovesOfTheMenuCommand) {
+  Collection c;
+  const auto r = runIn(c.f.path(), {"suggest", "2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto s = std::make_unique<SamplingState>();
+  auto wb = std::make_unique<BoardWorkbench>();
+  s->folder = c.f.path();
+  s->Ntek = 2;
+  const ZapResult z = Ntek92ZapStockX(*s, *wb);
+  const std::vector<std::string> out = lines(r.out);
+  ASSERT_EQ(int(out.size()), z.candidates + 2);
+  EXPECT_EQ(out[0], "candidates " + std::to_string(z.candidates));
+  for (int k = 0; k < z.candidates; ++k)
+    EXPECT_EQ(out[k + 1].rfind(std::to_string(k) + " " + std::to_string(s->candidates.i[k]) + " " +
+                                   std::to_string(s->candidates.j[k]) + " ",
+                               0),
+              0u)
+        << out[k + 1];
+}
+
+TEST(CliSuggest, MissingFilesAndBadArguments) {
+  Collection c;
+  const auto noGame = runIn(c.f.path(), {"suggest", "5"});
+  EXPECT_EQ(noGame.status, 1);
+  EXPECT_NE(noGame.err.find("kelvardo/kelvardo005.sgf"), std::string::npos) << noGame.err;
+  std::filesystem::remove(c.f.path() / "RESUL/DT.dat");
+  const auto noModel = runIn(c.f.path(), {"suggest", "0"});
+  EXPECT_EQ(noModel.status, 1);
+  EXPECT_NE(noModel.err.find("RESUL/DT.dat"), std::string::npos) << noModel.err;
+  EXPECT_EQ(noModel.out, "");
+
+  const Args bad[] = {
+      {"suggest"},
+      {"suggest", "x"},
+      {"suggest", "-1"},
+      {"suggest", "0", "--moves"},
+      {"suggest", "0", "--moves", "-3"},
+      {"suggest", "0", "--moves", "7x"},
+      {"suggest", "0", "--bogus"},
+  };
+  for (const Args& args : bad) {
+    const auto r = runIn(c.f.path(), args);
+    EXPECT_EQ(r.status, 2) << args.size();
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace gowb::cli
