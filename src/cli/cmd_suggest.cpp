@@ -57,7 +57,7 @@ int cmdSuggest(const Args& args, Streams& io) {
     return EXIT_FAILURE_IO;
   }
   s->iStek = int(moves);
-  for (int k = 0; k < s->iStek; ++k) Button9Click(*wb);
+  for (int k = 0; k < s->iStek; ++k) replayNextMove(*wb);
   std::memcpy(s->WorkBoard, wb->board.cells, sizeof s->WorkBoard);
   Normalise(s->WorkBoard, s->orientation);
   refillCandidates(s->WorkBoard, s->candidates);

@@ -82,7 +82,7 @@ TEST(CliSuggest, PrintsTheCoreRatingOfTheReplayedPosition) {
   s->folder = t->folder = c.f.path();
   s->Ntek = 1;
   ASSERT_TRUE(readMasterGame(*s, *wb).opened);
-  for (int k = 0; k < 12; ++k) Button9Click(*wb);
+  for (int k = 0; k < 12; ++k) replayNextMove(*wb);
   std::memcpy(s->WorkBoard, wb->board.cells, sizeof s->WorkBoard);
   Normalise(s->WorkBoard, s->orientation);
   refillCandidates(s->WorkBoard, s->candidates);
@@ -107,7 +107,7 @@ TEST(CliSuggest, DefaultIsTheTwentyMovesOfTheMenuCommand) {
   auto wb = std::make_unique<BoardWorkbench>();
   s->folder = c.f.path();
   s->Ntek = 2;
-  const ZapResult z = Ntek92ZapStockX(*s, *wb);
+  const TwentiethPosition z = loadTwentiethPosition(*s, *wb);
   const std::vector<std::string> out = lines(r.out);
   ASSERT_EQ(int(out.size()), z.candidates + 2);
   EXPECT_EQ(out[0], "candidates " + std::to_string(z.candidates));
