@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "board/file_io.h"
+#include "common/file_io.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -16,7 +16,11 @@ std::filesystem::path under(const std::filesystem::path& folder, const std::stri
   return folder.empty() ? std::filesystem::path(name) : folder / name;
 }
 
-std::optional<std::string> readWhole(const std::filesystem::path& path) { return readFileBytes(path.string()); }
+std::optional<std::string> readWhole(const std::filesystem::path& path) {
+  FileRead r = readFile(path.string());
+  if (!r) return std::nullopt;
+  return std::move(r.bytes);
+}
 
 std::optional<std::int32_t> readCount(const std::filesystem::path& path) {
   Reader in(path);
