@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -125,10 +126,12 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// A short name that is unique within this process and unlikely to meet another's.
-std::string temporaryName() {
+// The temporary file of `leaf`: "<leaf>.part" beside it, so that a leftover of a crash is easy to
+// recognise and is reused by the next write; a short unique name when that would be too long.
+std::string temporaryName(const std::string& leaf) {
+  if (leaf.size() + 5 <= NAME_MAX) return leaf + ".part";
   static std::atomic<unsigned> counter{0};
-  return ".gowb-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+  return ".gowb-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
 }
 
 constexpr std::size_t WRITE_BUFFER = 1 << 18;
@@ -160,6 +163,37 @@ FileRead readFile(const std::string& path, std::size_t limit) {
   }
   ::close(fd);
   if (!r.ok()) r.bytes.clear();
+  return r;
+}
+
+FileRead readFilePrefix(const std::string& path, std::size_t count) {
+  FileRead r;
+  const int fd = openAnyLength(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    r.error = errorFor(path, reasonOf(errno));
+    return r;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    r.error = errorFor(path, reasonOf(errno));
+  } else if (!S_ISREG(st.st_mode)) {
+    r.error = errorFor(path, kindOf(st.st_mode));
+  } else {
+    r.bytes.resize(count);
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::read(fd, r.bytes.data() + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        r.error = errorFor(path, reasonOf(errno));
+        break;
+      }
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    r.bytes.resize(r.ok() ? done : 0);
+  }
+  ::close(fd);
   return r;
 }
 
@@ -223,8 +257,18 @@ FileStatus AtomicFileWriter::open(const std::string& path, bool sync) {
     error_ = errorFor(path, reasonOf(errno));
     return {error_};
   }
-  tempName_ = temporaryName();
-  fd_ = ::openat(dir_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  tempName_ = temporaryName(leaf_);
+  // O_NOFOLLOW: a link planted under the temporary name is not followed; O_NONBLOCK: a FIFO
+  // there does not block (it is refused by the write or the rename).
+  fd_ = ::openat(dir_, tempName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd_ >= 0) {
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      errno = EISDIR;
+    }
+  }
   if (fd_ < 0) {
     error_ = errorFor(path, "cannot create a temporary file beside it: " + reasonOf(errno));
     ::close(dir_);

@@ -34,6 +34,9 @@ struct FileRead {
 // or larger than `limit` bytes.
 FileRead readFile(const std::string& path, std::size_t limit = MAX_READ_BYTES);
 
+// The first `count` bytes of the regular file at `path` (all of it when it is shorter).
+FileRead readFilePrefix(const std::string& path, std::size_t count);
+
 // Everything that can be read from the open descriptor `fd` (standard input) up to `limit`
 // bytes; `name` stands for it in errors. A descriptor that is closed or names a folder is an
 // error, not an empty input.

@@ -165,7 +165,7 @@ TEST(CliFiles, AFailingSampleSetKeepsTheEarlierSetAndIsNotCounted) {
   EXPECT_EQ(slurp(disk.path() / "go_0/000.dat"), go0);
   EXPECT_EQ(slurp(disk.path() / "go_1u/000.dat"), go1u);
   for (const auto& e : fs::recursive_directory_iterator(disk.path()))
-    EXPECT_EQ(e.path().filename().string().find(".gowb-"), std::string::npos) << e.path();
+    EXPECT_NE(e.path().extension(), ".part") << e.path();
 }
 
 TEST(CliFiles, AGameWithoutAResultIsSampledAndSaidSo) {
