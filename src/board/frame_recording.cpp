@@ -1,8 +1,9 @@
 #include "board/frame_recording.h"
 
+#include "common/file_io.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 namespace gowb {
@@ -84,48 +85,35 @@ std::string standardFrameHeader() {
 }
 
 FrameHeader readFrameHeader(const fs::path& workFolder) {
-  std::ifstream in(workFolder / TEMPLATE_PATH, std::ios::binary);
+  const FileRead in = readFilePrefix((workFolder / TEMPLATE_PATH).string(), TEMPLATE_BYTES);
   if (in) {
-    std::string head(TEMPLATE_BYTES, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    if (auto h = templateHeader(head)) return {std::move(*h), true};
+    if (auto h = templateHeader(in.bytes)) return {std::move(*h), true};
   }
   return {standardFrameHeader(), false};
 }
 
 bool writeFrame(const fs::path& path, const std::string& header, const CanvasPixels& canvas) {
-  fs::path temp = path;
-  temp += ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
+  AtomicFileWriter out;
+  if (!out.open(path.string())) return false;
+  out.append(header);
   unsigned char row[FRAME_ROW_BYTES];
-  for (int r = 0; ok && r < FRAME_HEIGHT; ++r) {
+  for (int r = 0; r < FRAME_HEIGHT; ++r) {
     const int y = FRAME_HEIGHT - 1 - r;
     const bool rowInside = canvas.pixels && y < canvas.height;
     const std::uint32_t* src = rowInside ? canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.stride
                                          : nullptr;
     const int inside = rowInside ? std::min(canvas.width, FRAME_WIDTH) : 0;
-    unsigned char* out = row;
+    unsigned char* px = row;
     for (int x = 0; x < inside; ++x) {
       const std::uint32_t v = src[x];
-      *out++ = static_cast<unsigned char>(v & 0xFF);          // blue
-      *out++ = static_cast<unsigned char>((v >> 8) & 0xFF);   // green
-      *out++ = static_cast<unsigned char>((v >> 16) & 0xFF);  // red
+      *px++ = static_cast<unsigned char>(v & 0xFF);          // blue
+      *px++ = static_cast<unsigned char>((v >> 8) & 0xFF);   // green
+      *px++ = static_cast<unsigned char>((v >> 16) & 0xFF);  // red
     }
-    std::fill(out, row + FRAME_ROW_BYTES, 0);
-    ok = std::fwrite(row, 1, FRAME_ROW_BYTES, f) == FRAME_ROW_BYTES;
+    std::fill(px, row + FRAME_ROW_BYTES, 0);
+    out.append(row, FRAME_ROW_BYTES);
   }
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  std::error_code ec;
-  if (ok) fs::rename(temp, path, ec);
-  if (!ok || ec) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return out.commit().ok();
 }
 
 RecordToggleResult toggleRecording(bool& recordChecked, FrameRecording& rec,

@@ -89,8 +89,13 @@ class RtfReader {
       }
     }
     flushSurrogate();
-    if (!line_.empty()) lines_.push_back(line_);
-    return std::move(lines_);
+    if (text_.size() > lineEnds_.back()) lineEnds_.push_back(static_cast<std::uint32_t>(text_.size()));
+    // The lines are cut from the one buffer only now, each string made once at its final size.
+    std::vector<std::string> lines;
+    lines.reserve(lineEnds_.size() - 1);
+    for (std::size_t k = 1; k < lineEnds_.size(); ++k)
+      lines.emplace_back(text_, lineEnds_[k - 1], lineEnds_[k] - lineEnds_[k - 1]);
+    return lines;
   }
 
  private:
@@ -99,20 +104,28 @@ class RtfReader {
     bool fontTable = false;  // inside the font table
     int ucSkip = 1;          // fallback characters after \uN
     int font = -1;           // current font
+    bool operator==(const Group&) const = default;
   };
 
-  std::size_t depth() const { return stack_.size(); }
+  std::size_t depth() const { return depth_; }
 
+  // The saved states of the open groups, as runs of equal states: a run of nested groups that
+  // change nothing (a file of nothing but "{") takes one entry, not one per brace.
   void openGroup() {
-    stack_.push_back(cur_);
+    if (!stack_.empty() && stack_.back().first == cur_)
+      ++stack_.back().second;
+    else
+      stack_.emplace_back(cur_, 1);
+    ++depth_;
     pendingSkip_ = 0;
   }
 
   void closeGroup() {
     pendingSkip_ = 0;
     if (stack_.empty()) return;
-    cur_ = stack_.back();
-    stack_.pop_back();
+    cur_ = stack_.back().first;
+    if (--stack_.back().second == 0) stack_.pop_back();
+    --depth_;
     if (stack_.empty()) finished_ = true;  // the document's own group is closed
   }
 
@@ -127,7 +140,7 @@ class RtfReader {
 
   void emit(std::uint32_t cp) {
     flushSurrogate();
-    appendUtf8(line_, cp);
+    appendUtf8(text_, cp);
   }
 
   void byteChar(unsigned char b) {
@@ -151,14 +164,17 @@ class RtfReader {
   void newLine() {
     flushSurrogate();
     if (depth() == 0 || cur_.skip) return;
-    lines_.push_back(line_);
-    line_.clear();
+    if (text_.size() >= UINT32_MAX - 8) {  // beyond 4 GiB of text: the rest is not read
+      finished_ = true;
+      return;
+    }
+    lineEnds_.push_back(static_cast<std::uint32_t>(text_.size()));
   }
 
   void flushSurrogate() {
     if (highSurrogate_ == 0) return;
     highSurrogate_ = 0;
-    appendUtf8(line_, 0xFFFD);
+    appendUtf8(text_, 0xFFFD);
   }
 
   void unicodeChar(long n) {
@@ -174,7 +190,7 @@ class RtfReader {
     if (u >= 0xDC00 && u <= 0xDFFF && highSurrogate_ != 0) {
       const std::uint32_t cp = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (u - 0xDC00);
       highSurrogate_ = 0;
-      appendUtf8(line_, cp);
+      appendUtf8(text_, cp);
       return;
     }
     emit(u);
@@ -300,7 +316,8 @@ class RtfReader {
 
   std::string_view d_;
   std::size_t i_ = 0;
-  std::vector<Group> stack_;
+  std::vector<std::pair<Group, std::size_t>> stack_;
+  std::size_t depth_ = 0;
   Group cur_;
   bool finished_ = false;
   int pendingSkip_ = 0;
@@ -308,8 +325,10 @@ class RtfReader {
   int ansiCodePage_ = 1252;
   int fontDef_ = -1;
   std::map<int, int> fontCharset_;
-  std::string line_;
-  std::vector<std::string> lines_;
+  // The text of all lines so far, one after the other, and where each line ends: a line costs
+  // 4 bytes here instead of a string of its own while the document is read.
+  std::string text_;
+  std::vector<std::uint32_t> lineEnds_{0};
 };
 
 // Length of the valid UTF-8 sequence at s[i] and its code point; 0 when the bytes there are not

@@ -18,12 +18,26 @@ void printHelp(std::ostream& out) {
 
 }  // namespace
 
+int runCommand(const Args& argv, Streams& io);
+
 int usageError(Streams& io, const std::string& message) {
   io.err << "gowb-cli: " << message << " (see gowb-cli --help)\n";
   return EXIT_USAGE;
 }
 
 int run(const Args& argv, Streams& io) {
+  const int status = runCommand(argv, io);
+  // Every subcommand's output passes here: a write to standard output that failed (a full disk,
+  // /dev/full, a closed pipe) turns a success into a failure.
+  io.out.flush();
+  if (!io.out) {
+    io.err << "gowb-cli: cannot write standard output\n";
+    return status == EXIT_OK ? EXIT_FAILURE_IO : status;
+  }
+  return status;
+}
+
+int runCommand(const Args& argv, Streams& io) {
   if (argv.empty()) return usageError(io, "missing command");
   const std::string& first = argv[0];
   if (first == "--help" || first == "-h") {

@@ -77,20 +77,34 @@ int cmdSample(const Args& args, Streams& io) {
     const CollectionRead read = numbered ? readNumberedGame(*s, *wb) : readMasterGame(*s, *wb);
     if (!read.opened) {
       if (progress) io.err << "\r\033[K";
-      io.err << "gowb-cli: sample: cannot read '" << read.path << "', skipped\n";
+      io.err << "gowb-cli: sample: cannot read '" << read.path << "', skipped";
+      // The reason, unless it is the plain missing file the message already says.
+      if (!read.readError.empty() && read.readError.find("No such file") == std::string::npos)
+        io.err << ": " << read.readError;
+      io.err << "\n";
       status = EXIT_FAILURE_IO;
       continue;
+    }
+    // Sampled all the same, but the user learns which games had no result.
+    const bool noResult = numbered ? read.showWarning : !read.shownWinner.has_value();
+    if (noResult) {
+      if (progress) io.err << "\r\033[K";
+      io.err << "gowb-cli: sample: game " << n << " ('" << read.path << "') has no result; "
+             << (numbered ? "no samples taken\n" : "the previous game's winner is carried over\n");
     }
     const BatchStart opened = numbered ? openNumberedSampleSet(*s) : openSampleSet(*s);
     (void)opened;
     while (s->conversionRunning) convertNextMove(*s, *wb);
     if (s->files.createFailed || s->files.writeFailed) {
+      // None of the set's files was put in place: its positions are not counted.
       if (progress) io.err << "\r\033[K";
-      io.err << "gowb-cli: sample: cannot write the sample files of game " << n << "\n";
+      io.err << "gowb-cli: sample: cannot write the sample files of game " << n << ": " << s->files.error
+             << "; the earlier files are kept\n";
       status = EXIT_FAILURE_IO;
+    } else {
+      positions += s->files.count0 + s->files.count1;
     }
     games += 1;
-    positions += s->files.count0 + s->files.count1;
 
     if (progress) {
       const auto now = std::chrono::steady_clock::now();

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "board/file_io.h"
+#include "common/file_io.h"
 #include "board/sgf_readers.h"
 
 namespace gowb::cli {
@@ -14,9 +14,13 @@ std::optional<MoveListFormat> moveListFormat(const std::string& option) {
   return std::nullopt;
 }
 
-std::optional<MoveListFile> readMoveListFile(MoveListFormat format, const std::string& path) {
-  const auto bytes = readFileBytes(path);
-  if (!bytes) return std::nullopt;
+std::optional<MoveListFile> readMoveListFile(MoveListFormat format, const std::string& path, std::string* error) {
+  const FileRead read = readFile(path);
+  if (!read) {
+    if (error) *error = read.error;
+    return std::nullopt;
+  }
+  const std::string* bytes = &read.bytes;
   MoveListFile file;
   switch (format) {
     case MoveListFormat::Own:
@@ -61,9 +65,10 @@ std::optional<int> loadMoveListCommand(const std::string& name, const Args& args
   if (!format) return usageError(io, name + ": missing --own, --long or --compact");
   if (!path) return usageError(io, name + ": missing FILE");
 
-  auto file = readMoveListFile(*format, *path);
+  std::string error;
+  auto file = readMoveListFile(*format, *path, &error);
   if (!file) {
-    io.err << "gowb-cli: " << name << ": cannot read '" << *path << "'\n";
+    io.err << "gowb-cli: " << name << ": cannot read '" << *path << "': " << error << "\n";
     return EXIT_FAILURE_IO;
   }
   command.format = *format;

@@ -19,8 +19,10 @@ struct MoveListFile {
   std::optional<int> winner;       // --long and --compact: 0 Black, 1 White
 };
 
-// Reads `path` with the reader of `format`; nothing when the file cannot be read.
-std::optional<MoveListFile> readMoveListFile(MoveListFormat format, const std::string& path);
+// Reads `path` with the reader of `format`; nothing when the file cannot be read, with the
+// reason in `error` when given.
+std::optional<MoveListFile> readMoveListFile(MoveListFormat format, const std::string& path,
+                                             std::string* error = nullptr);
 
 // The command line of a move-list subcommand: one of --own/--long/--compact, one FILE and, where
 // the subcommand takes it, --size 19|9.

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "board/file_io.h"
+#include "common/file_io.h"
 #include "board/sgf_readers.h"
 #include "common/text.h"
 
@@ -32,9 +32,10 @@ std::string numberedGamePath(int numDir, int n) { return "BB/" + pad3(numDir) + 
 CollectionRead readMasterGame(const SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {
   CollectionRead r = prepare(wb, reset);
   r.path = masterGamePath(s.Ntek);
-  const std::optional<std::string> bytes = readFileBytes(under(s, r.path).string());
-  r.opened = bytes.has_value();
-  LongSgfRead read = bytes ? readLongSgf(*bytes, MASTER_WORD_BUFFER) : LongSgfRead{};
+  const FileRead bytes = readFile(under(s, r.path).string());
+  r.opened = bytes.ok();
+  r.readError = bytes.error;
+  LongSgfRead read = bytes ? readLongSgf(bytes.bytes, MASTER_WORD_BUFFER) : LongSgfRead{};
   storeLongSgfRead(wb, read);
   if (read.winner) {
     wb.gameWinner = static_cast<std::uint8_t>(*read.winner);
@@ -56,12 +57,13 @@ CollectionRead readNextMasterGame(SamplingState& s, BoardWorkbench& wb, const En
 CollectionRead readNumberedGame(const SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {
   CollectionRead r = prepare(wb, reset);
   r.path = numberedGamePath(s.NumDir, s.Ntek);
-  const std::optional<std::string> bytes = readFileBytes(under(s, r.path).string());
-  r.opened = bytes.has_value();
+  const FileRead bytes = readFile(under(s, r.path).string());
+  r.opened = bytes.ok();
+  r.readError = bytes.error;
   CompactSgfOptions options;
   options.wordBuffer = NUMBERED_WORD_BUFFER;
   options.maxMoves = NUMBERED_MAX_MOVES;
-  CompactSgfRead read = readCompactSgf(bytes ? std::string_view(*bytes) : std::string_view(), options);
+  CompactSgfRead read = readCompactSgf(std::string_view(bytes.bytes), options);
   storeCompactSgfRead(wb, read);
   r.showWarning = r.opened && read.showWarning;  // a missing file is no game: no box
   r.truncatedWords = read.truncatedWords;

@@ -33,6 +33,7 @@ struct CollectionRead {
   EditResult prepared;               // 19 x 19 board, redraw, cleared move list
   std::string path;                  // the game file
   bool opened = false;               // it could be read
+  std::string readError;             // why not, naming the path
   std::vector<std::string> lines;    // new lines of the move list
   std::optional<std::string> resultComment;           // result text of the comment (reader A)
   std::optional<std::string> commentWords[4];   // the four words after it (the first also in the status bar)

@@ -10,9 +10,6 @@ namespace gowb {
 
 namespace {
 
-// Most files of a game fit: one write each.
-constexpr std::size_t WRITE_BUFFER = 1 << 18;
-
 std::filesystem::path under(const std::filesystem::path& folder, const std::string& name) {
   return folder.empty() ? std::filesystem::path(name) : folder / name;
 }
@@ -37,42 +34,34 @@ SamplePaths numberedSamplePaths(int numDir, int n) {
 }
 
 bool SampleFile::create(const std::filesystem::path& path) {
-  close();
-  failed_ = false;
-  file_ = std::fopen(path.string().c_str(), "w+b");
-  if (!file_) {
-    // A missing sample folder is made, so that a game's samples are not silently lost.
-    const std::filesystem::path parent = path.parent_path();
-    std::error_code ec;
-    if (!parent.empty() && !std::filesystem::is_directory(parent, ec) &&
-        std::filesystem::create_directories(parent, ec))
-      file_ = std::fopen(path.string().c_str(), "w+b");
-    if (!file_) return false;
-  }
-  buffer_.resize(WRITE_BUFFER);
-  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
-  return true;
+  // A missing sample folder is made, so that a game's samples are not silently lost.
+  const std::filesystem::path parent = path.parent_path();
+  std::error_code ec;
+  if (!parent.empty() && !std::filesystem::exists(parent, ec)) std::filesystem::create_directories(parent, ec);
+  return writer_.open(path.string()).ok();
 }
 
-void SampleFile::append(const void* data, std::size_t size) {
-  if (!file_) return;
-  if (std::fwrite(data, 1, size, file_) != size) failed_ = true;
-}
+void SampleFile::append(const void* data, std::size_t size) { writer_.append(data, size); }
 
-bool SampleFile::close() {
-  if (!file_) return !failed_;
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
-  return !failed_;
-}
+bool SampleFile::finish() { return writer_.finish().ok(); }
+
+bool SampleFile::rename() { return writer_.rename().ok(); }
 
 void openSampleSet(SampleFileSet& set, const std::filesystem::path& folder, const SamplePaths& paths) {
+  if (set.open) {
+    for (SampleFile* f : {&set.go0, &set.go0u, &set.go1, &set.go1u})
+      if (f->finish()) f->rename();
+  }
   set.createFailed = false;
   set.writeFailed = false;
+  set.error.clear();
   SampleFile* files[4] = {&set.go0, &set.go0u, &set.go1, &set.go1u};
   const std::string* names[4] = {&paths.go0, &paths.go0u, &paths.go1, &paths.go1u};
   for (int f = 0; f < 4; ++f)
-    if (!files[f]->create(under(folder, *names[f]))) set.createFailed = true;
+    if (!files[f]->create(under(folder, *names[f]))) {
+      if (!set.createFailed) set.error = files[f]->error();
+      set.createFailed = true;
+    }
   set.count0 = 0;
   set.count1 = 0;
   set.open = true;
@@ -99,9 +88,22 @@ void closeSampleSet(SampleFileSet& set) {
   set.go0u.append(bytes, 4);
   littleEndian32(set.count1, bytes);
   set.go1u.append(bytes, 4);
-  bool ok = true;
-  for (SampleFile* f : {&set.go0, &set.go0u, &set.go1, &set.go1u}) ok = f->close() && ok;
-  if (!ok) set.writeFailed = true;
+  SampleFile* files[4] = {&set.go0, &set.go0u, &set.go1, &set.go1u};
+  bool ok = !set.createFailed;
+  for (SampleFile* f : files)
+    if (ok && !f->finish()) {
+      ok = false;
+      set.writeFailed = true;
+      set.error = f->error();
+    }
+  for (SampleFile* f : files) {
+    if (ok && !f->rename()) {
+      ok = false;
+      set.writeFailed = true;
+      set.error = f->error();
+    }
+    if (!ok) f->abandon();
+  }
   set.open = false;
 }
 

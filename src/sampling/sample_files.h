@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/go_board.h"
+#include "common/file_io.h"
 
 namespace gowb {
 
@@ -34,28 +35,27 @@ SamplePaths masterSamplePaths(int n);
 // "BB/" + three-digit numDir + "/go_0/" + two-digit n + ".dat" and the other three.
 SamplePaths numberedSamplePaths(int numDir, int n);
 
-// One file of an open set, written through a buffer. Moving and copying are not needed.
+// One file of an open set. Its bytes go to a temporary file beside the target, which is put in
+// place only when the whole set closes well. Moving and copying are not needed.
 class SampleFile {
  public:
-  SampleFile() = default;
-  SampleFile(const SampleFile&) = delete;
-  SampleFile& operator=(const SampleFile&) = delete;
-  ~SampleFile() { close(); }
-
-  // Creates the file empty (an existing one is truncated), creating its folder when missing.
-  // False when it cannot be created; appends are then dropped.
+  // Starts the file, creating its folder when missing. False when it cannot be created (or the
+  // target is a FIFO, a device or a folder); appends are then dropped.
   bool create(const std::filesystem::path& path);
   // Appends bytes (dropped when the file is not open).
   void append(const void* data, std::size_t size);
-  // Flushes and closes; false when some write failed.
-  bool close();
-  bool isOpen() const { return file_ != nullptr; }
-  bool failed() const { return failed_; }
+  // Writes the rest and closes the temporary file; false when some write failed.
+  bool finish();
+  // Puts a finished file in place of the target; false when the rename failed.
+  bool rename();
+  // Drops the temporary file; the target stays as it was.
+  void abandon() { writer_.abandon(); }
+  bool isOpen() const { return writer_.isOpen(); }
+  // The first failure, naming the path; empty while all is well.
+  const std::string& error() const { return writer_.error(); }
 
  private:
-  std::FILE* file_ = nullptr;
-  std::vector<char> buffer_;
-  bool failed_ = false;
+  AtomicFileWriter writer_;
 };
 
 // An open set of sample files and its record counts.
@@ -64,18 +64,21 @@ struct SampleFileSet {
   int count0 = 0;
   int count1 = 0;
   bool open = false;          // opened and not yet closed
-  bool createFailed = false;  // some file could not be created: its records are lost
-  bool writeFailed = false;   // some write or close failed
+  bool createFailed = false;  // some file could not be created: the set is not written
+  bool writeFailed = false;   // some write, close or rename failed: the set is not written
+  std::string error;          // the first failure, naming the path
 };
 
-// Opens (creates empty) the four files under `folder` in the order go_0, go_0u, go_1, go_1u and
-// sets both counts to 0. A set still open is closed first without its counts.
+// Opens the four files under `folder` in the order go_0, go_0u, go_1, go_1u and sets both counts
+// to 0. A set still open is closed first without its counts.
 void openSampleSet(SampleFileSet& set, const std::filesystem::path& folder, const SamplePaths& paths);
 
 // Appends a record to go_0 (won) or go_1 and counts it.
 void appendSample(SampleFileSet& set, const PositionSample& sample, bool moverWon);
 
-// Writes count0 (4 bytes, little-endian) to go_0u and count1 to go_1u, then closes all four.
+// Writes count0 (4 bytes, little-endian) to go_0u and count1 to go_1u, then closes all four and
+// puts them in place together. When any of them failed none is put in place: the earlier files
+// stay as they were, and `createFailed` or `writeFailed` with `error` say why.
 void closeSampleSet(SampleFileSet& set);
 
 // The 4 little-endian bytes of v.

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "board/file_io.h"
+#include "common/file_io.h"
 #include "common/text.h"
 #include "sampling/position_passes.h"
 #include "sampling/sample_files.h"
@@ -116,6 +116,7 @@ struct GamePlan {
 
 struct FilePlan {
   bool readable = false;
+  std::string readError;          // why it could not be read
   std::string refused;            // the reader's reason with its offset
   std::vector<GamePlan> games;
   std::vector<std::string> skips; // one message per skipped game
@@ -162,19 +163,18 @@ std::string tsvField(const std::string& s) {
   return out;
 }
 
-// Writes `data` to `path` through a temporary file in the same folder, renamed over the target
-// once it is complete, so an earlier good file survives a failed write.
-bool writeReplacing(const std::string& path, std::string_view data) {
-  const std::string temp = path + ".part";
-  if (!writeFileBytes(temp, data)) {
-    std::remove(temp.c_str());
-    return false;
+// Writes the four files of a game each to a temporary name and renames them only when all four
+// are complete, so that a failed game leaves its earlier files as they were.
+FileStatus writeSampleSet(const std::string (&paths)[4], const std::string_view (&data)[4]) {
+  AtomicFileWriter files[4];
+  for (int f = 0; f < 4; ++f) {
+    if (FileStatus s = files[f].open(paths[f]); !s) return s;
+    files[f].append(data[f]);
+    if (FileStatus s = files[f].finish(); !s) return s;
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  for (auto& f : files)
+    if (FileStatus s = f.rename(); !s) return s;
+  return {};
 }
 
 std::string_view bytesOf(const RecordBytes& v) {
@@ -201,8 +201,12 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
       files.size(), options.workers,
       [&](std::size_t i) {
         FilePlan& plan = plans[i];
-        const std::optional<std::string> text = readFileBytes(files[i]);
-        if (!text) return;
+        const FileRead read = readFile(files[i]);
+        if (!read) {
+          plan.readError = read.error;
+          return;
+        }
+        const std::string* text = &read.bytes;
         plan.readable = true;
         int index = 0;
         SgfError error;
@@ -234,7 +238,7 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     FilePlan& plan = plans[i];
     if (!plan.readable) {
-      result.messages.push_back(files[i] + ": cannot read; skipped");
+      result.messages.push_back((plan.readError.empty() ? files[i] + ": cannot read" : plan.readError) + "; skipped");
       result.failed = true;
       result.skipped += 1;
       continue;
@@ -268,11 +272,12 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
       [&](std::size_t i) {
         FilePlan& plan = plans[i];
         if (plan.converted == 0) return;
-        const std::optional<std::string> text = readFileBytes(files[i]);
-        if (!text) {
+        const FileRead read = readFile(files[i]);
+        if (!read) {
           plan.changed = true;
           return;
         }
+        const std::string* text = &read.bytes;
         // Kept by the worker from file to file, so that the record buffers are not allocated
         // and handed back to the system for every game.
         thread_local std::unique_ptr<SgfSampler> sampler;
@@ -303,11 +308,13 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
                                                 {reinterpret_cast<const char*>(count0), 4},
                                                 bytesOf(records.lost),
                                                 {reinterpret_cast<const char*>(count1), 4}};
-              for (int f = 0; f < 4; ++f) {
-                const std::string path = options.out + "/" + FOLDERS[f] + name;
-                if (!writeReplacing(path, data[f]) && plan.writeError.empty()) plan.writeError = path;
-              }
+              std::string paths[4];
+              for (int f = 0; f < 4; ++f) paths[f] = options.out + "/" + FOLDERS[f] + name;
               ++k;
+              if (FileStatus s = writeSampleSet(paths, data); !s) {
+                if (plan.writeError.empty()) plan.writeError = s.error;
+                return;
+              }
               gamesDone.fetch_add(1, std::memory_order_relaxed);
               positionsDone.fetch_add(records.countWon + records.countLost, std::memory_order_relaxed);
             },
@@ -326,7 +333,7 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
       result.failed = true;
     }
     if (!plan.writeError.empty()) {
-      result.messages.push_back(plan.writeError + ": cannot write");
+      result.messages.push_back(plan.writeError + "; cannot write");
       result.failed = true;
     }
     long long k = plan.firstNumber;
@@ -337,8 +344,8 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
     }
   }
   const std::string indexPath = options.out + "/index.tsv";
-  if (!writeReplacing(indexPath, index)) {
-    result.messages.push_back(indexPath + ": cannot write");
+  if (FileStatus s = writeFileAtomic(indexPath, index); !s) {
+    result.messages.push_back(s.error + "; cannot write");
     result.failed = true;
   }
   result.games = gamesDone.load();

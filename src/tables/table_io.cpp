@@ -4,11 +4,8 @@
 #include <system_error>
 #include <vector>
 
-#include "board/file_io.h"
+#include "common/file_io.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace gowb::tableio {
 
@@ -16,7 +13,11 @@ std::filesystem::path under(const std::filesystem::path& folder, const std::stri
   return folder.empty() ? std::filesystem::path(name) : folder / name;
 }
 
-std::optional<std::string> readWhole(const std::filesystem::path& path) { return readFileBytes(path.string()); }
+std::optional<std::string> readWhole(const std::filesystem::path& path) {
+  FileRead r = readFile(path.string());
+  if (!r) return std::nullopt;
+  return std::move(r.bytes);
+}
 
 std::optional<std::int32_t> readCount(const std::filesystem::path& path) {
   Reader in(path);
@@ -61,30 +62,16 @@ void putDouble(std::string& out, double v) {
 }
 
 bool writeStream(const std::filesystem::path& path, const std::function<bool(std::string&)>& fill) {
-  std::filesystem::path temp = path;
-  temp += ".part";
-  std::FILE* f = std::fopen(temp.string().c_str(), "wb");
-  if (!f) return false;
-  bool ok = true;
+  AtomicFileWriter out;
+  if (!out.open(path.string(), true)) return false;
   std::string chunk;
   bool more = true;
-  while (more && ok) {
+  while (more && out.error().empty()) {
     chunk.clear();
     more = fill(chunk);
-    if (!chunk.empty() && std::fwrite(chunk.data(), 1, chunk.size(), f) != chunk.size()) ok = false;
+    out.append(chunk);
   }
-  if (std::fflush(f) != 0) ok = false;
-#ifndef _WIN32
-  if (ok && ::fsync(::fileno(f)) != 0) ok = false;
-#endif
-  if (std::fclose(f) != 0) ok = false;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return out.commit().ok();
 }
 
 bool writeWhole(const std::filesystem::path& path, std::string_view data) {

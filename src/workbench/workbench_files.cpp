@@ -5,6 +5,7 @@
 #include <functional>
 #include <system_error>
 
+#include "common/file_io.h"
 #include "common/text.h"
 #include "tables/table_files.h"
 
@@ -46,37 +47,23 @@ long long fileSize(const fs::path& p) {
 
 // The whole file when it holds exactly `bytes` bytes.
 std::optional<std::string> readExactly(const fs::path& p, long long bytes) {
-  if (fileSize(p) != bytes) return std::nullopt;
-  std::ifstream in(p, std::ios::binary);
-  std::string data(static_cast<std::size_t>(bytes), '\0');
-  if (!in.read(data.data(), bytes) || in.gcount() != bytes) return std::nullopt;
-  return data;
+  if (bytes < 0) return std::nullopt;
+  FileRead in = readFile(p.string(), static_cast<std::size_t>(bytes));
+  if (!in || in.bytes.size() != static_cast<std::size_t>(bytes)) return std::nullopt;
+  return std::move(in.bytes);
 }
 
-// Writes through `body` into a temporary file beside `p`, then renames it over `p`.
-bool replaceFile(const fs::path& p, const std::function<void(std::ostream&)>& body) {
-  fs::path tmp = p;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    body(out);
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, p, ec);
-  if (ec) fs::remove(tmp, ec);
-  return !ec;
+// Writes through `body` into a temporary file beside `p`, then renames it over `p`; a failed
+// write leaves the earlier file.
+bool replaceFile(const fs::path& p, const std::function<void(AtomicFileWriter&)>& body) {
+  AtomicFileWriter out;
+  if (!out.open(p.string())) return false;
+  body(out);
+  return out.commit().ok();
 }
 
 bool replaceFile(const fs::path& p, const std::string& data) {
-  return replaceFile(p, [&](std::ostream& out) { out.write(data.data(), static_cast<std::streamsize>(data.size())); });
+  return writeFileAtomic(p.string(), data).ok();
 }
 
 WorkbenchView failed(const std::string& what) {
@@ -124,11 +111,11 @@ bool writeTableSlot(const WorkbenchState& ws, TableSlot slot, const DataTable& t
   putInt32(counts, nra);
   putInt32(counts, cols);
   if (!replaceFile(pathOf(ws, countsName(slot)), counts)) return false;
-  return replaceFile(pathOf(ws, rowsName(slot)), [&](std::ostream& out) {
+  return replaceFile(pathOf(ws, rowsName(slot)), [&](AtomicFileWriter& out) {
     std::vector<std::uint8_t> row(RAZMA);
-    for (int r = 0; r < nra && out; ++r) {
+    for (int r = 0; r < nra && out.error().empty(); ++r) {
       t.readRowBytes(r, row.data());
-      out.write(reinterpret_cast<const char*>(row.data()), RAZMA);
+      out.append(row.data(), RAZMA);
     }
   });
 }

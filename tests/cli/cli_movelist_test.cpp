@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "board/file_io.h"
+#include "common/file_io.h"
 #include "cli/cli.h"
 #include "support/cli_run.h"
 
@@ -33,7 +33,7 @@ class MoveListCli : public ::testing::Test {
   }
   std::string file(const std::string& name, const std::string& content) {
     const std::string path = (dir_ / name).string();
-    EXPECT_TRUE(writeFileBytes(path, content));
+    EXPECT_TRUE(writeFileAtomic(path, content).ok());
     return path;
   }
   fs::path dir_;
@@ -71,7 +71,7 @@ TEST_F(MoveListCli, WriteOwnThenReadGivesTheSameLines) {
 
   w = runCli({"write-own", path}, "");
   ASSERT_EQ(w.status, 0);
-  EXPECT_EQ(readFileBytes(path)->rfind("{\\rtf", 0), 0u);
+  EXPECT_EQ(readFile(path).bytes.rfind("{\\rtf", 0), 0u);
   EXPECT_EQ(runCli({"read", "--own", path}).out, "");
 }
 

@@ -104,14 +104,15 @@ TEST(CliSampleSgf, SameBytesForAnyNumberOfWorkers) {
 TEST(CliSampleSgf, FailuresAreReported) {
   TempFolder f;
   f.write("in/a.sgf", "(;RE[B+R];B[aa])(;RE[W+R];W[bb])");
-  // A folder where game 1's go_1 file should go: the rename fails, the other files are written.
+  // A folder where game 1's go_1 file should go: the game's set is refused as a whole, none of
+  // its four files is put in place.
   f.write("out/go_1/001.dat/keep", "x");
   auto r = runIn(f.path(), {"sample", "sgf", "out", "in", "missing"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "gowb-cli: sample sgf: missing: cannot read; skipped\n"
-            "gowb-cli: sample sgf: out/go_1/001.dat: cannot write\n");
-  EXPECT_EQ(bytes(f, "out/go_0/001.dat").size(), 722u);
+            "gowb-cli: sample sgf: out/go_1/001.dat: is a folder, not a file; cannot write\n");
+  EXPECT_FALSE(f.exists("out/go_0/001.dat"));
   EXPECT_FALSE(f.exists("out/go_1/001.dat.part"));
   EXPECT_TRUE(f.exists("out/index.tsv"));
 

@@ -52,7 +52,11 @@ TEST(CliSample, MasterGamesMatchTheWindowDriver) {
 
   const Result r = runIn(cli.path(), {"sample", "master", "3", "7"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "gowb-cli: sample: cannot read 'kelvardo/kelvardo005.sgf', skipped\n");
+  // Game 6 has no result: still sampled, and said so.
+  EXPECT_EQ(r.err,
+            "gowb-cli: sample: cannot read 'kelvardo/kelvardo005.sgf', skipped\n"
+            "gowb-cli: sample: game 6 ('kelvardo/kelvardo006.sgf') has no result; the previous game's winner is "
+            "carried over\n");
   EXPECT_FALSE(cli.exists("go_0/005.dat"));
 
   // The window: "R + W" for each game, Timer3 ticked until the set is closed.

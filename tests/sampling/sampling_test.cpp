@@ -224,7 +224,8 @@ TEST_F(Conversion, UnwritableFolderLosesRecordsWithoutCrash) {
   convertMasterGame(*s, *wb);
   EXPECT_EQ(runTimer3(), 2);
   EXPECT_TRUE(s->files.createFailed);
-  EXPECT_EQ(folder.read("go_1u/000.dat"), (Bytes{1, 0, 0, 0}));
+  // The set failed as a whole: none of its files is put in place.
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "go_1u/000.dat"));
 }
 
 TEST_F(Conversion, ViewersShowTheMoverAsBlack) {

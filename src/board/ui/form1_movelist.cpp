@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/form1.h"
-#include "board/file_io.h"
+#include "common/file_io.h"
 #include "board/rtf.h"
 #include "board/sgf_readers.h"
 #include "toolkit/ui_seam.h"
@@ -160,8 +160,8 @@ void TForm1::Button33Click() {
   st.wb.movePosition = -1;
   RichEdit1->clearLines();
   st.wb.moves.moveCount = 0;
-  const auto bytes = readFileBytes(path->toStdString());
-  const OwnRead read = bytes ? readOwnFormat(*bytes) : OwnRead{};
+  const FileRead bytes = readFile(path->toStdString());
+  const OwnRead read = bytes ? readOwnFormat(bytes.bytes) : OwnRead{};
   RichEdit1->setLines(toQt(read.lines));
   storeOwnRead(st.wb, read);
 }
@@ -170,8 +170,8 @@ void TForm1::Button5Click() {
   applyEdit(prepareGameRead(st.wb));
   const auto path = tk::ui().openFile(this, kSgfFilter);
   if (path) {
-    const auto bytes = readFileBytes(path->toStdString());
-    const LongSgfRead read = bytes ? readLongSgf(*bytes) : LongSgfRead{};
+    const FileRead bytes = readFile(path->toStdString());
+    const LongSgfRead read = bytes ? readLongSgf(bytes.bytes) : LongSgfRead{};
     if (read.resultComment) Label13->setText(QString::fromStdString(*read.resultComment));
     QLabel* extras[4] = {Label14, Label15, Label16, Label17};
     for (int i = 0; i < 4; ++i)
@@ -190,8 +190,8 @@ void TForm1::ReadSGF1Click() {
 
 void TForm1::Button45Click() {
   applyEdit(prepareGameRead(st.wb));
-  const auto bytes = readFileBytes("79.sgf");
-  const CompactSgfRead read = bytes ? readCompactSgf(*bytes) : CompactSgfRead{};
+  const FileRead bytes = readFile("79.sgf");
+  const CompactSgfRead read = bytes ? readCompactSgf(bytes.bytes) : CompactSgfRead{};
   if (read.showWarning) tk::ui().message("Warning", "You are in MAP mode! Unchek 'Anime->Map Mode'");
   RichEdit1->setLines(toQt(read.lines));
   storeCompactSgfRead(st.wb, read);
@@ -205,8 +205,9 @@ void TForm1::Button6Click() {
   st.wb.board.clearCells();
   st.wb.movePosition = -1;
   st.wb.moves.moveCount = 0;
-  if (!writeFileBytes(path->toStdString(), writeRtf(fromQt(RichEdit1->lines()))))
-    throw std::runtime_error("Cannot create file \"" + path->toStdString() + "\"");
+  // Written beside the old file and renamed over it: a failed write keeps the old file.
+  if (FileStatus s = writeFileAtomic(path->toStdString(), writeRtf(fromQt(RichEdit1->lines()))); !s)
+    throw std::runtime_error("Cannot create file \"" + path->toStdString() + "\"\n" + s.error);
 }
 
 void TForm1::Button9Click() { applyReplayStep(gowb::replayNextMove(st.wb)); }

@@ -6,7 +6,7 @@
 
 #include "app/application.h"
 #include "support/app_under_test.h"
-#include "board/file_io.h"
+#include "common/file_io.h"
 #include "toolkit/ui_seam.h"
 
 using namespace gowb;
@@ -92,8 +92,8 @@ void MoveListWindowTest::writeThenReadRestoresTheLinesAndReplayShowsThem() {
   seam->saveAnswers.push_back(path);
   f.Button6->click();
   QCOMPARE(seam->log.last(), QString("save sgf files|*.sgf"));
-  const auto bytes = readFileBytes(path.toStdString());
-  QVERIFY(bytes && bytes->rfind("{\\rtf", 0) == 0);
+  const FileRead bytes = readFile(path.toStdString());
+  QVERIFY(bytes && bytes.bytes.rfind("{\\rtf", 0) == 0);
   QCOMPARE(state->wb.movePosition, -1);
 
   f.New1->trigger();
@@ -134,7 +134,7 @@ void MoveListWindowTest::automaticReplayStopsAndIntervalsScale() {
   const QString path = dir.filePath("ten.sgf");
   std::string text;
   for (int k = 0; k < 10; ++k) text += std::string(k % 2 ? "W[" : "B[") + char('a' + k) + "a]\r\n";
-  QVERIFY(writeFileBytes(path.toStdString(), text));
+  QVERIFY(writeFileAtomic(path.toStdString(), text).ok());
   seam->openAnswers.push_back(path);
   f.Button33->click();
   QVERIFY(!f.Button10->isEnabled());
@@ -165,13 +165,13 @@ void MoveListWindowTest::readGo4goShowsTheWarningForAMissingResult() {
   QTemporaryDir dir;
   const QString old = QDir::currentPath();
   QDir::setCurrent(dir.path());
-  QVERIFY(writeFileBytes("79.sgf", "(;GM[1] RE[0];B[pd])"));
+  QVERIFY(writeFileAtomic("79.sgf", "(;GM[1] RE[0];B[pd])").ok());
   f.Button45->click();
   QCOMPARE(seam->log.last(), QString("message Warning: You are in MAP mode! Unchek 'Anime->Map Mode'"));
   QCOMPARE(f.RichEdit1->lines(), QStringList({"B[pd]"}));
   QCOMPARE(f.Label21->text(), QString("1"));
 
-  QVERIFY(writeFileBytes("79.sgf", "SZ[19]RE[W+2.5];B[pd];W[dd])"));
+  QVERIFY(writeFileAtomic("79.sgf", "SZ[19]RE[W+2.5];B[pd];W[dd])").ok());
   const int logged = seam->log.size();
   f.Button45->click();
   QCOMPARE(seam->log.size(), logged);

@@ -10,7 +10,7 @@
 
 #include "app/application.h"
 #include "support/app_under_test.h"
-#include "board/file_io.h"
+#include "common/file_io.h"
 #include "engine/self_play.h"
 #include "support/board_picture.h"
 #include "toolkit/ui_seam.h"
@@ -235,7 +235,7 @@ void GameWindowTest::readersLeaveTheGameResetButIdle() {
   QTemporaryDir dir;
   const QString old = QDir::currentPath();
   QDir::setCurrent(dir.path());
-  QVERIFY(writeFileBytes("79.sgf", "SZ[19]RE[W+2.5];B[pd];W[dd])"));
+  QVERIFY(writeFileAtomic("79.sgf", "SZ[19]RE[W+2.5];B[pd];W[dd])").ok());
   f.Startgame1->trigger();
   f.Timer2->fire();
   f.Timer2->fire();

@@ -1,0 +1,357 @@
+#include "common/file_io.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gowb {
+
+namespace {
+
+std::string reasonOf(int err) { return std::strerror(err); }
+
+std::string errorFor(const std::string& path, const std::string& reason) { return path + ": " + reason; }
+
+std::vector<std::string> components(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (c == '/') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// Opens the folders of `parts[0 .. count)` one at a time from the root or the working folder.
+int openFolders(bool absolute, const std::vector<std::string>& parts, std::size_t count) {
+  int dir = ::open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (std::size_t i = 0; i < count && dir >= 0; ++i) {
+    const int next = ::openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int saved = errno;
+    ::close(dir);
+    errno = saved;
+    dir = next;
+  }
+  return dir;
+}
+
+// Opens `path` with `flags`; when the path is too long for one call, walks its folders with
+// openat so that only one component at a time is passed to the system.
+int openAnyLength(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd >= 0 || errno != ENAMETOOLONG) return fd;
+  if (path.empty() || path.back() == '/') return -1;  // names a folder
+  const std::vector<std::string> parts = components(path);
+  const int dir = openFolders(path[0] == '/', parts, parts.size() - 1);
+  if (dir < 0) return -1;
+  fd = ::openat(dir, parts.back().c_str(), flags | O_CLOEXEC, 0644);
+  const int saved = errno;
+  ::close(dir);
+  errno = saved;
+  return fd;
+}
+
+// The folder that holds `path`, opened, and the name of `path` within it.
+int openParent(const std::string& path, std::string& leaf) {
+  const std::vector<std::string> parts = components(path);
+  if (parts.empty() || path.back() == '/') {
+    errno = EISDIR;
+    return -1;
+  }
+  leaf = parts.back();
+  const bool absolute = path[0] == '/';
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0 || errno != ENAMETOOLONG) return dir;
+  return openFolders(absolute, parts, parts.size() - 1);
+}
+
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder, not a file";
+  if (S_ISFIFO(mode)) return "is a pipe (FIFO), not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+  return "is not a regular file";
+}
+
+std::string tooBig(std::size_t limit) {
+  if (limit % (std::size_t{1} << 20) == 0)
+    return "larger than " + std::to_string(limit >> 20) + " MiB, not read";
+  return "larger than " + std::to_string(limit) + " bytes, not read";
+}
+
+// Reads `fd` to its end, at most `limit` bytes; false with errno set on a read error, with
+// `over` set when there is more than `limit`.
+bool readAll(int fd, std::size_t limit, std::string& data, bool& over) {
+  over = false;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (data.size() + static_cast<std::size_t>(n) > limit) {
+      over = true;
+      return true;
+    }
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The temporary file of `leaf`: "<leaf>.part" beside it, so that a leftover of a crash is easy to
+// recognise and is reused by the next write; a short unique name when that would be too long.
+std::string temporaryName(const std::string& leaf) {
+  if (leaf.size() + 5 <= NAME_MAX) return leaf + ".part";
+  static std::atomic<unsigned> counter{0};
+  return ".gowb-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+}
+
+constexpr std::size_t WRITE_BUFFER = 1 << 18;
+
+}  // namespace
+
+FileRead readFile(const std::string& path, std::size_t limit) {
+  FileRead r;
+  // O_NONBLOCK: opening a FIFO without a writer must not wait; it is refused below anyway.
+  const int fd = openAnyLength(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    r.error = errorFor(path, reasonOf(errno));
+    return r;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    r.error = errorFor(path, reasonOf(errno));
+  } else if (!S_ISREG(st.st_mode)) {
+    r.error = errorFor(path, kindOf(st.st_mode));
+  } else if (static_cast<unsigned long long>(st.st_size) > limit) {
+    r.error = errorFor(path, tooBig(limit));
+  } else {
+    bool over = false;
+    r.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (!readAll(fd, limit, r.bytes, over))
+      r.error = errorFor(path, reasonOf(errno));
+    else if (over)
+      r.error = errorFor(path, tooBig(limit));
+  }
+  ::close(fd);
+  if (!r.ok()) r.bytes.clear();
+  return r;
+}
+
+FileRead readFilePrefix(const std::string& path, std::size_t count) {
+  FileRead r;
+  const int fd = openAnyLength(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    r.error = errorFor(path, reasonOf(errno));
+    return r;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    r.error = errorFor(path, reasonOf(errno));
+  } else if (!S_ISREG(st.st_mode)) {
+    r.error = errorFor(path, kindOf(st.st_mode));
+  } else {
+    r.bytes.resize(count);
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::read(fd, r.bytes.data() + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        r.error = errorFor(path, reasonOf(errno));
+        break;
+      }
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    r.bytes.resize(r.ok() ? done : 0);
+  }
+  ::close(fd);
+  return r;
+}
+
+FileRead readDescriptor(int fd, const std::string& name, std::size_t limit) {
+  FileRead r;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    r.error = errorFor(name, reasonOf(errno));
+    return r;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    r.error = errorFor(name, kindOf(st.st_mode));
+    return r;
+  }
+  bool over = false;
+  if (!readAll(fd, limit, r.bytes, over))
+    r.error = errorFor(name, reasonOf(errno));
+  else if (over)
+    r.error = errorFor(name, tooBig(limit));
+  if (!r.ok()) r.bytes.clear();
+  return r;
+}
+
+FileStatus checkWriteTarget(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return {errorFor(path, kindOf(st.st_mode))};
+    return {};
+  }
+  if (errno == ENAMETOOLONG) {
+    // Checked through the folder instead.
+    std::string leaf;
+    const int dir = openParent(path, leaf);
+    if (dir < 0) return {};
+    const int rc = ::fstatat(dir, leaf.c_str(), &st, 0);
+    ::close(dir);
+    if (rc == 0 && !S_ISREG(st.st_mode)) return {errorFor(path, kindOf(st.st_mode))};
+  }
+  return {};
+}
+
+FileStatus writeFileAtomic(const std::string& path, std::string_view bytes) {
+  AtomicFileWriter w;
+  if (FileStatus s = w.open(path, true); !s) return s;
+  w.append(bytes);
+  return w.commit();
+}
+
+FileStatus AtomicFileWriter::open(const std::string& path, bool sync) {
+  abandon();
+  path_ = path;
+  error_.clear();
+  sync_ = sync;
+  finished_ = false;
+  if (FileStatus s = checkWriteTarget(path); !s) {
+    error_ = s.error;
+    return s;
+  }
+  dir_ = openParent(path, leaf_);
+  if (dir_ < 0) {
+    error_ = errorFor(path, reasonOf(errno));
+    return {error_};
+  }
+  tempName_ = temporaryName(leaf_);
+  // O_NOFOLLOW: a link planted under the temporary name is not followed; O_NONBLOCK: a FIFO
+  // there does not block (it is refused by the write or the rename).
+  fd_ = ::openat(dir_, tempName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd_ >= 0) {
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      errno = EISDIR;
+    }
+  }
+  if (fd_ < 0) {
+    error_ = errorFor(path, "cannot create a temporary file beside it: " + reasonOf(errno));
+    ::close(dir_);
+    dir_ = -1;
+    tempName_.clear();
+    return {error_};
+  }
+  // The file gets the permissions a newly created file would get (0644 under the umask).
+  buffer_.reserve(WRITE_BUFFER);
+  return {};
+}
+
+void AtomicFileWriter::fail(const std::string& reason) {
+  if (error_.empty()) error_ = errorFor(path_, reason);
+}
+
+void AtomicFileWriter::flushBuffer() {
+  if (fd_ >= 0 && error_.empty() && !buffer_.empty() && !writeAll(fd_, buffer_.data(), buffer_.size()))
+    fail(reasonOf(errno));
+  buffer_.clear();
+}
+
+void AtomicFileWriter::append(const void* data, std::size_t size) {
+  if (fd_ < 0 || !error_.empty()) return;
+  if (buffer_.size() + size > WRITE_BUFFER) flushBuffer();
+  if (size >= WRITE_BUFFER) {
+    if (error_.empty() && !writeAll(fd_, static_cast<const char*>(data), size)) fail(reasonOf(errno));
+    return;
+  }
+  buffer_.append(static_cast<const char*>(data), size);
+}
+
+FileStatus AtomicFileWriter::finish() {
+  if (finished_) return {error_};
+  if (fd_ < 0) {
+    fail("not open");
+    return {error_};
+  }
+  flushBuffer();
+  if (error_.empty() && sync_ && ::fsync(fd_) != 0) fail(reasonOf(errno));
+  if (::close(fd_) != 0) fail(reasonOf(errno));
+  fd_ = -1;
+  if (!error_.empty()) {
+    abandon();
+    return {error_};
+  }
+  finished_ = true;
+  return {};
+}
+
+FileStatus AtomicFileWriter::rename() {
+  if (!finished_) {
+    fail("not written");
+    return {error_};
+  }
+  if (::renameat(dir_, tempName_.c_str(), dir_, leaf_.c_str()) != 0) {
+    fail(reasonOf(errno));
+    abandon();
+    return {error_};
+  }
+  tempName_.clear();
+  finished_ = false;
+  ::close(dir_);
+  dir_ = -1;
+  return {};
+}
+
+FileStatus AtomicFileWriter::commit() {
+  if (FileStatus s = finish(); !s) return s;
+  return rename();
+}
+
+void AtomicFileWriter::abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (dir_ >= 0) {
+    if (!tempName_.empty()) ::unlinkat(dir_, tempName_.c_str(), 0);
+    ::close(dir_);
+  }
+  dir_ = -1;
+  tempName_.clear();
+  buffer_.clear();
+  finished_ = false;
+}
+
+}  // namespace gowb

@@ -1,0 +1,100 @@
+// File input and output for every reader and writer of the program. Each call says what went
+// wrong: an error names the path and the reason. Writers never destroy the earlier file: the new
+// bytes go to a temporary file in the same folder, which is renamed over the target only when
+// every byte is written. Readers refuse files that are not regular files (FIFOs, devices,
+// folders) without blocking, and refuse files above their limit instead of reading a part.
+// Paths longer than the system's limit are opened component by component.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace gowb {
+
+// The largest file a reader takes whole.
+constexpr std::size_t MAX_READ_BYTES = std::size_t{64} << 20;
+
+// The outcome of a write: an empty error on success, else "<path>: <reason>".
+struct FileStatus {
+  std::string error;
+  bool ok() const { return error.empty(); }
+  explicit operator bool() const { return ok(); }
+};
+
+// The outcome of a read: the bytes, or an error "<path>: <reason>".
+struct FileRead {
+  std::string bytes;
+  std::string error;
+  bool ok() const { return error.empty(); }
+  explicit operator bool() const { return ok(); }
+};
+
+// The whole regular file at `path`; an error when it is missing, not a regular file, unreadable
+// or larger than `limit` bytes.
+FileRead readFile(const std::string& path, std::size_t limit = MAX_READ_BYTES);
+
+// The first `count` bytes of the regular file at `path` (all of it when it is shorter).
+FileRead readFilePrefix(const std::string& path, std::size_t count);
+
+// Everything that can be read from the open descriptor `fd` (standard input) up to `limit`
+// bytes; `name` stands for it in errors. A descriptor that is closed or names a folder is an
+// error, not an empty input.
+FileRead readDescriptor(int fd, const std::string& name, std::size_t limit = MAX_READ_BYTES);
+
+// An error when `path` exists and is not a regular file (a FIFO, a device, a folder): writing
+// there would block or could not be replaced by a rename.
+FileStatus checkWriteTarget(const std::string& path);
+
+// Replaces (or creates) the file at `path` with `bytes`: temporary file in the same folder,
+// write, flush to the disk, rename over `path`. On any failure the earlier file stays as it was
+// and the temporary file is removed. The folder must exist.
+FileStatus writeFileAtomic(const std::string& path, std::string_view bytes);
+
+// A file written in pieces and put in place at commit(): for files too big to build in memory.
+// Until commit() the bytes live in a temporary file beside the target; abandon() (or the
+// destructor) removes it and leaves the target untouched.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+  ~AtomicFileWriter() { abandon(); }
+
+  // Starts the temporary file for `path`. `sync` flushes it to the disk before the rename
+  // (slower; for files that must survive a power loss, not only a full disk or a crash).
+  FileStatus open(const std::string& path, bool sync = false);
+  // Appends bytes; after the first failure further bytes are dropped and the error is kept.
+  void append(const void* data, std::size_t size);
+  void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
+  // Writes the rest, closes and renames the temporary file over the target. On failure the
+  // target stays as it was.
+  FileStatus commit();
+  // Writes the rest and closes the temporary file without renaming it yet: several files can
+  // be finished first and renamed together with rename().
+  FileStatus finish();
+  // Renames a finished file over its target.
+  FileStatus rename();
+  // Removes the temporary file; the target is not touched.
+  void abandon();
+
+  bool isOpen() const { return fd_ >= 0 || finished_; }
+  const std::string& error() const { return error_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  void flushBuffer();
+  void fail(const std::string& reason);
+
+  std::string path_;
+  std::string leaf_;      // the target's name in its folder
+  std::string tempName_;  // in the target's folder
+  int dir_ = -1;          // the target's folder
+  int fd_ = -1;
+  bool sync_ = false;
+  bool finished_ = false;
+  std::string buffer_;
+  std::string error_;
+};
+
+}  // namespace gowb

@@ -1,0 +1,164 @@
+#include "common/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../sampling/sampling_fixture.h"
+#include "../support/small_disk.h"
+
+namespace gowb {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Files left in a folder besides the expected ones (leftover temporary files).
+std::size_t entries(const fs::path& folder) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
+  return n;
+}
+
+TEST(ReadFile, ReadsRegularFilesAndRefusesEverythingElseWithoutBlocking) {
+  TempFolder f;
+  f.write("game.sgf", std::string("(;B[aa]\0)", 10));
+  const fs::path fifo = f.path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: a blocking open would wait forever
+
+  const FileRead ok = readFile((f.path() / "game.sgf").string());
+  EXPECT_TRUE(ok.ok()) << ok.error;
+  EXPECT_EQ(ok.bytes, std::string("(;B[aa]\0)", 10));
+
+  const struct {
+    std::string path;
+    const char* reason;
+  } refused[] = {
+      {(f.path() / "missing.sgf").string(), "No such file"},
+      {f.path().string(), "is a folder"},
+      {fifo.string(), "is a pipe"},
+      {"/dev/null", "is a device"},
+  };
+  for (const auto& c : refused) {
+    const FileRead r = readFile(c.path);
+    EXPECT_FALSE(r.ok()) << c.path;
+    EXPECT_TRUE(r.bytes.empty()) << c.path;
+    EXPECT_EQ(r.error.rfind(c.path + ": ", 0), 0u) << r.error;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+  }
+}
+
+TEST(ReadFile, RefusesAFileAboveTheLimitInsteadOfCuttingIt) {
+  TempFolder f;
+  f.write("a", std::string(100, 'a'));
+  const std::string path = (f.path() / "a").string();
+  EXPECT_TRUE(readFile(path, 100).ok());
+  const FileRead r = readFile(path, 99);
+  EXPECT_FALSE(r.ok());
+  EXPECT_TRUE(r.bytes.empty());
+  EXPECT_EQ(r.error, path + ": larger than 99 bytes, not read");
+
+  // The default limit, on a sparse file one byte above it.
+  const fs::path big = f.path() / "big";
+  { std::ofstream(big, std::ios::binary); }
+  fs::resize_file(big, MAX_READ_BYTES + 1);
+  EXPECT_EQ(readFile(big.string()).error, big.string() + ": larger than 64 MiB, not read");
+}
+
+TEST(ReadDescriptor, AFolderOrAClosedDescriptorIsAnErrorNotEmptyInput) {
+  TempFolder f;
+  const int dir = ::open(f.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0);
+  EXPECT_EQ(readDescriptor(dir, "standard input").error, "standard input: is a folder, not a file");
+  ::close(dir);
+  const FileRead closed = readDescriptor(dir, "standard input");  // closed just now
+  EXPECT_FALSE(closed.ok());
+  EXPECT_EQ(closed.error.rfind("standard input: ", 0), 0u);
+
+  f.write("lines", "a\nb\n");
+  const int fd = ::open((f.path() / "lines").c_str(), O_RDONLY);
+  EXPECT_EQ(readDescriptor(fd, "in").bytes, "a\nb\n");
+  ::close(fd);
+}
+
+TEST(WriteFileAtomic, CreatesAndReplacesLeavingNoTemporaryFile) {
+  TempFolder f;
+  const std::string path = (f.path() / "out.sgf").string();
+  ASSERT_TRUE(writeFileAtomic(path, "first").ok());
+  ASSERT_TRUE(writeFileAtomic(path, std::string("second\0", 7)).ok());
+  EXPECT_EQ(slurp(path), std::string("second\0", 7));
+  EXPECT_EQ(entries(f.path()), 1u);
+}
+
+TEST(WriteFileAtomic, RefusesTargetsThatAreNotRegularFiles) {
+  TempFolder f;
+  const fs::path fifo = f.path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(f.path() / "folder");
+  const struct {
+    std::string path;
+    const char* error;
+  } cases[] = {
+      {fifo.string(), "is a pipe (FIFO), not a regular file"},
+      {"/dev/full", "is a device, not a regular file"},
+      {(f.path() / "folder").string(), "is a folder, not a file"},
+      {(f.path() / "no/such/folder.sgf").string(), "No such file or directory"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(writeFileAtomic(c.path, "x").error, c.path + ": " + c.error);
+  EXPECT_EQ(entries(f.path()), 2u);  // nothing left behind
+}
+
+TEST(WriteFileAtomic, AFullDiskKeepsTheEarlierFile) {
+  test::SmallDisk disk(64);
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const std::string path = (disk.path() / "game.sgf").string();
+  ASSERT_TRUE(writeFileAtomic(path, "the earlier good file").ok());
+  disk.fill();
+  const FileStatus s = writeFileAtomic(path, std::string(200000, 'n'));
+  EXPECT_FALSE(s.ok());
+  EXPECT_EQ(s.error.rfind(path + ": ", 0), 0u) << s.error;
+  EXPECT_NE(s.error.find("No space left"), std::string::npos) << s.error;
+  EXPECT_EQ(slurp(path), "the earlier good file");
+  EXPECT_EQ(entries(disk.path()), 2u);  // the file and the filler, no temporary file
+}
+
+TEST(AtomicFileWriter, StreamsAndPutsTheFileInPlaceOnlyAtCommit) {
+  TempFolder f;
+  const std::string path = (f.path() / "set.dat").string();
+  f.write("set.dat", "old");
+  {
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.open(path).ok());
+    w.append(std::string(300000, 'a'));  // larger than the buffer
+    w.append("b", 1);
+    EXPECT_EQ(slurp(path), "old");
+    // Dropped without commit: the old file stays.
+  }
+  EXPECT_EQ(slurp(path), "old");
+  EXPECT_EQ(entries(f.path()), 1u);
+
+  AtomicFileWriter w;
+  ASSERT_TRUE(w.open(path).ok());
+  for (int i = 0; i < 1000; ++i) w.append("0123456789", 10);
+  ASSERT_TRUE(w.finish().ok());
+  EXPECT_EQ(slurp(path), "old");
+  ASSERT_TRUE(w.rename().ok());
+  EXPECT_EQ(fs::file_size(path), 10000u);
+  EXPECT_EQ(entries(f.path()), 1u);
+}
+
+}  // namespace
+}  // namespace gowb
