@@ -3,6 +3,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/folder_path.h"
 #include "common/text.h"
 #include "sampling/position_passes.h"
 
@@ -12,10 +13,6 @@ namespace {
 
 // Most files of a game fit: one write each.
 constexpr std::size_t WRITE_BUFFER = 1 << 18;
-
-std::filesystem::path under(const std::filesystem::path& folder, const std::string& name) {
-  return folder.empty() ? std::filesystem::path(name) : folder / name;
-}
 
 }  // namespace
 

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/folder_path.h"
 #include "common/text.h"
 #include "tables/table_io.h"
 
@@ -48,7 +49,7 @@ TablesView failure(const std::string& message) {
 
 TablesView cannotWrite(const std::string& name) { return failure(name + " could not be written"); }
 
-std::filesystem::path at(const TablesState& s, const std::string& name) { return tableio::under(s.folder, name); }
+std::filesystem::path at(const TablesState& s, const std::string& name) { return under(s.folder, name); }
 
 }  // namespace
 

@@ -12,10 +12,6 @@
 
 namespace gowb::tableio {
 
-std::filesystem::path under(const std::filesystem::path& folder, const std::string& name) {
-  return folder.empty() ? std::filesystem::path(name) : folder / name;
-}
-
 std::optional<std::string> readWhole(const std::filesystem::path& path) { return readFileBytes(path.string()); }
 
 std::optional<std::int32_t> readCount(const std::filesystem::path& path) {
