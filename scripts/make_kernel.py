@@ -3,7 +3,7 @@
 
 A stone at (a, b) contributes exp(-d / decay) to the point (x, y), d being the Euclidean distance
 between the points; values below --cutoff are stored as 0. The files are what gowb reads at
-start-up from its working folder (see docs/kernels.md):
+start-up from its working folder (see docs/formats.md):
 
   data/kernel19.dat  19^4 little-endian doubles, [a][b][x][y] order (y fastest)
   data/kernel9.dat    9^4 little-endian doubles, the same order

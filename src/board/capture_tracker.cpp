@@ -6,9 +6,6 @@ namespace gowb {
 
 namespace {
 
-constexpr int DX[4] = {-1, 1, 0, 0};
-constexpr int DY[4] = {0, 0, -1, 1};
-
 // Floods the group of `color` at (x, y). Returns true as soon as it finds a liberty; otherwise
 // false, with the group's stones in `stones` (count in n).
 bool groupHasLiberty(GoBoard& b, CaptureTracker& t, int x, int y, int color, Point* stones, int& n) {
@@ -23,8 +20,8 @@ bool groupHasLiberty(GoBoard& b, CaptureTracker& t, int x, int y, int color, Poi
   for (int k = 0; k < n; ++k) {  // every stone reached is in stones[0, n)
     const Point p = stones[k];
     for (int d = 0; d < 4; ++d) {
-      const int qx = p.x + DX[d];
-      const int qy = p.y + DY[d];
+      const int qx = p.x + NEIGHBOUR_DX[d];
+      const int qy = p.y + NEIGHBOUR_DY[d];
       if (!onBoard(qx, qy)) continue;
       const std::uint8_t c = b.cells[qx][qy];
       if (c == EMPTY) return true;
@@ -93,8 +90,8 @@ int removeCapturedTracked(GoBoard& b, CaptureTracker& t, Point placed, int color
   if (placed != NO_POINT) {
     Point stones[BOARD_SIZE * BOARD_SIZE];
     for (int d = 0; d < 4; ++d) {
-      const int qx = placed.x + DX[d];
-      const int qy = placed.y + DY[d];
+      const int qx = placed.x + NEIGHBOUR_DX[d];
+      const int qy = placed.y + NEIGHBOUR_DY[d];
       if (!onBoard(qx, qy) || b.cells[qx][qy] != color) continue;
       int n = 0;
       if (groupHasLiberty(b, t, qx, qy, color, stones, n)) continue;

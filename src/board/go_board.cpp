@@ -13,11 +13,9 @@ namespace {
 // Depth-first flood; neighbours in the order left, right, up, down. Depth is at most 361.
 void flood(GoBoard& b, int x, int y, int color) {
   b.visitMarks[x][y] = 0;
-  static constexpr int dx[4] = {-1, 1, 0, 0};
-  static constexpr int dy[4] = {0, 0, -1, 1};
   for (int d = 0; d < 4; ++d) {
-    const int qx = x + dx[d];
-    const int qy = y + dy[d];
+    const int qx = x + NEIGHBOUR_DX[d];
+    const int qy = y + NEIGHBOUR_DY[d];
     if (!onBoard(qx, qy)) continue;
     if (b.cells[qx][qy] == EMPTY && b.visitMarks[qx][qy] == 1) {
       b.libertyTally += 1;

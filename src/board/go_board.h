@@ -45,6 +45,11 @@ struct GoBoard {
 
 inline bool onBoard(int x, int y) { return x >= 0 && x < BOARD_SIZE && y >= 0 && y < BOARD_SIZE; }
 
+// The four neighbours of a point, (x + NEIGHBOUR_DX[d], y + NEIGHBOUR_DY[d]), in the order left,
+// right, up, down: the order every flood and scan of the board visits them.
+constexpr int NEIGHBOUR_DX[4] = {-1, 1, 0, 0};
+constexpr int NEIGHBOUR_DY[4] = {0, 0, -1, 1};
+
 // Marks every point unvisited, then floods from (x, y) through stones of `color`, adding each
 // empty neighbour once to libertyTally. The caller zeroes libertyTally first.
 void countLiberties(GoBoard& b, int x, int y, int color);

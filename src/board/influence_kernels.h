@@ -1,7 +1,7 @@
 // Loading the influence kernels from the working folder at start-up. Without kernel files the
 // kernels stay zero (the field is zero and every point counts for White).
 //
-// File layout (see docs/kernels.md): data/kernel19.dat holds 19^4 = 130 321 doubles, data/kernel9.dat
+// File layout (see docs/formats.md): data/kernel19.dat holds 19^4 = 130 321 doubles, data/kernel9.dat
 // 9^4 = 6 561, each an IEEE 754 binary64 in little-endian byte order, no header, in [a][b][x][y]
 // order with y fastest: the value at index ((a * n + b) * n + x) * n + y is the contribution of a
 // stone at (a, b) to the field at (x, y) (added for Black, subtracted for White).

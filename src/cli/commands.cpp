@@ -14,6 +14,7 @@ int cmdTable(const Args& args, Streams& io);
 int cmdModel(const Args& args, Streams& io);
 int cmdTree(const Args& args, Streams& io);
 int cmdSuggest(const Args& args, Streams& io);
+int cmdExportNpy(const Args& args, Streams& io);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
@@ -37,6 +38,8 @@ const std::vector<Command>& commands() {
        cmdTree},
       {"suggest", "suggest NTEK [--moves K]   rate the free points of game NTEK after K moves with RESUL/DT.dat",
        cmdSuggest},
+      {"export-npy", "export-npy TABLE_DIR OUT.npy   a saved table (nraRAZz.dat + DT.dat) as a NumPy array file",
+       cmdExportNpy},
   };
   return table;
 }

@@ -7,10 +7,6 @@ namespace gowb {
 
 namespace {
 
-// Neighbours in the order left, right, up, down.
-constexpr int NX[4] = {-1, 1, 0, 0};
-constexpr int NY[4] = {0, 0, -1, 1};
-
 int libertiesFor(GoBoard& b, int x, int y, int color) {
   b.libertyTally = 0;
   countLiberties(b, x, y, color);
@@ -26,8 +22,8 @@ int extensionValue(int newLibs, int minLibs) {
 
 bool fillsOwnEye(const GoBoard& b, int x, int y) {
   for (int d = 0; d < 4; ++d) {
-    const int qx = x + NX[d];
-    const int qy = y + NY[d];
+    const int qx = x + NEIGHBOUR_DX[d];
+    const int qy = y + NEIGHBOUR_DY[d];
     if (onBoard(qx, qy) && b.cells[qx][qy] != b.machineColor) return false;
   }
   return true;
@@ -46,8 +42,8 @@ Candidate bestExtension(GoBoard& b, EngineState& e, int x, int y, int minLibs) {
   Candidate result;
   e.groupMarks[x][y] = 1;
   for (int d = 0; d < 4; ++d) {
-    const int qx = x + NX[d];
-    const int qy = y + NY[d];
+    const int qx = x + NEIGHBOUR_DX[d];
+    const int qy = y + NEIGHBOUR_DY[d];
     if (!onBoard(qx, qy)) continue;
     Candidate candidate;
     bool have = false;
@@ -70,8 +66,8 @@ Candidate bestExtension(GoBoard& b, EngineState& e, int x, int y, int minLibs) {
 bool listLiberties(GoBoard& b, EngineState& e, int x, int y, int color, int wanted) {
   e.groupMarks[x][y] = 1;
   for (int d = 0; d < 4; ++d) {
-    const int qx = x + NX[d];
-    const int qy = y + NY[d];
+    const int qx = x + NEIGHBOUR_DX[d];
+    const int qy = y + NEIGHBOUR_DY[d];
     if (!onBoard(qx, qy)) continue;
     if (b.cells[qx][qy] == EMPTY && !(b.machineKo == Point{qx, qy})) {
       // A stale liberty map could ask for more entries than the list holds.

@@ -8,9 +8,6 @@ namespace gowb {
 
 namespace {
 
-constexpr int NX[4] = {-1, 1, 0, 0};
-constexpr int NY[4] = {0, 0, -1, 1};
-
 bool isStone(int cell) { return cell == BLACK || cell == WHITE; }
 
 // Visits the region of (x, y): points whose cell satisfies `inRegion`, joined through neighbours.
@@ -26,8 +23,8 @@ void walkRegion(const GoBoard& b, Grid& seen, int x, int y, InRegion inRegion, O
     const Point p = stack[--top];
     onPoint(p);
     for (int d = 0; d < 4; ++d) {
-      const int qx = p.x + NX[d];
-      const int qy = p.y + NY[d];
+      const int qx = p.x + NEIGHBOUR_DX[d];
+      const int qy = p.y + NEIGHBOUR_DY[d];
       if (!onBoard(qx, qy)) continue;
       if (!inRegion(b.cells[qx][qy])) {
         onBorder(b.cells[qx][qy]);
@@ -41,7 +38,7 @@ void walkRegion(const GoBoard& b, Grid& seen, int x, int y, InRegion inRegion, O
 
 // Colour of the nearest stone from (x, y) in direction d, or EMPTY when none lies that way.
 int nearestStone(const Grid& cells, int x, int y, int d) {
-  for (int qx = x + NX[d], qy = y + NY[d]; onBoard(qx, qy); qx += NX[d], qy += NY[d])
+  for (int qx = x + NEIGHBOUR_DX[d], qy = y + NEIGHBOUR_DY[d]; onBoard(qx, qy); qx += NEIGHBOUR_DX[d], qy += NEIGHBOUR_DY[d])
     if (isStone(cells[qx][qy])) return cells[qx][qy];
   return EMPTY;
 }

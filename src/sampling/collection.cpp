@@ -4,15 +4,12 @@
 
 #include "common/file_io.h"
 #include "board/sgf_readers.h"
+#include "common/folder_path.h"
 #include "common/text.h"
 
 namespace gowb {
 
 namespace {
-
-std::filesystem::path under(const SamplingState& s, const std::string& name) {
-  return s.folder.empty() ? std::filesystem::path(name) : s.folder / name;
-}
 
 // Steps 1 to 4 shared by both readers.
 CollectionRead prepare(BoardWorkbench& wb, const EngineReset& reset) {
@@ -32,7 +29,7 @@ std::string numberedGamePath(int numDir, int n) { return "BB/" + pad3(numDir) + 
 CollectionRead readMasterGame(const SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {
   CollectionRead r = prepare(wb, reset);
   r.path = masterGamePath(s.Ntek);
-  const FileRead bytes = readFile(under(s, r.path).string());
+  const FileRead bytes = readFile(under(s.folder, r.path).string());
   r.opened = bytes.ok();
   r.readError = bytes.error;
   LongSgfRead read = bytes ? readLongSgf(bytes.bytes, MASTER_WORD_BUFFER) : LongSgfRead{};
@@ -57,7 +54,7 @@ CollectionRead readNextMasterGame(SamplingState& s, BoardWorkbench& wb, const En
 CollectionRead readNumberedGame(const SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {
   CollectionRead r = prepare(wb, reset);
   r.path = numberedGamePath(s.NumDir, s.Ntek);
-  const FileRead bytes = readFile(under(s, r.path).string());
+  const FileRead bytes = readFile(under(s.folder, r.path).string());
   r.opened = bytes.ok();
   r.readError = bytes.error;
   CompactSgfOptions options;
@@ -77,7 +74,7 @@ NumResult numberFolder003(const SamplingState& s) {
   NumResult r;
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::directory_iterator it(under(s, "BB/003/p3"), ec);
+  fs::directory_iterator it(under(s.folder, "BB/003/p3"), ec);
   if (ec) return r;
   r.listed = true;
   for (; it != fs::directory_iterator() && r.examined < NUM_MAX_ENTRIES; it.increment(ec)) {
@@ -85,7 +82,7 @@ NumResult numberFolder003(const SamplingState& s) {
     r.examined += 1;
     const std::string name = it->path().filename().string();
     if (name.size() < 4 || name[name.size() - 4] != '.') continue;
-    const fs::path target = under(s, "BB/003/pp/" + pad2(r.numbered) + ".sgf");
+    const fs::path target = under(s.folder, "BB/003/pp/" + pad2(r.numbered) + ".sgf");
     r.numbered += 1;
     std::error_code copyError;
     if (fs::copy_file(it->path(), target, fs::copy_options::none, copyError)) r.copied += 1;

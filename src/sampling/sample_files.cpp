@@ -3,6 +3,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/folder_path.h"
 #include "common/text.h"
 #include "sampling/position_passes.h"
 
@@ -10,9 +11,6 @@ namespace gowb {
 
 namespace {
 
-std::filesystem::path under(const std::filesystem::path& folder, const std::string& name) {
-  return folder.empty() ? std::filesystem::path(name) : folder / name;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "common/folder_path.h"
 #include "common/text.h"
 #include "sampling/position_passes.h"
 
@@ -15,10 +16,6 @@ char colourLetterAt(const MoveList& moves, int n) {
   const long long at = static_cast<long long>(MOVE_RECORD_STRIDE) * n;
   return at >= 0 && at < static_cast<long long>(moves.moveText.size()) ? moves.moveText[static_cast<std::size_t>(at)]
                                                                         : '\0';
-}
-
-std::filesystem::path under(const SamplingState& s, const std::string& name) {
-  return s.folder.empty() ? std::filesystem::path(name) : s.folder / name;
 }
 
 }  // namespace
@@ -44,7 +41,7 @@ SamplingStep sampleOneMove(SamplingState& s, BoardWorkbench& wb) {
 
 bool showStoredSample(const SamplingState& s, BoardWorkbench& wb, int cls) {
   const std::string name = std::string(cls == 0 ? "go_0/" : "go_1/") + pad3(s.Ntek) + ".dat";
-  return showSampleRecord(under(s, name), s.iStek, wb.board.cells);
+  return showSampleRecord(under(s.folder, name), s.iStek, wb.board.cells);
 }
 
 TwentiethPosition loadTwentiethPosition(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/folder_path.h"
 #include "common/text.h"
 #include "sampling/sample_files.h"
 #include "tables/table_io.h"
@@ -47,13 +48,13 @@ bool appendOneGame(TablesState& s, int n, TablesView& v) {
   s.nCol = 723;
   s.nra = rowsInUse(s);
   const SamplePaths paths = masterSamplePaths(n);
-  const int won = countOf(tableio::under(s.folder, paths.go0u));
+  const int won = countOf(under(s.folder, paths.go0u));
   if (n >= 0 && n <= 2) v.winnerCounts[n] = std::to_string(won);
-  if (!appendRecords(s, tableio::under(s.folder, paths.go0), won, SAMPLE_BYTES, 1, s.NNN0, s.NNN1)) return false;
+  if (!appendRecords(s, under(s.folder, paths.go0), won, SAMPLE_BYTES, 1, s.NNN0, s.NNN1)) return false;
   if (s.halfOnly == 0) {
-    const int lost = countOf(tableio::under(s.folder, paths.go1u));
+    const int lost = countOf(under(s.folder, paths.go1u));
     if (n >= 0 && n <= 2) v.loserCounts[n] = std::to_string(lost);
-    if (!appendRecords(s, tableio::under(s.folder, paths.go1), lost, SAMPLE_BYTES, 0, s.NNN0, s.NNN1))
+    if (!appendRecords(s, under(s.folder, paths.go1), lost, SAMPLE_BYTES, 0, s.NNN0, s.NNN1))
       return false;
   }
   return true;
@@ -147,10 +148,10 @@ TablesView appendReducedFiles(TablesState& s) {
   v.listedRows = 0;
   s.nra = rowsInUse(s);
   const int bytes = columnsInUse(s) - 1;
-  bool room = appendRecords(s, tableio::under(s.folder, "g0/000.dat"), countOf(tableio::under(s.folder, "g0u/000.dat")),
+  bool room = appendRecords(s, under(s.folder, "g0/000.dat"), countOf(under(s.folder, "g0u/000.dat")),
                             bytes, 1, 0, 2147483647);
   if (room)
-    room = appendRecords(s, tableio::under(s.folder, "g1/000.dat"), countOf(tableio::under(s.folder, "g1u/000.dat")),
+    room = appendRecords(s, under(s.folder, "g1/000.dat"), countOf(under(s.folder, "g1u/000.dat")),
                          bytes, 0, 0, 2147483647);
   mergeView(v, listTable(s));
   showCounts(v, s);

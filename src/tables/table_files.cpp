@@ -27,6 +27,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/folder_path.h"
 #include "common/text.h"
 #include "tables/table_io.h"
 
@@ -48,7 +49,7 @@ TablesView failure(const std::string& message) {
 
 TablesView cannotWrite(const std::string& name) { return failure(name + " could not be written"); }
 
-std::filesystem::path at(const TablesState& s, const std::string& name) { return tableio::under(s.folder, name); }
+std::filesystem::path at(const TablesState& s, const std::string& name) { return under(s.folder, name); }
 
 }  // namespace
 
@@ -109,27 +110,29 @@ TablesView saveTable(const TablesState& s) {
   return v;
 }
 
-TablesView loadTable(TablesState& s) {
-  const std::optional<std::int32_t> nra = tableio::readCount(at(s, TABLE_SIZE_FILE));
-  tableio::Reader sizes(at(s, TABLE_SIZE_FILE));
+namespace {
+
+// Reads the saved table from the two files, naming them in its messages by `sizeName`, `rowsName`.
+TablesView loadTableFiles(TablesState& s, const std::filesystem::path& sizePath, const std::string& sizeName,
+                          const std::filesystem::path& rowsPath, const std::string& rowsName) {
+  const std::optional<std::int32_t> nra = tableio::readCount(sizePath);
+  tableio::Reader sizes(sizePath);
   char bytes[8];
-  if (!nra || !sizes.read(bytes, 8))
-    return failure(std::string(TABLE_SIZE_FILE) + " is missing or short; the table is unchanged");
+  if (!nra || !sizes.read(bytes, 8)) return failure(sizeName + " is missing or short; the table is unchanged");
   const std::int32_t rows = tableio::getInt32(bytes), nCol = tableio::getInt32(bytes + 4);
   if (rows < 0 || rows > NRAMAX || nCol < 1 || nCol > RAZMA)
-    return failure(std::string(TABLE_SIZE_FILE) + " announces " + std::to_string(rows) + " rows of " +
-                   std::to_string(nCol) + " columns, beyond NRAMAX or RAZMA; the table is unchanged");
-  const long long size = tableio::fileSize(at(s, TABLE_ROWS_FILE));
-  if (size < static_cast<long long>(rows) * RAZMA)
-    return failure(std::string(TABLE_ROWS_FILE) + " is missing or short; the table is unchanged");
-  tableio::Reader in(at(s, TABLE_ROWS_FILE));
+    return failure(sizeName + " announces " + std::to_string(rows) + " rows of " + std::to_string(nCol) +
+                   " columns, beyond NRAMAX or RAZMA; the table is unchanged");
+  const long long size = tableio::fileSize(rowsPath);
+  if (size < static_cast<long long>(rows) * RAZMA) return failure(rowsName + " is missing or short; the table is unchanged");
+  tableio::Reader in(rowsPath);
   std::vector<std::uint8_t> chunk(std::size_t(4096) * RAZMA);
   s.table.ensureRows(rows);
   TablesView v;
   for (int r = 0; r < rows;) {
     const int count = std::min(4096, rows - r);
     if (!in.read(chunk.data(), std::size_t(count) * RAZMA)) {
-      v = failure(std::string(TABLE_ROWS_FILE) + " could not be read past row " + std::to_string(r));
+      v = failure(rowsName + " could not be read past row " + std::to_string(r));
       break;
     }
     for (int k = 0; k < count; ++k, ++r) s.table.writeRowBytes(r, chunk.data() + std::size_t(k) * RAZMA);
@@ -139,6 +142,17 @@ TablesView loadTable(TablesState& s) {
   v.bits = std::to_string(s.nCol - 1);
   v.rows = std::to_string(s.nra);
   return v;
+}
+
+}  // namespace
+
+TablesView loadTable(TablesState& s) {
+  return loadTableFiles(s, at(s, TABLE_SIZE_FILE), TABLE_SIZE_FILE, at(s, TABLE_ROWS_FILE), TABLE_ROWS_FILE);
+}
+
+TablesView loadTableFrom(TablesState& s, const std::filesystem::path& dataFolder) {
+  const std::filesystem::path sizePath = dataFolder / "nraRAZz.dat", rowsPath = dataFolder / "DT.dat";
+  return loadTableFiles(s, sizePath, sizePath.string(), rowsPath, rowsPath.string());
 }
 
 TablesView writeTreeFiles(TablesState& s) {

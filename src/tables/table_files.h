@@ -5,6 +5,7 @@
 // missing, short or announces more than the capacities. Folders are not created here.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "tables/tables_state.h"
@@ -21,6 +22,9 @@ TablesView readModelFile(TablesState& s);  // model counts, shares and colPercen
 // "Wr DT" / "Re DT".
 TablesView saveTable(const TablesState& s);
 TablesView loadTable(TablesState& s);
+// The saved table of another folder: dataFolder/nraRAZz.dat + dataFolder/DT.dat (a TR/data folder),
+// with messages naming those paths.
+TablesView loadTableFrom(TablesState& s, const std::filesystem::path& dataFolder);
 
 // "WR +1 18": TR/l + NumTr + .dat (NLEV), TR/ + NumTr + .dat (codes and reserved block), NumTr + 1,
 // TR/NumTr.dat. When a tree file cannot be written NumTr stays and the status says so.

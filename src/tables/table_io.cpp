@@ -9,10 +9,6 @@
 
 namespace gowb::tableio {
 
-std::filesystem::path under(const std::filesystem::path& folder, const std::string& name) {
-  return folder.empty() ? std::filesystem::path(name) : folder / name;
-}
-
 std::optional<std::string> readWhole(const std::filesystem::path& path) {
   FileRead r = readFile(path.string());
   if (!r) return std::nullopt;

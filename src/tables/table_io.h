@@ -13,8 +13,6 @@
 
 namespace gowb::tableio {
 
-std::filesystem::path under(const std::filesystem::path& folder, const std::string& name);
-
 // The whole file, or nothing when it cannot be opened or read.
 std::optional<std::string> readWhole(const std::filesystem::path& path);
 
