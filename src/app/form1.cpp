@@ -37,11 +37,11 @@ TForm1::TForm1(ProgramState& state, TForm2* form2, TForm3* form3) : st(state), F
   buildMenu();
   buildControls();
   buildHidden();
-  buildHiddenButtons();
+  hidden = new HiddenResearchPanel(Panel1, st.wb, st.rng, [this] { Button2Click(); }, [this] { Button4Click(); });
   buildSampling();
   client()->onPaint = [this] { FormPaint(); };
   wireMoveList();
-  wireEngine();
+  game = new ComputerGamePanel(Panel1, GameParts{st.wb, st.engine, st.game, st.rng, st.clockSeconds, st.engineTrace}, *this);
   onShow = [this] { FormShow(); };
 }
 
@@ -79,12 +79,12 @@ void TForm1::buildMenu() {
   N9x9Board1 = tk::addItem(Tools1, "9  x 9 Board", [this] { N9x9Board1Click(); }, true, st.wb.board9Checked);
 
   Compwork1 = bar->addMenu("Comp. work");
-  Startgame1 = tk::addItem(Compwork1, "Start game", [this] { Startgame1Click(); });
+  Startgame1 = tk::addItem(Compwork1, "Start game", [this] { game->Startgame1Click(); });
   Compwork1->addSeparator();
-  Stopgame1 = tk::addItem(Compwork1, "Stop game", [this] { Stopgame1Click(); });
-  Resumegame1 = tk::addItem(Compwork1, "Resume game", [this] { Resumegame1Click(); });
-  t151 = tk::addItem(Compwork1, "t *=1.5", [this] { t151Click(); });
-  t21 = tk::addItem(Compwork1, "t /=1.5", [this] { t21Click(); });
+  Stopgame1 = tk::addItem(Compwork1, "Stop game", [this] { game->Stopgame1Click(); });
+  Resumegame1 = tk::addItem(Compwork1, "Resume game", [this] { game->Resumegame1Click(); });
+  t151 = tk::addItem(Compwork1, "t *=1.5", [this] { game->t151Click(); });
+  t21 = tk::addItem(Compwork1, "t /=1.5", [this] { game->t21Click(); });
 
   KVworks1 = bar->addMenu("K.V. works");
   IsKVworks1 = tk::addItem(KVworks1, "Is K.V. works", noAction, true, st.wb.kvWorksChecked);
@@ -288,6 +288,12 @@ void TForm1::Notpaint1Click() {
 }
 
 void TForm1::RadioGroup1Click() { Button2Click(); }
+
+void TForm1::clearMoveList() { RichEdit1->clearLines(); }
+
+void TForm1::addMoveLine(const QString& line) { RichEdit1->addLine(line); }
+
+void TForm1::showMovePosition(const QString& text) { Edit6->setText(text); }
 
 void TForm1::FormShow() { Form3->ShowModal(); }
 

@@ -78,7 +78,7 @@ void TForm1::applyEdit(const EditResult& r) {
   if (r.startGame) {
     // A read's preparation begins with the start-game reset, which the core can only ask for
     // after it has done the rest: run the reset now, then the rest once more on top of it.
-    startGameReset();
+    game->startGameReset();
     EditResult rest = prepareGameRead(st.wb);
     rest.startGame = false;
     applyEdit(rest);
@@ -124,7 +124,7 @@ void TForm1::applyEdit(const EditResult& r) {
       c.Ellipse(m.left, m.top, m.right, m.bottom);
     }
   }
-  if (r.computerReply) computerReply();
+  if (r.computerReply) game->computerReply();
   if (r.recordFrame) recordFrame();
   if (r.refreshRowLetters) nudgeImage1();
 }

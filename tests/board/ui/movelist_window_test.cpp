@@ -203,31 +203,32 @@ void MoveListWindowTest::boardSizeItemsKeepOneCheckMark() {
 
 void MoveListWindowTest::hiddenButtonsCaptureAndSetColours() {
   TForm1& f = form();
-  for (QWidget* w : std::initializer_list<QWidget*>{f.Button1, f.Button3, f.Button15, f.Button16, f.Button18,
-                                                   f.Button19, f.Button29, f.Button36, f.UpDown1, f.UpDown2})
+  const HiddenResearchPanel& h = *f.hidden;
+  for (QWidget* w : std::initializer_list<QWidget*>{h.Button1, h.Button3, h.Button15, h.Button16, h.Button18,
+                                                   h.Button19, h.Button29, h.Button36, h.UpDown1, h.UpDown2})
     QVERIFY(w->isHidden());
 
   // "16" removes only Black stones without liberties; "15" removes the white one.
   state->wb.board.cells[0][0] = WHITE;
   state->wb.board.cells[1][0] = BLACK;
   state->wb.board.cells[0][1] = BLACK;
-  f.Button16->click();
+  f.hidden->Button16->click();
   QCOMPARE(state->wb.board.cells[0][0], WHITE);
-  f.Button15->click();
+  f.hidden->Button15->click();
   QCOMPARE(state->wb.board.cells[0][0], EMPTY);
   QCOMPARE(f.canvas().Pixel(11 + 5, 11 + 5), 0xDFA23Fu);  // redrawn: the point is wood again
 
   state->wb.blackToMove = 0;
-  f.Button36->click();
+  f.hidden->Button36->click();
   QCOMPARE(state->wb.board.machineColor, int(WHITE));
   QCOMPARE(state->wb.board.playerColor, int(BLACK));
 
-  f.UpDown1->setValue(-12);
+  f.hidden->UpDown1->setValue(-12);
   QCOMPARE(state->wb.skew, -12);
-  f.UpDown2->setValue(30);
+  f.hidden->UpDown2->setValue(30);
   QCOMPARE(state->wb.spare, 30);
 
-  f.Button3->click();
+  f.hidden->Button3->click();
   for (int x = 0; x < 19; ++x)
     for (int y = 0; y < 19; ++y) QVERIFY(state->wb.board.cells[x][y] <= BLACK);
 }
