@@ -132,19 +132,7 @@ void TForm1::buildControls() {
   Button2 = tk::makeButton(c, "Redraw", 72, 8, 73, 25, [this] { Button2Click(); });
   Button40 = tk::makeButton(c, "Rdr qq 40", 16, 40, 65, 25);
   Button6 = tk::makeButton(c, "Write SGF", 80, 40, 97, 25);
-  Button9 = tk::makeButton(c, "+1", 552, 8, 33, 25);
-  Button8 = tk::makeButton(c, "b", 536, 40, 49, 33);
-  {
-    QFont f("Symbol", 10);
-    f.setBold(true);
-    f.setItalic(true);
-    Button8->setFont(f);
-  }
-  Button11 = tk::makeButton(c, "+", 536, 72, 25, 25);
-  Button12 = tk::makeButton(c, "-", 560, 72, 25, 25);
-  Button10 = tk::makeButton(c, "||", 504, 56, 33, 25);
-  Button10->setFont(boldFont(11));
-  Button10->setEnabled(false);
+  replay = new ReplayPanel(c, st.wb, st.replay, *this);
 
   QLabel** plusLabels[5] = {&Label13, &Label14, &Label15, &Label16, &Label17};
   for (int i = 0; i < 5; ++i) {

@@ -17,6 +17,7 @@
 #include "sampling/batch_driver.h"
 #include "board/ui/board_painter.h"
 #include "board/ui/hidden_research_panel.h"
+#include "board/ui/replay_panel.h"
 #include "engine/ui/computer_game_panel.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -53,7 +54,7 @@ class TForm1 : public tk::Form, public BoardSurface {
   QAction* Num1;
 
   // ---- visible controls (client pixels) ----
-  QPushButton *Button20, *Button2, *Button40, *Button6, *Button9, *Button8, *Button11, *Button12, *Button10;
+  QPushButton *Button20, *Button2, *Button40, *Button6;
   QLabel *Label13, *Label14, *Label15, *Label16, *Label17;
   QLabel *Label20, *Label21, *Label27, *Label11, *Label8, *Label22, *Label1;
   tk::NumEdit* Edit6;
@@ -83,8 +84,7 @@ class TForm1 : public tk::Form, public BoardSurface {
   // the workbench state: st.wb.toolX ...).
   int editXB = 0, editYB = 0;
 
-  // ---- mouse editing, the move list and replay (board/ui/form1_movelist.cpp) ----
-  tk::Timer* Timer1 = nullptr;  // replay, 200 ms, disabled at start
+  // ---- mouse editing and the move list (board/ui/form1_movelist.cpp) ----
   void FormMouseDown(Qt::MouseButton button, int x, int y);
   void FormMouseMove(int x, int y);
   void N19x19Board1Click();
@@ -103,16 +103,11 @@ class TForm1 : public tk::Form, public BoardSurface {
   void ReadSGF1Click();
   void Button45Click();
   void Button6Click();
-  void Button9Click();
-  void Button8Click();
-  void Button10Click();
-  void Button11Click();
-  void Button12Click();
-  void Timer1Timer();
 
   // ---- the panels ----
   HiddenResearchPanel* hidden = nullptr;  // hidden research buttons of the board
   ComputerGamePanel* game = nullptr;       // the game against the computer
+  ReplayPanel* replay = nullptr;           // replay of the move list, Timer1
 
   // ---- board drawing ----
   void Button2Click();  // the redraw routine
@@ -170,6 +165,8 @@ class TForm1 : public tk::Form, public BoardSurface {
   void addMoveLine(const QString& line) override;
   void showMovePosition(const QString& text) override;
   void selectBoard19() override { N19x19Board1Click(); }
+  void highlightMove(const ReplayStep& s) override;
+  void refreshRowLetters() override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -181,8 +178,6 @@ class TForm1 : public tk::Form, public BoardSurface {
   void wireMoveList();                    // connects the handlers of the move-list commands
   void applyEdit(const EditResult& r);    // does what an editing command asks of the window
   void showMenuChecks();                  // the menu items mirror the check marks of the state
-  void syncTimer1();                      // Timer1 and the pause button from `replay`
-  void applyReplayStep(const ReplayStep& s);  // highlight, redraws, Edit6 of one replay step
   void nudgeImage1();                     // moves Image1 one pixel and back (it repaints)
   void recordFrame();                     // the frame recording step: does nothing
   // Position sampling: what a reader, a step or a driver command asks the window to show.

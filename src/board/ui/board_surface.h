@@ -1,9 +1,11 @@
 // What the main window's panels may ask of the board and its move list: a redraw, the turn
-// indicator, the move list's lines and the move position edit. The window implements it and
+// indicator, the move list's lines and highlight, the move position edit and the row letters. The window implements it and
 // hands it to the panels, which thus never reach into the window or into each other.
 #pragma once
 
 #include <QString>
+
+#include "board/replay.h"
 
 namespace gowb {
 
@@ -16,6 +18,8 @@ class BoardSurface {
   virtual void addMoveLine(const QString& line) = 0;
   virtual void showMovePosition(const QString& text) = 0;     // the move position edit
   virtual void selectBoard19() = 0;                           // the "19 x 19 Board" command
+  virtual void highlightMove(const ReplayStep& s) = 0;        // the step's move in the move list
+  virtual void refreshRowLetters() = 0;                       // shows the row letters, repainted
 };
 
 }  // namespace gowb

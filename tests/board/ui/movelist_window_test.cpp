@@ -104,7 +104,7 @@ void MoveListWindowTest::writeThenReadRestoresTheLinesAndReplayShowsThem() {
   QCOMPARE(state->wb.moves.moveCount, 3);
   QCOMPARE(state->wb.board.cells[15][3], EMPTY);
 
-  f.Button9->click();
+  f.replay->Button9->click();
   QCOMPARE(f.Edit6->text(), QString("0"));
   QCOMPARE(f.RichEdit1->selStart(), 0);  // characters 0 .. 6: the record and its line end
   QCOMPARE(f.RichEdit1->selLength(), 7);
@@ -116,7 +116,7 @@ void MoveListWindowTest::writeThenReadRestoresTheLinesAndReplayShowsThem() {
   QCOMPARE(f.canvas().Pixel(15 * 22 + 11 + 5, 3 * 22 + 11 + 5), 0x000000u);
   QCOMPARE(f.canvas().Pixel(473, 19), 0xFFFFFFu);
 
-  f.Button9->click();
+  f.replay->Button9->click();
   QCOMPARE(f.Edit6->text(), QString("1"));
   QCOMPARE(f.RichEdit1->colorAt(0), QColor(Qt::black));
   QVERIFY(!f.RichEdit1->boldAt(0));
@@ -124,7 +124,7 @@ void MoveListWindowTest::writeThenReadRestoresTheLinesAndReplayShowsThem() {
   QCOMPARE(f.canvas().Pixel(3 * 22 + 11 + 5, 15 * 22 + 11 + 5), 0xFFFFFFu);
 
   f.Edit6->setText("0");  // typing a position: the next step shows that move + 1
-  f.Button9->click();
+  f.replay->Button9->click();
   QCOMPARE(f.Edit6->text(), QString("1"));
 }
 
@@ -137,27 +137,27 @@ void MoveListWindowTest::automaticReplayStopsAndIntervalsScale() {
   QVERIFY(writeFileBytes(path.toStdString(), text));
   seam->openAnswers.push_back(path);
   f.Button33->click();
-  QVERIFY(!f.Button10->isEnabled());
-  f.Button8->click();
-  QVERIFY(f.Timer1->enabled());
-  QVERIFY(f.Button10->isEnabled());
+  QVERIFY(!f.replay->Button10->isEnabled());
+  f.replay->Button8->click();
+  QVERIFY(f.replay->Timer1->enabled());
+  QVERIFY(f.replay->Button10->isEnabled());
   int ticks = 0;
-  while (f.Timer1->enabled() && ticks < 100) {
-    f.Timer1->fire();
+  while (f.replay->Timer1->enabled() && ticks < 100) {
+    f.replay->Timer1->fire();
     ++ticks;
   }
   QCOMPARE(ticks, 8);
   QCOMPARE(f.Edit6->text(), QString("7"));
-  QVERIFY(!f.Button10->isEnabled());
+  QVERIFY(!f.replay->Button10->isEnabled());
 
   QList<int> intervals;
   for (int i = 0; i < 3; ++i) {
-    f.Button11->click();
-    intervals << f.Timer1->interval();
+    f.replay->Button11->click();
+    intervals << f.replay->Timer1->interval();
   }
   QCOMPARE(intervals, QList<int>({300, 450, 675}));
-  f.Button12->click();
-  QCOMPARE(f.Timer1->interval(), 450);
+  f.replay->Button12->click();
+  QCOMPARE(f.replay->Timer1->interval(), 450);
 }
 
 void MoveListWindowTest::readGo4goShowsTheWarningForAMissingResult() {
