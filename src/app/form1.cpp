@@ -37,11 +37,11 @@ TForm1::TForm1(ProgramState& state, TForm2* form2, TForm3* form3) : st(state), F
   buildMenu();
   buildControls();
   buildHidden();
-  buildHiddenButtons();
+  hidden = new HiddenResearchPanel(Panel1, st.wb, st.rng, [this] { Button2Click(); }, [this] { Button4Click(); });
   buildSampling();
   client()->onPaint = [this] { FormPaint(); };
   wireMoveList();
-  wireEngine();
+  game = new ComputerGamePanel(Panel1, GameParts{st.wb, st.engine, st.game, st.rng, st.clockSeconds, st.engineTrace}, *this);
   onShow = [this] { FormShow(); };
 }
 
@@ -79,12 +79,12 @@ void TForm1::buildMenu() {
   N9x9Board1 = tk::addItem(Tools1, "9  x 9 Board", [this] { N9x9Board1Click(); }, true, st.wb.board9Checked);
 
   Compwork1 = bar->addMenu("Comp. work");
-  Startgame1 = tk::addItem(Compwork1, "Start game", [this] { Startgame1Click(); });
+  Startgame1 = tk::addItem(Compwork1, "Start game", [this] { game->Startgame1Click(); });
   Compwork1->addSeparator();
-  Stopgame1 = tk::addItem(Compwork1, "Stop game", [this] { Stopgame1Click(); });
-  Resumegame1 = tk::addItem(Compwork1, "Resume game", [this] { Resumegame1Click(); });
-  t151 = tk::addItem(Compwork1, "t *=1.5", [this] { t151Click(); });
-  t21 = tk::addItem(Compwork1, "t /=1.5", [this] { t21Click(); });
+  Stopgame1 = tk::addItem(Compwork1, "Stop game", [this] { game->Stopgame1Click(); });
+  Resumegame1 = tk::addItem(Compwork1, "Resume game", [this] { game->Resumegame1Click(); });
+  t151 = tk::addItem(Compwork1, "t *=1.5", [this] { game->t151Click(); });
+  t21 = tk::addItem(Compwork1, "t /=1.5", [this] { game->t21Click(); });
 
   KVworks1 = bar->addMenu("K.V. works");
   IsKVworks1 = tk::addItem(KVworks1, "Is K.V. works", noAction, true, st.wb.kvWorksChecked);
@@ -132,19 +132,7 @@ void TForm1::buildControls() {
   Button2 = tk::makeButton(c, "Redraw", 72, 8, 73, 25, [this] { Button2Click(); });
   Button40 = tk::makeButton(c, "Rdr qq 40", 16, 40, 65, 25);
   Button6 = tk::makeButton(c, "Write SGF", 80, 40, 97, 25);
-  Button9 = tk::makeButton(c, "+1", 552, 8, 33, 25);
-  Button8 = tk::makeButton(c, "b", 536, 40, 49, 33);
-  {
-    QFont f("Symbol", 10);
-    f.setBold(true);
-    f.setItalic(true);
-    Button8->setFont(f);
-  }
-  Button11 = tk::makeButton(c, "+", 536, 72, 25, 25);
-  Button12 = tk::makeButton(c, "-", 560, 72, 25, 25);
-  Button10 = tk::makeButton(c, "||", 504, 56, 33, 25);
-  Button10->setFont(boldFont(11));
-  Button10->setEnabled(false);
+  replay = new ReplayPanel(c, st.wb, st.replay, *this);
 
   QLabel** plusLabels[5] = {&Label13, &Label14, &Label15, &Label16, &Label17};
   for (int i = 0; i < 5; ++i) {
@@ -288,6 +276,12 @@ void TForm1::Notpaint1Click() {
 }
 
 void TForm1::RadioGroup1Click() { Button2Click(); }
+
+void TForm1::clearMoveList() { RichEdit1->clearLines(); }
+
+void TForm1::addMoveLine(const QString& line) { RichEdit1->addLine(line); }
+
+void TForm1::showMovePosition(const QString& text) { Edit6->setText(text); }
 
 void TForm1::FormShow() { Form3->ShowModal(); }
 

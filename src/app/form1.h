@@ -16,6 +16,9 @@
 #include "board/replay.h"
 #include "sampling/batch_driver.h"
 #include "board/ui/board_painter.h"
+#include "board/ui/hidden_research_panel.h"
+#include "board/ui/replay_panel.h"
+#include "engine/ui/computer_game_panel.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/rich_edit.h"
@@ -25,7 +28,7 @@ namespace gowb {
 class TForm2;
 class TForm3;
 
-class TForm1 : public tk::Form {
+class TForm1 : public tk::Form, public BoardSurface {
   Q_OBJECT
  public:
   TForm1(ProgramState& state, TForm2* form2, TForm3* form3);
@@ -51,7 +54,7 @@ class TForm1 : public tk::Form {
   QAction* Num1;
 
   // ---- visible controls (client pixels) ----
-  QPushButton *Button20, *Button2, *Button40, *Button6, *Button9, *Button8, *Button11, *Button12, *Button10;
+  QPushButton *Button20, *Button2, *Button40, *Button6;
   QLabel *Label13, *Label14, *Label15, *Label16, *Label17;
   QLabel *Label20, *Label21, *Label27, *Label11, *Label8, *Label22, *Label1;
   tk::NumEdit* Edit6;
@@ -81,8 +84,7 @@ class TForm1 : public tk::Form {
   // the workbench state: st.wb.toolX ...).
   int editXB = 0, editYB = 0;
 
-  // ---- mouse editing, the move list and replay (board/ui/form1_movelist.cpp) ----
-  tk::Timer* Timer1 = nullptr;  // replay, 200 ms, disabled at start
+  // ---- mouse editing and the move list (board/ui/form1_movelist.cpp) ----
   void FormMouseDown(Qt::MouseButton button, int x, int y);
   void FormMouseMove(int x, int y);
   void N19x19Board1Click();
@@ -101,47 +103,11 @@ class TForm1 : public tk::Form {
   void ReadSGF1Click();
   void Button45Click();
   void Button6Click();
-  void Button9Click();
-  void Button8Click();
-  void Button10Click();
-  void Button11Click();
-  void Button12Click();
-  void Timer1Timer();
 
-  // ---- the game against the computer (engine/ui/form1_engine.cpp) ----
-  tk::Timer* Timer2 = nullptr;  // engine self-play, 250 ms, disabled at start
-  QGroupBox* GameGroup = nullptr;  // "Game width comp'", hidden in Panel1
-  QPushButton *Button34 = nullptr, *Button17 = nullptr, *Button22 = nullptr, *Button23 = nullptr,
-              *Button25 = nullptr, *Button35 = nullptr;
-  void Startgame1Click();
-  void Stopgame1Click();
-  void Resumegame1Click();
-  void t151Click();
-  void t21Click();
-  void Timer2Timer();
-  void Button25Click();  // engine reset
-  void Button22Click();  // pass record
-  void Button34Click();  // the user-against-engine switch
-  void Button35Click();  // the engine's answer to the user's move
-  void Button17Click();  // end-of-game count on the console
-  void Button23Click();
-
-  // ---- hidden research buttons of the board (board/ui/form1_hidden.cpp) ----
-  QPushButton *Button1 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *Button15 = nullptr,
-              *Button16 = nullptr, *Button18 = nullptr, *Button19 = nullptr, *Button29 = nullptr,
-              *Button36 = nullptr;
-  QSpinBox *UpDown1 = nullptr, *UpDown2 = nullptr;
-  void buildHiddenButtons();
-  void Button1Click();   // "(main) 1": nothing
-  void Button3Click();   // "Rand p[][] 3": random cells, redraw
-  void Button15Click();  // captures of White, redraw
-  void Button16Click();  // captures of Black, redraw
-  void Button18Click();  // two probe values in the influence field
-  void Button19Click();  // the 9 × 9 kernel of B2 into the field
-  void Button29Click();  // "Det B/W": nothing
-  void Button36Click();  // setEngineColors
-  void UpDown1Click();   // skew := position, redraw
-  void UpDown2Click();   // spare := position, redraw
+  // ---- the panels ----
+  HiddenResearchPanel* hidden = nullptr;  // hidden research buttons of the board
+  ComputerGamePanel* game = nullptr;       // the game against the computer
+  ReplayPanel* replay = nullptr;           // replay of the move list, Timer1
 
   // ---- board drawing ----
   void Button2Click();  // the redraw routine
@@ -192,6 +158,16 @@ class TForm1 : public tk::Form {
   void Button40Click();
   void Button26Click();
 
+  // ---- the board surface the panels draw on ----
+  void redraw() override { Button2Click(); }
+  void showTurn() override { Button4Click(); }
+  void clearMoveList() override;
+  void addMoveLine(const QString& line) override;
+  void showMovePosition(const QString& text) override;
+  void selectBoard19() override { N19x19Board1Click(); }
+  void highlightMove(const ReplayStep& s) override;
+  void refreshRowLetters() override;
+
  protected:
   void closeEvent(QCloseEvent* e) override;
 
@@ -200,16 +176,10 @@ class TForm1 : public tk::Form {
   void buildControls();
   void buildHidden();
   void wireMoveList();                    // connects the handlers of the move-list commands
-  void wireEngine();                      // Timer2, the hidden game controls and their handlers
-  void applyGameStep(const GameStep& s);  // redraw, Edit6, move list line, Timer2 after a step
   void applyEdit(const EditResult& r);    // does what an editing command asks of the window
   void showMenuChecks();                  // the menu items mirror the check marks of the state
-  void syncTimer1();                      // Timer1 and the pause button from `replay`
-  void applyReplayStep(const ReplayStep& s);  // highlight, redraws, Edit6 of one replay step
   void nudgeImage1();                     // moves Image1 one pixel and back (it repaints)
-  void computerReply();                   // the computer's reply to a move (Button35Click)
   void recordFrame();                     // the frame recording step: does nothing
-  void startGameReset();                  // "Start game", then Timer2 off and Button34 "STOP"
   // Position sampling: what a reader, a step or a driver command asks the window to show.
   void showCollectionRead(const CollectionRead& r);
   void showSamplingStep(const SamplingStep& step);

@@ -41,13 +41,7 @@ void TForm1::wireMoveList() {
   tk::onClick(Button5, [this] { Button5Click(); });
   tk::onClick(Button45, [this] { Button45Click(); });
   tk::onClick(Button6, [this] { Button6Click(); });
-  tk::onClick(Button9, [this] { Button9Click(); });
-  tk::onClick(Button8, [this] { Button8Click(); });
-  tk::onClick(Button10, [this] { Button10Click(); });
-  tk::onClick(Button11, [this] { Button11Click(); });
-  tk::onClick(Button12, [this] { Button12Click(); });
-  Timer1 = new tk::Timer(this, st.replay.interval, [this] { Timer1Timer(); });
-  syncTimer1();
+  replay->wire();
 }
 
 void TForm1::showMenuChecks() {
@@ -58,12 +52,6 @@ void TForm1::showMenuChecks() {
   Notpaint1->setChecked(st.wb.notPaintChecked);
   IsKVworks1->setChecked(st.wb.kvWorksChecked);
   POK1231->setChecked(st.sampling.pok123Checked);
-}
-
-void TForm1::syncTimer1() {
-  Timer1->setInterval(st.replay.interval);
-  Timer1->setEnabled(st.replay.enabled);
-  Button10->setEnabled(st.replay.pauseEnabled);
 }
 
 void TForm1::nudgeImage1() {
@@ -78,7 +66,7 @@ void TForm1::applyEdit(const EditResult& r) {
   if (r.startGame) {
     // A read's preparation begins with the start-game reset, which the core can only ask for
     // after it has done the rest: run the reset now, then the rest once more on top of it.
-    startGameReset();
+    game->startGameReset();
     EditResult rest = prepareGameRead(st.wb);
     rest.startGame = false;
     applyEdit(rest);
@@ -124,9 +112,24 @@ void TForm1::applyEdit(const EditResult& r) {
       c.Ellipse(m.left, m.top, m.right, m.bottom);
     }
   }
-  if (r.computerReply) computerReply();
+  if (r.computerReply) game->computerReply();
   if (r.recordFrame) recordFrame();
   if (r.refreshRowLetters) nudgeImage1();
+}
+
+void TForm1::highlightMove(const ReplayStep& s) {
+  if (s.unhighlightSelection) {
+    RichEdit1->setSelColor(Qt::black);
+    RichEdit1->setSelBold(false);
+  }
+  RichEdit1->select(s.highlightStart, s.highlightLength);
+  RichEdit1->setSelColor(Qt::red);
+  RichEdit1->setSelBold(true);
+}
+
+void TForm1::refreshRowLetters() {
+  Image1->show();
+  nudgeImage1();
 }
 
 void TForm1::FormMouseDown(Qt::MouseButton button, int x, int y) {
@@ -208,52 +211,6 @@ void TForm1::Button6Click() {
   // Written beside the old file and renamed over it: a failed write keeps the old file.
   if (FileStatus s = writeFileAtomic(path->toStdString(), writeRtf(fromQt(RichEdit1->lines()))); !s)
     throw std::runtime_error("Cannot create file \"" + path->toStdString() + "\"\n" + s.error);
-}
-
-void TForm1::Button9Click() { applyReplayStep(gowb::replayNextMove(st.wb)); }
-
-void TForm1::applyReplayStep(const ReplayStep& s) {
-  if (s.unhighlightSelection) {
-    RichEdit1->setSelColor(Qt::black);
-    RichEdit1->setSelBold(false);
-  }
-  RichEdit1->select(s.highlightStart, s.highlightLength);
-  RichEdit1->setSelColor(Qt::red);
-  RichEdit1->setSelBold(true);
-  Button2Click();
-  Edit6->setText(QString::fromStdString(s.movePositionText));
-  // The area evaluation (Button37Click, Button38Click) runs here once it exists.
-  Button2Click();
-}
-
-void TForm1::Button8Click() {
-  gowb::startReplay(st.replay);
-  syncTimer1();
-}
-
-void TForm1::Button10Click() {
-  gowb::toggleReplayPause(st.replay);
-  syncTimer1();
-}
-
-void TForm1::Button11Click() {
-  gowb::slowDownReplay(st.replay);
-  syncTimer1();
-}
-
-void TForm1::Button12Click() {
-  gowb::speedUpReplay(st.replay);
-  syncTimer1();
-}
-
-void TForm1::Timer1Timer() {
-  const ReplayTick t = gowb::replayTick(st.wb, st.replay);
-  syncTimer1();
-  applyReplayStep(t.step);
-  if (t.refreshRowLetters) {
-    Image1->show();
-    nudgeImage1();
-  }
 }
 
 }  // namespace gowb

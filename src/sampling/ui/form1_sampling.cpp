@@ -42,7 +42,7 @@ void TForm1::buildSampling() {
   Timer4 = new tk::Timer(this, 10, [this] { Timer4Timer(); });
 
   // Every collection reader first runs the computer opponent's "Start game" reset.
-  samplingEngineReset = [this](BoardWorkbench&) { startGameReset(); };
+  samplingEngineReset = [this](BoardWorkbench&) { game->startGameReset(); };
 
   tk::onClick(Button13, [this] { Button13Click(); });
   tk::onClick(Button42, [this] { Button42Click(); });

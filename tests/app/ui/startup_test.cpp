@@ -121,11 +121,11 @@ void StartupTest::visibleControlsAtTheirPlaces() {
       {f.Button2, {72, 8, 73, 25}, "Redraw"},
       {f.Button40, {16, 40, 65, 25}, "Rdr qq 40"},
       {f.Button6, {80, 40, 97, 25}, "Write SGF"},
-      {f.Button9, {552, 8, 33, 25}, "+1"},
-      {f.Button8, {536, 40, 49, 33}, "b"},
-      {f.Button11, {536, 72, 25, 25}, "+"},
-      {f.Button12, {560, 72, 25, 25}, "-"},
-      {f.Button10, {504, 56, 33, 25}, "||"},
+      {f.replay->Button9, {552, 8, 33, 25}, "+1"},
+      {f.replay->Button8, {536, 40, 49, 33}, "b"},
+      {f.replay->Button11, {536, 72, 25, 25}, "+"},
+      {f.replay->Button12, {560, 72, 25, 25}, "-"},
+      {f.replay->Button10, {504, 56, 33, 25}, "||"},
       {f.RichEdit1, {592, 0, 73, 273}, ""},
       {f.Image1, {592, 0, 25, 265}, ""},
       {f.GroupBox3, {680, 24, 193, 113}, "Read to RichEdit"},
@@ -141,7 +141,7 @@ void StartupTest::visibleControlsAtTheirPlaces() {
     if (auto* b = qobject_cast<QPushButton*>(c.w)) QCOMPARE(b->text(), c.caption);
     if (auto* g = qobject_cast<QGroupBox*>(c.w)) QCOMPARE(g->title(), c.caption);
   }
-  QVERIFY(!f.Button10->isEnabled());
+  QVERIFY(!f.replay->Button10->isEnabled());
   QCOMPARE(f.Edit6->text(), QString("-1"));
   QCOMPARE(state->wb.movePosition, -1);
   QCOMPARE(f.Label21->text(), QString("0"));

@@ -104,7 +104,7 @@ void MoveListWindowTest::writeThenReadRestoresTheLinesAndReplayShowsThem() {
   QCOMPARE(state->wb.moves.moveCount, 3);
   QCOMPARE(state->wb.board.cells[15][3], EMPTY);
 
-  f.Button9->click();
+  f.replay->Button9->click();
   QCOMPARE(f.Edit6->text(), QString("0"));
   QCOMPARE(f.RichEdit1->selStart(), 0);  // characters 0 .. 6: the record and its line end
   QCOMPARE(f.RichEdit1->selLength(), 7);
@@ -116,7 +116,7 @@ void MoveListWindowTest::writeThenReadRestoresTheLinesAndReplayShowsThem() {
   QCOMPARE(f.canvas().Pixel(15 * 22 + 11 + 5, 3 * 22 + 11 + 5), 0x000000u);
   QCOMPARE(f.canvas().Pixel(473, 19), 0xFFFFFFu);
 
-  f.Button9->click();
+  f.replay->Button9->click();
   QCOMPARE(f.Edit6->text(), QString("1"));
   QCOMPARE(f.RichEdit1->colorAt(0), QColor(Qt::black));
   QVERIFY(!f.RichEdit1->boldAt(0));
@@ -124,7 +124,7 @@ void MoveListWindowTest::writeThenReadRestoresTheLinesAndReplayShowsThem() {
   QCOMPARE(f.canvas().Pixel(3 * 22 + 11 + 5, 15 * 22 + 11 + 5), 0xFFFFFFu);
 
   f.Edit6->setText("0");  // typing a position: the next step shows that move + 1
-  f.Button9->click();
+  f.replay->Button9->click();
   QCOMPARE(f.Edit6->text(), QString("1"));
 }
 
@@ -137,27 +137,27 @@ void MoveListWindowTest::automaticReplayStopsAndIntervalsScale() {
   QVERIFY(writeFileAtomic(path.toStdString(), text).ok());
   seam->openAnswers.push_back(path);
   f.Button33->click();
-  QVERIFY(!f.Button10->isEnabled());
-  f.Button8->click();
-  QVERIFY(f.Timer1->enabled());
-  QVERIFY(f.Button10->isEnabled());
+  QVERIFY(!f.replay->Button10->isEnabled());
+  f.replay->Button8->click();
+  QVERIFY(f.replay->Timer1->enabled());
+  QVERIFY(f.replay->Button10->isEnabled());
   int ticks = 0;
-  while (f.Timer1->enabled() && ticks < 100) {
-    f.Timer1->fire();
+  while (f.replay->Timer1->enabled() && ticks < 100) {
+    f.replay->Timer1->fire();
     ++ticks;
   }
   QCOMPARE(ticks, 8);
   QCOMPARE(f.Edit6->text(), QString("7"));
-  QVERIFY(!f.Button10->isEnabled());
+  QVERIFY(!f.replay->Button10->isEnabled());
 
   QList<int> intervals;
   for (int i = 0; i < 3; ++i) {
-    f.Button11->click();
-    intervals << f.Timer1->interval();
+    f.replay->Button11->click();
+    intervals << f.replay->Timer1->interval();
   }
   QCOMPARE(intervals, QList<int>({300, 450, 675}));
-  f.Button12->click();
-  QCOMPARE(f.Timer1->interval(), 450);
+  f.replay->Button12->click();
+  QCOMPARE(f.replay->Timer1->interval(), 450);
 }
 
 void MoveListWindowTest::readGo4goShowsTheWarningForAMissingResult() {
@@ -203,31 +203,32 @@ void MoveListWindowTest::boardSizeItemsKeepOneCheckMark() {
 
 void MoveListWindowTest::hiddenButtonsCaptureAndSetColours() {
   TForm1& f = form();
-  for (QWidget* w : std::initializer_list<QWidget*>{f.Button1, f.Button3, f.Button15, f.Button16, f.Button18,
-                                                   f.Button19, f.Button29, f.Button36, f.UpDown1, f.UpDown2})
+  const HiddenResearchPanel& h = *f.hidden;
+  for (QWidget* w : std::initializer_list<QWidget*>{h.Button1, h.Button3, h.Button15, h.Button16, h.Button18,
+                                                   h.Button19, h.Button29, h.Button36, h.UpDown1, h.UpDown2})
     QVERIFY(w->isHidden());
 
   // "16" removes only Black stones without liberties; "15" removes the white one.
   state->wb.board.cells[0][0] = WHITE;
   state->wb.board.cells[1][0] = BLACK;
   state->wb.board.cells[0][1] = BLACK;
-  f.Button16->click();
+  f.hidden->Button16->click();
   QCOMPARE(state->wb.board.cells[0][0], WHITE);
-  f.Button15->click();
+  f.hidden->Button15->click();
   QCOMPARE(state->wb.board.cells[0][0], EMPTY);
   QCOMPARE(f.canvas().Pixel(11 + 5, 11 + 5), 0xDFA23Fu);  // redrawn: the point is wood again
 
   state->wb.blackToMove = 0;
-  f.Button36->click();
+  f.hidden->Button36->click();
   QCOMPARE(state->wb.board.machineColor, int(WHITE));
   QCOMPARE(state->wb.board.playerColor, int(BLACK));
 
-  f.UpDown1->setValue(-12);
+  f.hidden->UpDown1->setValue(-12);
   QCOMPARE(state->wb.skew, -12);
-  f.UpDown2->setValue(30);
+  f.hidden->UpDown2->setValue(30);
   QCOMPARE(state->wb.spare, 30);
 
-  f.Button3->click();
+  f.hidden->Button3->click();
   for (int x = 0; x < 19; ++x)
     for (int y = 0; y < 19; ++y) QVERIFY(state->wb.board.cells[x][y] <= BLACK);
 }

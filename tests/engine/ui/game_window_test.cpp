@@ -65,8 +65,8 @@ void GameWindowTest::startGamePutsTheFirstStoneAndTicksPlayTheCoreGame() {
   TForm1& f = form();
   state->wb.board.cells[10][10] = WHITE;  // any board is cleared
   f.RichEdit1->setLines({"W[aa]", "B PASS"});
-  QVERIFY(!f.Timer2->enabled());
-  QCOMPARE(f.Timer2->interval(), 250);
+  QVERIFY(!f.game->Timer2->enabled());
+  QCOMPARE(f.game->Timer2->interval(), 250);
 
   f.Startgame1->trigger();
   auto core = std::make_unique<ComputerGame>();
@@ -81,12 +81,12 @@ void GameWindowTest::startGamePutsTheFirstStoneAndTicksPlayTheCoreGame() {
   QCOMPARE(f.canvas().Pixel(22 * p.x + 11 + 5, 22 * p.y + 11 + 5), 0x000000u);
   QCOMPARE(state->wb.movePosition, 1);
   QCOMPARE(f.Edit6->text(), QString("-1"));  // not shown until the first tick
-  QVERIFY(f.Timer2->enabled() && f.Timer2->running());
+  QVERIFY(f.game->Timer2->enabled() && f.game->Timer2->running());
 
   // Each tick is one step of the core game with the same seed; the timer's accepted moves add
   // nothing to the move list.
   for (int tick = 1; tick <= 6; ++tick) {
-    f.Timer2->fire();
+    f.game->Timer2->fire();
     const GameStep step = engineTick(core->wb, core->engine, core->game, core->rng, coreTrace);
     QVERIFY(!step.passed);
     QVERIFY(sameCells(state->wb.board, core->wb.board));
@@ -103,12 +103,12 @@ void GameWindowTest::gameEndsAfterTwoPassesAndTheTimerStops() {
   TForm1& f = form();
   f.Startgame1->trigger();
   int ticks = 0;
-  while (f.Timer2->enabled() && ticks < kTickLimit) {
-    f.Timer2->fire();
+  while (f.game->Timer2->enabled() && ticks < kTickLimit) {
+    f.game->Timer2->fire();
     ++ticks;
   }
   QVERIFY2(ticks < kTickLimit, "the game did not end");
-  QVERIFY(!f.Timer2->running());
+  QVERIFY(!f.game->Timer2->running());
   const QStringList lines = f.RichEdit1->lines();
   QVERIFY(lines.size() >= 3);
   const QStringList lastTwo = lines.mid(lines.size() - 2);
@@ -121,31 +121,31 @@ void GameWindowTest::gameEndsAfterTwoPassesAndTheTimerStops() {
 
   // "Resume game" after the end steps again; neither a third pass nor a move stops the timer.
   f.Resumegame1->trigger();
-  f.Timer2->fire();
-  QVERIFY(f.Timer2->enabled() && f.Timer2->running());
+  f.game->Timer2->fire();
+  QVERIFY(f.game->Timer2->enabled() && f.game->Timer2->running());
 }
 
 void GameWindowTest::intervalScalesDownToZeroWhereTheTimerStops() {
   TForm1& f = form();
   f.Startgame1->trigger();
   QList<int> down;
-  while (f.Timer2->interval() > 0 && down.size() < 40) {
+  while (f.game->Timer2->interval() > 0 && down.size() < 40) {
     f.t21->trigger();
-    down << f.Timer2->interval();
+    down << f.game->Timer2->interval();
   }
   QCOMPARE(down, QList<int>({166, 110, 73, 48, 32, 21, 14, 9, 6, 4, 2, 1, 0}));
-  QVERIFY(f.Timer2->enabled());
-  QVERIFY(!f.Timer2->running());  // interval 0: no more ticks
+  QVERIFY(f.game->Timer2->enabled());
+  QVERIFY(!f.game->Timer2->running());  // interval 0: no more ticks
   f.t151->trigger();
-  QCOMPARE(f.Timer2->interval(), 0);  // floor(0 * 3 / 2)
-  QVERIFY(!f.Timer2->running());
+  QCOMPARE(f.game->Timer2->interval(), 0);  // floor(0 * 3 / 2)
+  QVERIFY(!f.game->Timer2->running());
 
   struct Case { int from; int up; };
   for (const Case c : {Case{1, 1}, Case{2, 3}, Case{250, 375}, Case{375, 562}}) {
-    f.Timer2->setInterval(c.from);
+    f.game->Timer2->setInterval(c.from);
     f.t151->trigger();
-    QCOMPARE(f.Timer2->interval(), c.up);
-    QVERIFY(f.Timer2->running());
+    QCOMPARE(f.game->Timer2->interval(), c.up);
+    QVERIFY(f.game->Timer2->running());
   }
 }
 
@@ -155,31 +155,31 @@ void GameWindowTest::stopAndResumeSwitchTheTimer() {
   // blackToMove gives after the toggle.
   click(centre19(9, 9));  // Black; White is to move
   f.Resumegame1->trigger();
-  QVERIFY(f.Timer2->running());
-  f.Timer2->fire();
+  QVERIFY(f.game->Timer2->running());
+  f.game->Timer2->fire();
   QCOMPARE(stones(state->wb.board, BLACK), 2);
   QCOMPARE(stones(state->wb.board, WHITE), 0);
   QCOMPARE(state->wb.board.cells[9][9], BLACK);
 
   f.Startgame1->trigger();
   f.Stopgame1->trigger();
-  QVERIFY(!f.Timer2->enabled() && !f.Timer2->running());
+  QVERIFY(!f.game->Timer2->enabled() && !f.game->Timer2->running());
   f.Stopgame1->trigger();
-  QVERIFY(!f.Timer2->enabled());
+  QVERIFY(!f.game->Timer2->enabled());
   f.Resumegame1->trigger();
-  QVERIFY(f.Timer2->enabled() && f.Timer2->running());
-  QCOMPARE(f.Timer2->interval(), 250);
+  QVERIFY(f.game->Timer2->enabled() && f.game->Timer2->running());
+  QCOMPARE(f.game->Timer2->interval(), 250);
 }
 
 void GameWindowTest::userAgainstEngineModeAnswersAcceptedMovesOnly() {
   TForm1& f = form();
-  QVERIFY(f.GameGroup->isHidden());
-  QCOMPARE(f.Button34->text(), QString("GAME 19x19 with COMPUTER"));
+  QVERIFY(f.game->GameGroup->isHidden());
+  QCOMPARE(f.game->Button34->text(), QString("GAME 19x19 with COMPUTER"));
   f.N9x9Board1->trigger();  // the switch selects the 19 x 19 board again
-  f.Button34Click();
-  QCOMPARE(f.Button34->text(), QString("STOP"));
+  f.game->Button34Click();
+  QCOMPARE(f.game->Button34->text(), QString("STOP"));
   QCOMPARE(state->wb.gameModeOn, std::uint8_t{1});
-  QVERIFY(!f.Timer2->enabled());
+  QVERIFY(!f.game->Timer2->enabled());
   QVERIFY(f.N19x19Board1->isChecked() && !f.N9x9Board1->isChecked());
   QCOMPARE(state->wb.blackToMove, 0);  // the user plays White
   QCOMPARE(f.RichEdit1->lines().size(), 1);
@@ -222,8 +222,8 @@ void GameWindowTest::userAgainstEngineModeAnswersAcceptedMovesOnly() {
   QCOMPARE(state->wb.blackToMove, 0);
   QCOMPARE(state->wb.moves.moveCount, 0);
 
-  f.Button34Click();
-  QCOMPARE(f.Button34->text(), QString("GAME 19x19 with COMPUTER"));
+  f.game->Button34Click();
+  QCOMPARE(f.game->Button34->text(), QString("GAME 19x19 with COMPUTER"));
   QCOMPARE(state->wb.gameModeOn, std::uint8_t{0});
   click(centre19(16, 16));  // no answer any more
   QCOMPARE(f.RichEdit1->lines().size(), 5);
@@ -237,14 +237,14 @@ void GameWindowTest::readersLeaveTheGameResetButIdle() {
   QDir::setCurrent(dir.path());
   QVERIFY(writeFileAtomic("79.sgf", "SZ[19]RE[W+2.5];B[pd];W[dd])").ok());
   f.Startgame1->trigger();
-  f.Timer2->fire();
-  f.Timer2->fire();
+  f.game->Timer2->fire();
+  f.game->Timer2->fire();
   state->game.consecutivePasses = 5;
 
   f.Button45->click();
   QDir::setCurrent(old);
-  QVERIFY(!f.Timer2->enabled() && !f.Timer2->running());
-  QCOMPARE(f.Button34->text(), QString("STOP"));
+  QVERIFY(!f.game->Timer2->enabled() && !f.game->Timer2->running());
+  QCOMPARE(f.game->Button34->text(), QString("STOP"));
   // The reset's first stone and record are gone again: the read's preparation runs after it.
   QCOMPARE(f.RichEdit1->lines(), QStringList({"B[pd]", "W[dd]"}));
   QCOMPARE(stones(state->wb.board, BLACK) + stones(state->wb.board, WHITE), 0);

@@ -1,9 +1,7 @@
-// The main window's handlers for the game against the computer: the "Comp. work" menu, Timer2's
-// engine step, and the hidden controls of the user-against-engine mode. Each calls the game core
-// with the program's state and then shows what the step returned.
+#include "engine/ui/computer_game_panel.h"
+
 #include <iostream>
 
-#include "app/form1.h"
 #include "board/sgf_readers.h"
 #include "engine/end_of_game.h"
 
@@ -13,7 +11,8 @@ namespace {
 const QString kGameButtonOff = "GAME 19x19 with COMPUTER";
 }  // namespace
 
-void TForm1::wireEngine() {
+ComputerGamePanel::ComputerGamePanel(QWidget* Panel1, GameParts parts, BoardSurface& board)
+    : QObject(Panel1), st(parts), board_(board) {
   Timer2 = new tk::Timer(this, 250, [this] { Timer2Timer(); });
 
   // The hidden research controls inside Panel1: no code shows them.
@@ -29,51 +28,51 @@ void TForm1::wireEngine() {
   for (QPushButton* b : {Button17, Button22, Button23, Button25, Button35}) b->hide();
 }
 
-void TForm1::applyGameStep(const GameStep& s) {
+void ComputerGamePanel::applyGameStep(const GameStep& s) {
   if (!s.passed) {
-    Button2Click();
-    if (s.showMovePosition) Edit6->setText(QString::number(st.wb.movePosition));
+    board_.redraw();
+    if (s.showMovePosition) board_.showMovePosition(QString::number(st.wb.movePosition));
   }
-  if (!s.record.empty()) RichEdit1->addLine(QString::fromLatin1(s.record.view().data()));
+  if (!s.record.empty()) board_.addMoveLine(QString::fromLatin1(s.record.view().data()));
   if (s.gameOver) Timer2->setEnabled(false);
 }
 
-void TForm1::Button25Click() {
+void ComputerGamePanel::Button25Click() {
   gowb::resetEngine(st.wb.board, st.engine, st.game, st.rng, st.clockSeconds());
-  Button2Click();
+  board_.redraw();
 }
 
-void TForm1::Startgame1Click() {
+void ComputerGamePanel::Startgame1Click() {
   const GameStep step =
       gowb::startSelfPlay(st.wb, st.engine, st.game, st.rng, st.clockSeconds(), *st.engineTrace);
-  RichEdit1->clearLines();
-  if (!step.record.empty()) RichEdit1->addLine(QString::fromLatin1(step.record.view().data()));
-  Button2Click();
+  board_.clearMoveList();
+  if (!step.record.empty()) board_.addMoveLine(QString::fromLatin1(step.record.view().data()));
+  board_.redraw();
   Timer2->setEnabled(true);
 }
 
-void TForm1::Stopgame1Click() { Timer2->setEnabled(false); }
+void ComputerGamePanel::Stopgame1Click() { Timer2->setEnabled(false); }
 
-void TForm1::Resumegame1Click() { Timer2->setEnabled(true); }
+void ComputerGamePanel::Resumegame1Click() { Timer2->setEnabled(true); }
 
-void TForm1::t151Click() { Timer2->setInterval(gowb::slowerInterval(Timer2->interval())); }
+void ComputerGamePanel::t151Click() { Timer2->setInterval(gowb::slowerInterval(Timer2->interval())); }
 
-void TForm1::t21Click() { Timer2->setInterval(gowb::fasterInterval(Timer2->interval())); }
+void ComputerGamePanel::t21Click() { Timer2->setInterval(gowb::fasterInterval(Timer2->interval())); }
 
-void TForm1::Timer2Timer() {
+void ComputerGamePanel::Timer2Timer() {
   applyGameStep(gowb::engineTick(st.wb, st.engine, st.game, st.rng, *st.engineTrace));
 }
 
-void TForm1::Button22Click() {
-  RichEdit1->addLine(QString::fromLatin1(gowb::recordPass(st.wb).view().data()));
+void ComputerGamePanel::Button22Click() {
+  board_.addMoveLine(QString::fromLatin1(gowb::recordPass(st.wb).view().data()));
 }
 
-void TForm1::Button35Click() {
+void ComputerGamePanel::Button35Click() {
   applyGameStep(gowb::engineAnswer(st.wb, st.engine, st.game, st.rng, *st.engineTrace));
-  Button4Click();
+  board_.showTurn();
 }
 
-void TForm1::Button34Click() {
+void ComputerGamePanel::Button34Click() {
   st.wb.gameModeOn = st.wb.gameModeOn == 0 ? 1 : 0;
   if (st.wb.gameModeOn != 0) {
     Startgame1Click();
@@ -81,21 +80,21 @@ void TForm1::Button34Click() {
     Button34->setText("STOP");
     st.wb.board19Checked = false;
     st.wb.board9Checked = false;
-    N19x19Board1Click();
+    board_.selectBoard19();
     st.wb.blackToMove = 0;  // the user plays White
   } else {
     Button34->setText(kGameButtonOff);
   }
-  Button4Click();
+  board_.showTurn();
 }
 
-void TForm1::Button17Click() { consoleCount(st.wb.board, std::cin, std::cout); }
+void ComputerGamePanel::Button17Click() { consoleCount(st.wb.board, std::cin, std::cout); }
 
-void TForm1::Button23Click() { consoleCount(st.wb.board, std::cin, std::cout); }
+void ComputerGamePanel::Button23Click() { consoleCount(st.wb.board, std::cin, std::cout); }
 
-void TForm1::computerReply() { Button35Click(); }
+void ComputerGamePanel::computerReply() { Button35Click(); }
 
-void TForm1::startGameReset() {
+void ComputerGamePanel::startGameReset() {
   Startgame1Click();
   Timer2->setEnabled(false);
   Button34->setText("STOP");
