@@ -16,6 +16,9 @@
 #include "board/replay.h"
 #include "sampling/batch_driver.h"
 #include "board/ui/board_painter.h"
+#include "board/ui/frame_panel.h"
+#include "engine/ui/area_panel.h"
+#include "tables/ui/suggestion_panel.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/rich_edit.h"
@@ -67,19 +70,19 @@ class TForm1 : public tk::Form {
   QGroupBox* GroupBox5;
   tk::NumEdit* Edit11;
   QPushButton *Button14, *Button44, *Button46;
-  QPushButton *Button26, *Button41, *Button43, *Button24, *Button21, *Button7;
+  QPushButton *Button26, *Button24, *Button21, *Button7;
   tk::NumEdit *Edit7, *Edit8, *Edit9, *Edit10;
   QWidget* Panel1;
 
   // ---- hidden controls (inside Panel1 or invisible) ----
   QGroupBox* RadioGroup1;
   QRadioButton* viewButtons[5];
-  tk::NumEdit *Edit2, *Edit3;
   QStatusBar* StatusBar1;
 
-  // Variables of the numeric edits that later handlers read (the point tools' values live in
-  // the workbench state: st.wb.toolX ...).
-  int editXB = 0, editYB = 0;
+  // ---- panels ----
+  AreaPanel* areaPanel;              // the hidden "K. V. METHOD " group
+  FramePanel* framePanel;            // "Record", "Frames per step", the recording step
+  SuggestionPanel* suggestionPanel;  // "Pok 41", "Pok +F2 43" and the marked points' labels
 
   // ---- mouse editing, the move list and replay (board/ui/form1_movelist.cpp) ----
   tk::Timer* Timer1 = nullptr;  // replay, 200 ms, disabled at start
@@ -128,8 +131,7 @@ class TForm1 : public tk::Form {
 
   // ---- hidden research buttons of the board (board/ui/form1_hidden.cpp) ----
   QPushButton *Button1 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *Button15 = nullptr,
-              *Button16 = nullptr, *Button18 = nullptr, *Button19 = nullptr, *Button29 = nullptr,
-              *Button36 = nullptr;
+              *Button16 = nullptr, *Button18 = nullptr, *Button19 = nullptr, *Button36 = nullptr;
   QSpinBox *UpDown1 = nullptr, *UpDown2 = nullptr;
   void buildHiddenButtons();
   void Button1Click();   // "(main) 1": nothing
@@ -138,7 +140,6 @@ class TForm1 : public tk::Form {
   void Button16Click();  // captures of Black, redraw
   void Button18Click();  // two probe values in the influence field
   void Button19Click();  // the 9 × 9 kernel of B2 into the field
-  void Button29Click();  // "Det B/W": nothing
   void Button36Click();  // setEngineColors
   void UpDown1Click();   // skew := position, redraw
   void UpDown2Click();   // spare := position, redraw
@@ -199,6 +200,7 @@ class TForm1 : public tk::Form {
   void buildMenu();
   void buildControls();
   void buildHidden();
+  void buildPanels();  // the area method, frame recording and move suggestion panels
   void wireMoveList();                    // connects the handlers of the move-list commands
   void wireEngine();                      // Timer2, the hidden game controls and their handlers
   void applyGameStep(const GameStep& s);  // redraw, Edit6, move list line, Timer2 after a step
@@ -208,7 +210,7 @@ class TForm1 : public tk::Form {
   void applyReplayStep(const ReplayStep& s);  // highlight, redraws, Edit6 of one replay step
   void nudgeImage1();                     // moves Image1 one pixel and back (it repaints)
   void computerReply();                   // the computer's reply to a move (Button35Click)
-  void recordFrame();                     // the frame recording step: does nothing
+  void recordFrame();                     // the frame recording step
   void startGameReset();                  // "Start game", then Timer2 off and Button34 "STOP"
   // Position sampling: what a reader, a step or a driver command asks the window to show.
   void showCollectionRead(const CollectionRead& r);

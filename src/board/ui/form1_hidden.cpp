@@ -16,8 +16,7 @@ void TForm1::buildHiddenButtons() {
       {&Button1, "(main) 1", &TForm1::Button1Click},   {&Button3, "Rand p[][] 3", &TForm1::Button3Click},
       {&Button4, "4", &TForm1::Button4Click},          {&Button15, "15", &TForm1::Button15Click},
       {&Button16, "16", &TForm1::Button16Click},       {&Button18, "18", &TForm1::Button18Click},
-      {&Button19, "19", &TForm1::Button19Click},       {&Button29, "Det B/W", &TForm1::Button29Click},
-      {&Button36, "36", &TForm1::Button36Click},
+      {&Button19, "19", &TForm1::Button19Click},       {&Button36, "36", &TForm1::Button36Click},
   };
   int top = 400;
   for (const Hidden& h : buttons) {
@@ -56,8 +55,6 @@ void TForm1::Button16Click() {
 void TForm1::Button18Click() { markInfluenceProbe(st.wb.field); }
 
 void TForm1::Button19Click() { showKernel9AtB2(st.wb.field); }
-
-void TForm1::Button29Click() {}
 
 void TForm1::Button36Click() { setEngineColors(st.wb); }
 

@@ -71,8 +71,8 @@ void TForm1::nudgeImage1() {
   Image1->move(Image1->x() - 1, Image1->y());
 }
 
-// The frame recording step that placements ask for: it records nothing.
-void TForm1::recordFrame() {}
+// The frame recording step that placements and "det KV 27" ask for while "Record" is checked.
+void TForm1::recordFrame() { framePanel->Button32Click(); }
 
 void TForm1::applyEdit(const EditResult& r) {
   if (r.startGame) {
@@ -221,7 +221,10 @@ void TForm1::applyReplayStep(const ReplayStep& s) {
   RichEdit1->setSelBold(true);
   Button2Click();
   Edit6->setText(QString::fromStdString(s.movePositionText));
-  // The area evaluation (Button37Click, Button38Click) runs here once it exists.
+  if (s.runAreaMethod) {
+    areaPanel->Button37Click();
+    areaPanel->Button38Click();
+  }
   Button2Click();
 }
 

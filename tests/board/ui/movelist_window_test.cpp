@@ -204,7 +204,7 @@ void MoveListWindowTest::boardSizeItemsKeepOneCheckMark() {
 void MoveListWindowTest::hiddenButtonsCaptureAndSetColours() {
   TForm1& f = form();
   for (QWidget* w : std::initializer_list<QWidget*>{f.Button1, f.Button3, f.Button15, f.Button16, f.Button18,
-                                                   f.Button19, f.Button29, f.Button36, f.UpDown1, f.UpDown2})
+                                                   f.Button19, f.Button36, f.UpDown1, f.UpDown2})
     QVERIFY(w->isHidden());
 
   // "16" removes only Black stones without liberties; "15" removes the white one.
