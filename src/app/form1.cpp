@@ -38,6 +38,7 @@ TForm1::TForm1(ProgramState& state, TForm2* form2, TForm3* form3) : st(state), F
   buildControls();
   buildHidden();
   hidden = new HiddenResearchPanel(Panel1, st.wb, st.rng, [this] { Button2Click(); }, [this] { Button4Click(); });
+  buildPanels();
   buildSampling();
   client()->onPaint = [this] { FormPaint(); };
   wireMoveList();
@@ -70,7 +71,10 @@ void TForm1::buildMenu() {
   WriteSGF1 = tk::addItem(Advanced1, "Write SGF", noAction);
 
   Video1 = bar->addMenu("Video");
-  Record1 = tk::addItem(Video1, "Record", noAction, true, st.wb.recordChecked);
+  Record1 = tk::addItem(Video1, "Record", [this] {
+    framePanel->Record1Click();
+    showMenuChecks();
+  }, true, st.wb.recordChecked);
 
   Tools1 = bar->addMenu("Tools");
   Showparameters1 = tk::addItem(Tools1, "Show parameters", [this] { Showparameters1Click(); });
@@ -87,7 +91,10 @@ void TForm1::buildMenu() {
   t21 = tk::addItem(Compwork1, "t /=1.5", [this] { game->t21Click(); });
 
   KVworks1 = bar->addMenu("K.V. works");
-  IsKVworks1 = tk::addItem(KVworks1, "Is K.V. works", noAction, true, st.wb.kvWorksChecked);
+  IsKVworks1 = tk::addItem(KVworks1, "Is K.V. works", [this] {
+    areaPanel->IsKVworks1Click();
+    showMenuChecks();
+  }, true, st.wb.kvWorksChecked);
   KVworks1->menuAction()->setVisible(false);
 
   MTWORK1 = bar->addMenu("MT WORK");
@@ -197,8 +204,6 @@ void TForm1::buildControls() {
 
   Button26 = tk::makeButton(c, "op mqq (26)", 80, 448, 97, 25);
   Label22 = tk::makeLabel(c, "0", 224, 456);
-  Button41 = tk::makeButton(c, "Pok 41", 152, 520, 75, 25);
-  Button43 = tk::makeButton(c, "Pok +F2 43", 240, 520, 89, 25);
   Button24 = tk::makeButton(c, "-1 24", 528, 504, 75, 25);
   Button21 = tk::makeButton(c, "RIS st 21", 648, 504, 75, 25);
   Button7 = tk::makeButton(c, "pok7", 696, 472, 75, 25);
@@ -237,14 +242,23 @@ void TForm1::buildHidden() {
   viewButtons[0]->setChecked(true);
   RadioGroup1->hide();
 
-  Edit2 = new tk::NumEdit(Panel1, "0", &editXB);
-  Edit3 = new tk::NumEdit(Panel1, "0", &editYB);
-  Edit2->hide();
-  Edit3->hide();
-
   StatusBar1 = new QStatusBar(this);
   setStatusBar(StatusBar1);
   StatusBar1->hide();
+}
+
+void TForm1::buildPanels() {
+  AreaPanelHooks hooks;
+  hooks.redraw = [this] { Button2Click(); };
+  hooks.appendMoveLine = [this](const QString& line) { RichEdit1->addLine(line); };
+  hooks.recordFrame = [this] { recordFrame(); };
+  hooks.hideImage1 = [this] { Image1->hide(); };
+  areaPanel = new AreaPanel(Panel1, st.wb, st.area, std::move(hooks));
+  areaPanel->loadKernels();
+  framePanel = new FramePanel(Panel1, st.wb, canvas(), StatusBar1);
+  framePanel->buildMenu(Video1);
+  suggestionPanel = new SuggestionPanel(client(), st.wb, [this] { Button2Click(); },
+                                        [this] { Form2->modelPanel->Button11Click(); });
 }
 
 ui::ViewMode TForm1::viewMode() const {
@@ -261,7 +275,7 @@ void TForm1::setViewMode(ui::ViewMode m) {
 void TForm1::Button2Click() {
   if (st.wb.board19Checked && !st.wb.notPaintChecked) {
     ui::paintBoard(canvas(), st.wb, viewMode(), st.wb.kvWorksChecked);
-    // After the normal view no area evaluation recounts the field: the board is shown as it is.
+    if (viewMode() == ui::ViewMode::Normal) areaPanel->Button37Click();
   }
   Button4Click();
 }

@@ -19,6 +19,9 @@
 #include "board/ui/hidden_research_panel.h"
 #include "board/ui/replay_panel.h"
 #include "engine/ui/computer_game_panel.h"
+#include "board/ui/frame_panel.h"
+#include "engine/ui/area_panel.h"
+#include "tables/ui/suggestion_panel.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/rich_edit.h"
@@ -70,19 +73,19 @@ class TForm1 : public tk::Form, public BoardSurface {
   QGroupBox* GroupBox5;
   tk::NumEdit* Edit11;
   QPushButton *Button14, *Button44, *Button46;
-  QPushButton *Button26, *Button41, *Button43, *Button24, *Button21, *Button7;
+  QPushButton *Button26, *Button24, *Button21, *Button7;
   tk::NumEdit *Edit7, *Edit8, *Edit9, *Edit10;
   QWidget* Panel1;
 
   // ---- hidden controls (inside Panel1 or invisible) ----
   QGroupBox* RadioGroup1;
   QRadioButton* viewButtons[5];
-  tk::NumEdit *Edit2, *Edit3;
   QStatusBar* StatusBar1;
 
-  // Variables of the numeric edits that later handlers read (the point tools' values live in
-  // the workbench state: st.wb.toolX ...).
-  int editXB = 0, editYB = 0;
+  // ---- panels ----
+  AreaPanel* areaPanel;              // the hidden "K. V. METHOD " group
+  FramePanel* framePanel;            // "Record", "Frames per step", the recording step
+  SuggestionPanel* suggestionPanel;  // "Pok 41", "Pok +F2 43" and the marked points' labels
 
   // ---- mouse editing and the move list (board/ui/form1_movelist.cpp) ----
   void FormMouseDown(Qt::MouseButton button, int x, int y);
@@ -167,6 +170,7 @@ class TForm1 : public tk::Form, public BoardSurface {
   void selectBoard19() override { N19x19Board1Click(); }
   void highlightMove(const ReplayStep& s) override;
   void refreshRowLetters() override;
+  void evaluateArea() override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -175,11 +179,12 @@ class TForm1 : public tk::Form, public BoardSurface {
   void buildMenu();
   void buildControls();
   void buildHidden();
+  void buildPanels();  // the area method, frame recording and move suggestion panels
   void wireMoveList();                    // connects the handlers of the move-list commands
   void applyEdit(const EditResult& r);    // does what an editing command asks of the window
   void showMenuChecks();                  // the menu items mirror the check marks of the state
   void nudgeImage1();                     // moves Image1 one pixel and back (it repaints)
-  void recordFrame();                     // the frame recording step: does nothing
+  void recordFrame();                     // the frame recording step
   // Position sampling: what a reader, a step or a driver command asks the window to show.
   void showCollectionRead(const CollectionRead& r);
   void showSamplingStep(const SamplingStep& step);

@@ -18,6 +18,7 @@ TForm2::TForm2(ProgramState& state, TForm3* form3) : st(state), Form3(form3) {
   tablePanel = new TablePanel(c, t, show);
   randomPanel = new RandomPanel(c, t, st.rng, show);
   modelPanel = new ModelPanel(c, t, show);
+  modelPanel->rateMoves = [this] { return rateCandidates(st.tables, st.sampling, st.wb); };
   treePanel = new TreePanel(c, t, st.rng, show);
   panels_ = {tablePanel, randomPanel, modelPanel, treePanel, statisticsPanel};
   statisticsPanel->Button16->raise();  // on the chart

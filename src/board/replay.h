@@ -21,7 +21,7 @@ struct ReplayStep {
   bool turnSet = false;               // the colour letter was B or W
   int captured = 0;                   // stones of the other colour removed
   std::string movePositionText;       // movePosition as decimal text
-  // The window redraws, runs the area evaluation when it exists, then redraws again.
+  // The window redraws, runs the area evaluation (field and counts, best point), then redraws again.
   bool runAreaMethod = true;
 };
 

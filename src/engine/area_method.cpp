@@ -211,9 +211,9 @@ AreaPlayResult playBestAreaPoint(BoardWorkbench& wb, AreaMethodState& area) {
   return r;
 }
 
-bool toggleKvWorks(AreaMethodState& area) {
-  area.kvWorksChecked = !area.kvWorksChecked;
-  return area.kvWorksChecked;
+bool toggleKvWorks(BoardWorkbench& wb) {
+  wb.kvWorksChecked = !wb.kvWorksChecked;
+  return wb.kvWorksChecked;
 }
 
 }  // namespace gowb

@@ -21,7 +21,6 @@ struct AreaMethodState {
   int xB = 0;              // the best point found; (0, 0) when none
   int yB = 0;
   Grid contestedMask{};    // 1 on points of 1..7 whose eight neighbours hold both colours
-  bool kvWorksChecked = true;  // "Is K.V. works": the "Normal" view colours the marked points
 };
 
 // The counts after a field-and-counts run: the texts of the labels beside "Black =" and "White =".
@@ -77,7 +76,8 @@ struct AreaPlayResult {
 // above 0 nothing is played (the search's (0, 0) means "none", not a move).
 AreaPlayResult playBestAreaPoint(BoardWorkbench& wb, AreaMethodState& area);
 
-// "Is K.V. works": toggles its check mark; returns the new state.
-bool toggleKvWorks(AreaMethodState& area);
+// "Is K.V. works": toggles its check mark (the board workbench's kvWorksChecked, which the "Normal"
+// view reads to colour the marked points); returns the new state.
+bool toggleKvWorks(BoardWorkbench& wb);
 
 }  // namespace gowb

@@ -316,11 +316,12 @@ TEST(AreaMethod, PlayingWithNothingToGainOrOffNineByNineLeavesTheBoard) {
   EXPECT_EQ(big->board.cells[1][1], EMPTY);
 }
 
-TEST(AreaMethod, KvWorksToggles) {
-  AreaMethodState area;
-  EXPECT_TRUE(area.kvWorksChecked);
-  EXPECT_FALSE(toggleKvWorks(area));
-  EXPECT_TRUE(toggleKvWorks(area));
+TEST(AreaMethod, KvWorksTogglesTheBoardWorkbenchMark) {
+  BoardWorkbench wb;
+  EXPECT_TRUE(wb.kvWorksChecked);
+  EXPECT_FALSE(toggleKvWorks(wb));
+  EXPECT_FALSE(wb.kvWorksChecked);
+  EXPECT_TRUE(toggleKvWorks(wb));
 }
 
 }  // namespace

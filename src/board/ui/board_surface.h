@@ -20,6 +20,7 @@ class BoardSurface {
   virtual void selectBoard19() = 0;                           // the "19 x 19 Board" command
   virtual void highlightMove(const ReplayStep& s) = 0;        // the step's move in the move list
   virtual void refreshRowLetters() = 0;                       // shows the row letters, repainted
+  virtual void evaluateArea() = 0;                            // the area method's counts and best point
 };
 
 }  // namespace gowb

@@ -59,8 +59,8 @@ void TForm1::nudgeImage1() {
   Image1->move(Image1->x() - 1, Image1->y());
 }
 
-// The frame recording step that placements ask for: it records nothing.
-void TForm1::recordFrame() {}
+// The frame recording step that placements and "det KV 27" ask for while "Record" is checked.
+void TForm1::recordFrame() { framePanel->Button32Click(); }
 
 void TForm1::applyEdit(const EditResult& r) {
   if (r.startGame) {
@@ -125,6 +125,11 @@ void TForm1::highlightMove(const ReplayStep& s) {
   RichEdit1->select(s.highlightStart, s.highlightLength);
   RichEdit1->setSelColor(Qt::red);
   RichEdit1->setSelBold(true);
+}
+
+void TForm1::evaluateArea() {
+  areaPanel->Button37Click();
+  areaPanel->Button38Click();
 }
 
 void TForm1::refreshRowLetters() {

@@ -18,7 +18,7 @@ HiddenResearchPanel::HiddenResearchPanel(QWidget* Panel1, BoardWorkbench& board,
       {&Button1, "(main) 1", &HiddenResearchPanel::Button1Click},   {&Button3, "Rand p[][] 3", &HiddenResearchPanel::Button3Click},
       {&Button4, "4", &HiddenResearchPanel::Button4Click},          {&Button15, "15", &HiddenResearchPanel::Button15Click},
       {&Button16, "16", &HiddenResearchPanel::Button16Click},       {&Button18, "18", &HiddenResearchPanel::Button18Click},
-      {&Button19, "19", &HiddenResearchPanel::Button19Click},       {&Button29, "Det B/W", &HiddenResearchPanel::Button29Click},
+      {&Button19, "19", &HiddenResearchPanel::Button19Click},
       {&Button36, "36", &HiddenResearchPanel::Button36Click},
   };
   int top = 400;
@@ -58,8 +58,6 @@ void HiddenResearchPanel::Button16Click() {
 void HiddenResearchPanel::Button18Click() { markInfluenceProbe(wb.field); }
 
 void HiddenResearchPanel::Button19Click() { showKernel9AtB2(wb.field); }
-
-void HiddenResearchPanel::Button29Click() {}
 
 void HiddenResearchPanel::Button4Click() { showTurn_(); }
 

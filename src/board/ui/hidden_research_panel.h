@@ -24,7 +24,7 @@ class HiddenResearchPanel : public QObject {
   RandomSource& rng;
 
   QPushButton *Button1 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *Button15 = nullptr,
-              *Button16 = nullptr, *Button18 = nullptr, *Button19 = nullptr, *Button29 = nullptr,
+              *Button16 = nullptr, *Button18 = nullptr, *Button19 = nullptr,
               *Button36 = nullptr;
   QSpinBox *UpDown1 = nullptr, *UpDown2 = nullptr;
 
@@ -35,7 +35,6 @@ class HiddenResearchPanel : public QObject {
   void Button16Click();  // captures of Black, redraw
   void Button18Click();  // two probe values in the influence field
   void Button19Click();  // the 9 × 9 kernel of B2 into the field
-  void Button29Click();  // "Det B/W": nothing
   void Button36Click();  // setEngineColors
   void UpDown1Click();   // skew := position, redraw
   void UpDown2Click();   // spare := position, redraw

@@ -45,7 +45,7 @@ void ReplayPanel::applyReplayStep(const ReplayStep& s) {
   board_.highlightMove(s);
   board_.redraw();
   board_.showMovePosition(QString::fromStdString(s.movePositionText));
-  // The area evaluation (Button37Click, Button38Click) runs here once it exists.
+  if (s.runAreaMethod) board_.evaluateArea();
   board_.redraw();
 }
 

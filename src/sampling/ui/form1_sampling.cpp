@@ -178,7 +178,10 @@ void TForm1::PokqqPok1921Click() {
   ui::paintBoard(canvas(), *picture, ui::ViewMode::Normal, false);
 }
 
-void TForm1::Button40Click() { gowb::workBoardViewSelected(st.sampling); }
+void TForm1::Button40Click() {
+  // Its "Normal" view would draw the WorkBoard and then count the field; no view is ever selected.
+  if (gowb::workBoardViewSelected(st.sampling)) areaPanel->Button37Click();
+}
 
 void TForm1::Button26Click() { Label22->setText(QString::number(gowb::refillCandidatePoints(st.sampling))); }
 

@@ -15,7 +15,7 @@ ModelPanel::ModelPanel(QWidget* c, TablesState& s, ShowTablesView showView) : Ta
   Button22->setFont(bold);
   Button8 = button(GroupBox5, "Button8", "Rashifr |2|", 152, 18, 136, 27, [this] { Button8Click(); });
   Button15 = button(GroupBox5, "Button15", "qhust 15", 8, 50, 136, 25, [this] { Button15Click(); });
-  Button11 = button(GroupBox5, "Button11", "op xxV ttV (11)", 152, 50, 136, 25);
+  Button11 = button(GroupBox5, "Button11", "op xxV ttV (11)", 152, 50, 136, 25, [this] { Button11Click(); });
   label(GroupBox5, "", "GGG3=", 8, 88);
   Edit6 = numEdit(GroupBox5, "Edit6", "3", 52, 84, 48, &s.GGG3);
   Label44 = label(GroupBox5, "Label44", "0", 108, 88);
@@ -58,5 +58,19 @@ void ModelPanel::Button22Click() { show(computeModel(state)); }
 void ModelPanel::Button8Click() { show(loadSavedModel(state)); }
 
 void ModelPanel::Button15Click() { show(percentHistogram(state)); }
+
+void ModelPanel::Button11Click() {
+  const SuggestionView r = rateMoves();
+  TablesView v;
+  v.status = r.status;
+  v.ok = r.ok;
+  if (r.ok) {  // a refused rating changed nothing: only the status says why
+    v.bits = r.bits;
+    v.bars = r.bars;
+    QLabel* chosen[3] = {Label56, Label57, Label58};
+    for (int k = 0; k < 3; ++k) mirror(chosen[k], r.chosen[k]);
+  }
+  show(v);
+}
 
 }  // namespace gowb

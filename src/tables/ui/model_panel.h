@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
+#include "tables/move_suggestion.h"
 #include "tables/ui/tables_panel.h"
 
 namespace gowb {
@@ -18,7 +20,7 @@ class ModelPanel : public TablesPanel {
   QPushButton* Button22;  // "Расшифровать 22" (bold)
   QPushButton* Button8;   // "Rashifr |2|"
   QPushButton* Button15;  // "qhust 15"
-  QPushButton* Button11;  // "op xxV ttV (11)": the move rating, not connected yet
+  QPushButton* Button11;  // "op xxV ttV (11)": the move rating
   tk::NumEdit* Edit6;     // GGG3
   QLabel* Label44;        // GGG3 as the model used it
   QLabel *Label56, *Label57, *Label58;  // the three rated candidates (move rating)
@@ -36,6 +38,11 @@ class ModelPanel : public TablesPanel {
   void Button22Click();  // "Расшифровать 22"
   void Button8Click();   // "Rashifr |2|"
   void Button15Click();  // "qhust 15"
+  void Button11Click();  // "op xxV ttV (11)": rates the candidate moves through rateMoves
+
+  // The rating on the program's states (the board and the sampling state live outside the
+  // tables); the window sets it.
+  std::function<SuggestionView()> rateMoves;
 };
 
 }  // namespace gowb

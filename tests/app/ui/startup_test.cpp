@@ -75,7 +75,8 @@ void StartupTest::mainMenuInOrder() {
   QCOMPARE(menuTexts(f.Edit1),
            QStringList({"Undo", "-", "Mouse deleting [x]", "-", "Stones + Markers", "Pass"}));
   QCOMPARE(menuTexts(f.Advanced1), QStringList({"Read SGF", "Write SGF"}));
-  QCOMPARE(menuTexts(f.Video1), QStringList({"Record [x]"}));
+  QCOMPARE(menuTexts(f.Video1), QStringList({"Record [x]", "Frames per step"}));
+  QCOMPARE(menuTexts(f.framePanel->FramesPerStep1), QStringList({"1 [x]", "2", "3", "5", "10", "25"}));
   QCOMPARE(menuTexts(f.Tools1), QStringList({"Show parameters", "-", "19 x 19 Board [x]", "9  x 9 Board"}));
   QCOMPARE(menuTexts(f.Compwork1),
            QStringList({"Start game", "-", "Stop game", "Resume game", "t *=1.5", "t /=1.5"}));
@@ -153,7 +154,7 @@ void StartupTest::visibleControlsAtTheirPlaces() {
   QVERIFY(f.Label1->isHidden());
   QVERIFY(f.RadioGroup1->isHidden());
   for (QPushButton* b : {f.Button33, f.Button5, f.Button45, f.Button13, f.Button42, f.Button14, f.Button44,
-                         f.Button46, f.Button41, f.Button43, f.Button24, f.Button21, f.Button7})
+                         f.Button46, f.suggestionPanel->Button41, f.suggestionPanel->Button43, f.Button24, f.Button21, f.Button7})
     QVERIFY(!b->text().isEmpty());
 }
 

@@ -205,7 +205,7 @@ void MoveListWindowTest::hiddenButtonsCaptureAndSetColours() {
   TForm1& f = form();
   const HiddenResearchPanel& h = *f.hidden;
   for (QWidget* w : std::initializer_list<QWidget*>{h.Button1, h.Button3, h.Button15, h.Button16, h.Button18,
-                                                   h.Button19, h.Button29, h.Button36, h.UpDown1, h.UpDown2})
+                                                   h.Button19, h.Button36, h.UpDown1, h.UpDown2})
     QVERIFY(w->isHidden());
 
   // "16" removes only Black stones without liberties; "15" removes the white one.
