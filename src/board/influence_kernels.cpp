@@ -1,9 +1,10 @@
 #include "board/influence_kernels.h"
 
+#include "common/file_io.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <system_error>
 
 namespace gowb {
@@ -24,10 +25,9 @@ std::string readKernel(const fs::path& path, const char* name, std::size_t count
     return std::string(name) + ": " + std::to_string(size) + " bytes, expected " +
            std::to_string(expected) + " (" + std::to_string(count) +
            " little-endian doubles); the kernel stays zero";
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes(expected);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(expected)))
-    return std::string(name) + ": cannot be read; the kernel stays zero";
+  const FileRead in = readFile(path.string(), static_cast<std::size_t>(expected));
+  if (!in || in.bytes.size() != expected) return std::string(name) + ": cannot be read; the kernel stays zero";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(in.bytes.data());
   std::vector<double> values(count);
   for (std::size_t i = 0; i < count; ++i) {
     std::uint64_t bits = 0;

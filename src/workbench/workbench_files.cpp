@@ -193,9 +193,9 @@ WorkbenchView readRecords(WorkbenchState& ws) {
   const long long bytes = static_cast<long long>(n) * TRR_RECORD_BYTES;
   const fs::path p = pathOf(ws, TRR_NAME);
   if (fileSize(p) < bytes) return failed(TRR_NAME + " holds fewer than " + std::to_string(n) + " records");
-  std::ifstream in(p, std::ios::binary);
-  std::string data(static_cast<std::size_t>(bytes), '\0');
-  if (!in.read(data.data(), bytes)) return failed("cannot read " + TRR_NAME);
+  const FileRead in = readFilePrefix(p.string(), static_cast<std::size_t>(bytes));
+  if (!in || in.bytes.size() != static_cast<std::size_t>(bytes)) return failed("cannot read " + TRR_NAME);
+  const std::string& data = in.bytes;
   std::vector<TreeRecord> records(n);
   for (int i = 0; i < n; ++i) {
     const std::size_t at = std::size_t(i) * TRR_RECORD_BYTES;

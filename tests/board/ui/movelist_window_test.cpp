@@ -1,5 +1,7 @@
 // The main window's mouse editing, move list reading and writing, and replay, driven through
 // real clicks and read back from the rich edit and the canvas.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,6 +33,7 @@ class MoveListWindowTest : public QObject, public test::AppUnderTest {
   void rightClickRemovesAStone();
   void hoverMarkerIsDrawnAndErasedInNotXor();
   void writeThenReadRestoresTheLinesAndReplayShowsThem();
+  void failedWriteKeepsTheEarlierFileAndSaysWhy();
   void automaticReplayStopsAndIntervalsScale();
   void readGo4goShowsTheWarningForAMissingResult();
   void boardSizeItemsKeepOneCheckMark();
@@ -126,6 +129,25 @@ void MoveListWindowTest::writeThenReadRestoresTheLinesAndReplayShowsThem() {
   f.Edit6->setText("0");  // typing a position: the next step shows that move + 1
   f.replay->Button9->click();
   QCOMPARE(f.Edit6->text(), QString("1"));
+}
+
+void MoveListWindowTest::failedWriteKeepsTheEarlierFileAndSaysWhy() {
+  TForm1& f = form();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("game.sgf");
+  QVERIFY(writeFileAtomic(path.toStdString(), "the earlier good file").ok());
+  QVERIFY(QDir(dir.path()).mkdir("game.sgf.part"));  // the temporary file cannot be made
+  const QString fifo = dir.filePath("pipe.sgf");
+  QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);  // no reader: an open would block
+  click(Qt::LeftButton, centre19(15, 3));
+  for (const QString& target : {path, fifo}) {
+    seam->saveAnswers.push_back(target);
+    f.Button6->click();
+    QVERIFY2(seam->log.last().startsWith("message ") && seam->log.last().contains("Cannot create file \"" + target + "\""),
+             qPrintable(seam->log.last()));
+  }
+  QVERIFY(seam->log.last().endsWith("pipe.sgf: is a pipe (FIFO), not a regular file"));
+  QCOMPARE(readFile(path.toStdString()).bytes, std::string("the earlier good file"));
 }
 
 void MoveListWindowTest::automaticReplayStopsAndIntervalsScale() {
