@@ -43,13 +43,7 @@ void setTestColors(BoardWorkbench& wb) {
 // Why isIllegalMove refused (x, y): tried on a copy so that no scratch field changes.
 Refusal refusalReason(const GoBoard& board, int x, int y) {
   GoBoard trial = board;
-  trial.cells[x][y] = static_cast<std::uint8_t>(trial.playerColor);
-  computeLibertyMap(trial, trial.machineColor);
-  int k = 0;
-  for (int i = 0; i < BOARD_SIZE; ++i)
-    for (int j = 0; j < BOARD_SIZE; ++j)
-      if (trial.cells[i][j] == trial.machineColor && trial.libertyMap[i][j] == 0) ++k;
-  return k == 0 ? Refusal::Suicide : Refusal::Ko;
+  return placeAndCountCaptures(trial, x, y) == 0 ? Refusal::Suicide : Refusal::Ko;
 }
 
 // 18 - v without overflow for any int the tool edits can hold.
@@ -301,7 +295,7 @@ EditResult emptyBoardForReplay(BoardWorkbench& wb) {
 
 EditResult passTurn(BoardWorkbench& wb) {
   EditResult r;
-  appendMoveTable(wb.moves, wb.blackToMove == 1 ? "B PASS" : "W PASS");
+  appendMoveTable(wb.moves, passRecordText(wb.blackToMove == 1));
   wb.blackToMove = wb.blackToMove == 1 ? 0 : 1;
   setEngineColors(wb);
   r.redraw = true;

@@ -62,18 +62,22 @@ int removeCaptured(GoBoard& b, int color) {
   return n;
 }
 
-int isIllegalMove(GoBoard& b, int x, int y) {
-  b.libertyTally = 0;
-  countLiberties(b, x, y, b.playerColor);
-  if (b.libertyTally > 0) return 0;
-
+int placeAndCountCaptures(GoBoard& b, int x, int y) {
   b.cells[x][y] = static_cast<std::uint8_t>(b.playerColor);
   computeLibertyMap(b, b.machineColor);
   int k = 0;
   for (int i = 0; i < BOARD_SIZE; ++i)
     for (int j = 0; j < BOARD_SIZE; ++j)
       if (b.cells[i][j] == b.machineColor && b.libertyMap[i][j] == 0) ++k;
+  return k;
+}
 
+int isIllegalMove(GoBoard& b, int x, int y) {
+  b.libertyTally = 0;
+  countLiberties(b, x, y, b.playerColor);
+  if (b.libertyTally > 0) return 0;
+
+  const int k = placeAndCountCaptures(b, x, y);
   if (k == 0 || (k == 1 && b.playerKo == Point{x, y})) {
     b.cells[x][y] = EMPTY;
     return 1;

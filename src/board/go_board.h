@@ -61,6 +61,10 @@ void computeLibertyMap(GoBoard& b, int color);
 // and the capture counter of the side that owns `color`. Returns the number of stones removed.
 int removeCaptured(GoBoard& b, int color);
 
+// Places a playerColor stone at (x, y) and returns how many machineColor stones are then left
+// without a liberty: the stones the move captures (libertyMap then holds machineColor's map).
+int placeAndCountCaptures(GoBoard& b, int x, int y);
+
 // 1 when a playerColor stone at (x, y) would be suicide or an immediate ko retake, else 0.
 // A legal move that needs a capture to live leaves its trial stone on the board.
 // Undefined for occupied points (callers only test empty ones).

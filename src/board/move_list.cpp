@@ -9,14 +9,18 @@ char coordLetter(int v) { return v >= 0 && v <= 18 ? static_cast<char>('a' + v) 
 
 int coordValue(char c) { return c >= 'a' && c <= 's' ? c - 'a' : -1; }
 
-std::string moveRecordText(bool isBlack, int x, int y) {
-  std::string r = isBlack ? "B" : "W";
-  r += '[';
-  r += coordLetter(x);
-  r += coordLetter(y);
-  r += ']';
-  return r;
+std::array<char, 5> moveRecordChars(bool isBlack, int x, int y) {
+  return {isBlack ? 'B' : 'W', '[', coordLetter(x), coordLetter(y), ']'};
 }
+
+std::string moveRecordText(bool isBlack, int x, int y) {
+  const std::array<char, 5> chars = moveRecordChars(isBlack, x, y);
+  return std::string(chars.data(), chars.size());
+}
+
+std::string_view passRecordText(bool isBlack) { return isBlack ? "B PASS" : "W PASS"; }
+
+char rowLetter(int y) { return static_cast<char>(y < 8 ? 'A' + y : 'B' + y); }
 
 std::string plainTextOf(const std::vector<std::string>& lines) {
   std::string text;

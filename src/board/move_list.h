@@ -3,6 +3,7 @@
 // 7 characters a move, and the fixed `moveTable` with its counter `moveCount`.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -26,8 +27,15 @@ char coordLetter(int v);
 // 0..18 for "a".."s", -1 for any other character.
 int coordValue(char c);
 
+// The five characters of the MoveRecord of a stone: the colour letter, "[", coordLetter(x),
+// coordLetter(y), "]". Fixed storage, for callers that must not allocate.
+std::array<char, 5> moveRecordChars(bool isBlack, int x, int y);
 // The MoveRecord of a stone: "B[pd]" for Black (isBlack) at (15, 3).
 std::string moveRecordText(bool isBlack, int x, int y);
+// The pass record of a side: "B PASS" for Black (isBlack), "W PASS" for White.
+std::string_view passRecordText(bool isBlack);
+// The row letter of the console's board notation: rows 0 .. 18 are "A" .. "T" without "I".
+char rowLetter(int y);
 
 // The plain text of a list of lines as the move list control gives it: every line followed by
 // CR LF (three 5-character records give 21 characters).

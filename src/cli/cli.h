@@ -2,8 +2,10 @@
 // its own arguments (without the program and subcommand names) and returns the exit status.
 #pragma once
 
+#include <charconv>
 #include <iosfwd>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace gowb::cli {
@@ -34,5 +36,19 @@ const std::vector<Command>& commands();
 int usageError(Streams& io, const std::string& message);
 
 int run(const Args& argv, Streams& io);
+
+// A whole decimal number (digits after an optional '-', nothing else) that `value`'s type holds.
+// False for anything else; `value` is then not to be used.
+template <typename Int>
+bool parseWholeNumber(const std::string& text, Int& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// The same, and within low .. high.
+inline bool parseWholeNumber(const std::string& text, long long low, long long high, long long& value) {
+  return parseWholeNumber(text, value) && value >= low && value <= high;
+}
 
 }  // namespace gowb::cli

@@ -1,6 +1,5 @@
 // gowb-cli sample: converts numbered games into sample files, as the main window's batch driver
 // does (same reader, same sampling step, same files), without the window and without pacing.
-#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -19,12 +18,6 @@
 namespace gowb::cli {
 
 namespace {
-
-bool parseInt(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
 
 bool stderrIsTerminal(const Streams& io) {
 #ifndef _WIN32
@@ -49,12 +42,12 @@ int cmdSample(const Args& args, Streams& io) {
   const std::size_t numbersAt = numbered ? 2 : 1;
   if (args.size() < numbersAt + 1 || args.size() > numbersAt + 2) return usageError(io, USAGE);
   int numDir = 1, first = 0, last = 0;
-  if (numbered && !parseInt(args[1], numDir))
+  if (numbered && !parseWholeNumber(args[1], numDir))
     return usageError(io, "sample: NUMDIR wants a whole number, not '" + args[1] + "'");
-  if (!parseInt(args[numbersAt], first))
+  if (!parseWholeNumber(args[numbersAt], first))
     return usageError(io, "sample: FIRST wants a whole number, not '" + args[numbersAt] + "'");
   last = first;
-  if (args.size() == numbersAt + 2 && !parseInt(args[numbersAt + 1], last))
+  if (args.size() == numbersAt + 2 && !parseWholeNumber(args[numbersAt + 1], last))
     return usageError(io, "sample: LAST wants a whole number, not '" + args[numbersAt + 1] + "'");
   if (last < first) return usageError(io, "sample: LAST is below FIRST");
 

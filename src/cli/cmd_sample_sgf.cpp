@@ -1,5 +1,4 @@
 // gowb-cli sample sgf: standard SGF collections into numbered sample files, on several workers.
-#include <charconv>
 #include <chrono>
 #include <iomanip>
 #include <iostream>
@@ -40,8 +39,7 @@ int cmdSampleSgf(const Args& args, Streams& io) {
       if (++at >= args.size()) return usageError(io, USAGE);
       n = args[at];
     }
-    const auto [ptr, ec] = std::from_chars(n.data(), n.data() + n.size(), workers);
-    if (ec != std::errc() || ptr != n.data() + n.size() || workers < 1 || workers > 1024)
+    if (!parseWholeNumber(n, workers) || workers < 1 || workers > 1024)
       return usageError(io, "sample sgf: -j wants a number of workers from 1 to 1024, not '" + n + "'");
     ++at;
   }

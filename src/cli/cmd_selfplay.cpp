@@ -1,6 +1,5 @@
 // gowb-cli selfplay: the engine plays a whole game against itself, as the window's timer does,
 // and the game is written as one line of SGF with the area result of the final position.
-#include <charconv>
 #include <ctime>
 #include <memory>
 #include <ostream>
@@ -15,13 +14,6 @@ namespace gowb::cli {
 namespace {
 
 constexpr int DEFAULT_MAX_MOVES = 1000;
-
-// A whole decimal number within [low, high], nothing else.
-bool parseNumber(const std::string& text, long long low, long long high, long long& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty() && value >= low && value <= high;
-}
 
 // "B+n" or "W+n" with komi 6.5: n is the difference minus komi, always ending in ".5".
 std::string resultText(const AreaCount& count) {
@@ -40,9 +32,9 @@ int cmdSelfplay(const Args& args, Streams& io) {
     if (a != "--seed" && a != "--max-moves") return usageError(io, "selfplay: unknown argument '" + a + "'");
     if (i + 1 == args.size()) return usageError(io, "selfplay: " + a + " needs a value");
     const std::string& v = args[++i];
-    if (a == "--seed" && !parseNumber(v, 0, 0xFFFFFFFFll, seed))
+    if (a == "--seed" && !parseWholeNumber(v, 0, 0xFFFFFFFFll, seed))
       return usageError(io, "selfplay: --seed wants a number 0..4294967295, not '" + v + "'");
-    if (a == "--max-moves" && !parseNumber(v, 0, 1000000, maxMoves))
+    if (a == "--max-moves" && !parseWholeNumber(v, 0, 1000000, maxMoves))
       return usageError(io, "selfplay: --max-moves wants a number 0..1000000, not '" + v + "'");
   }
 

@@ -2,7 +2,6 @@
 // the master's collection is read and replayed K moves, its position is copied into the WorkBoard,
 // normalised and its free interior points listed ("Ntek = 92 Zap stockX" with K replay steps);
 // the candidates are then rated with the model RESUL/DT.dat of the working folder ("op xxV ttV (11)").
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,12 +19,6 @@ namespace {
 
 constexpr const char* USAGE = "suggest: use 'suggest NTEK [--moves K]'";
 
-bool parseInt(const std::string& text, long long& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
 std::string real17(double v) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.17g", v);
@@ -37,12 +30,12 @@ std::string real17(double v) {
 int cmdSuggest(const Args& args, Streams& io) {
   long long ntek = 0, moves = 20;
   if (args.empty()) return usageError(io, USAGE);
-  if (!parseInt(args[0], ntek) || ntek < 0 || ntek > 999999)
+  if (!parseWholeNumber(args[0], ntek) || ntek < 0 || ntek > 999999)
     return usageError(io, "suggest: NTEK wants a whole number 0 .. 999999, not '" + args[0] + "'");
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] != "--moves") return usageError(io, "suggest: unknown option '" + args[i] + "'");
     if (i + 1 >= args.size()) return usageError(io, "suggest: --moves wants a value");
-    if (!parseInt(args[++i], moves) || moves < 0 || moves > 100000)
+    if (!parseWholeNumber(args[++i], moves) || moves < 0 || moves > 100000)
       return usageError(io, "suggest: --moves wants a whole number 0 .. 100000, not '" + args[i] + "'");
   }
 

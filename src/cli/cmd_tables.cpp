@@ -1,6 +1,5 @@
 // gowb-cli table / model / tree: the second window's table, model and tree commands over the same
 // core, for scripts and for comparing results with other implementations.
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -18,12 +17,6 @@ namespace gowb::cli {
 
 namespace {
 
-bool parseInt(const std::string& text, long long& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
 // Options of one subcommand: flags without a value and options with one integer in a range.
 struct Options {
   const std::string command;
@@ -38,7 +31,7 @@ struct Options {
   bool number(const Args& args, std::size_t& i, long long lo, long long hi, long long& value) {
     if (i + 1 >= args.size()) return fail(args[i] + " wants a value");
     const std::string& text = args[++i];
-    if (!parseInt(text, value) || value < lo || value > hi)
+    if (!parseWholeNumber(text, value) || value < lo || value > hi)
       return fail(args[i - 1] + " wants a whole number " + std::to_string(lo) + " .. " + std::to_string(hi) +
                   ", not '" + text + "'");
     return true;
@@ -71,9 +64,9 @@ int tableBuild(const Args& args, Streams& io) {
   if (args.size() < 3) return o.fail("use 'table build FIRST END [--window N0 N1] [--half]'"), o.status;
   long long first = 0, end = 0, n0 = 10, n1 = 60;
   bool half = false;
-  if (!parseInt(args[1], first) || first < 0 || first > 999999)
+  if (!parseWholeNumber(args[1], first) || first < 0 || first > 999999)
     return o.fail("FIRST wants a whole number 0 .. 999999, not '" + args[1] + "'"), o.status;
-  if (!parseInt(args[2], end) || end < 0 || end > 1000000)
+  if (!parseWholeNumber(args[2], end) || end < 0 || end > 1000000)
     return o.fail("END wants a whole number 0 .. 1000000, not '" + args[2] + "'"), o.status;
   for (std::size_t i = 3; i < args.size() && o.status == EXIT_OK; ++i) {
     if (args[i] == "--half") half = true;

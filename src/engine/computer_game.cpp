@@ -1,8 +1,10 @@
 #include "engine/computer_game.h"
 
+#include <array>
 #include <climits>
 #include <cstring>
 
+#include "board/move_list.h"
 #include "engine/move_generation.h"
 
 namespace gowb {
@@ -73,11 +75,8 @@ GameStep engineStep(BoardWorkbench& wb, EngineState& e, GameState& g, RandomSour
 
 RecordLine moveRecord(int blackToMove, Point p) {
   RecordLine line;
-  line.text[0] = blackToMove == 1 ? 'B' : 'W';
-  line.text[1] = '[';
-  line.text[2] = static_cast<char>('a' + p.x);
-  line.text[3] = static_cast<char>('a' + p.y);
-  line.text[4] = ']';
+  const std::array<char, 5> chars = moveRecordChars(blackToMove == 1, p.x, p.y);
+  std::memcpy(line.text, chars.data(), chars.size());
   return line;
 }
 
@@ -98,13 +97,11 @@ void resetEngine(GoBoard& b, EngineState& e, GameState& g, RandomSource& rng,
 
 RecordLine recordPass(BoardWorkbench& wb) {
   RecordLine line;
-  std::memcpy(line.text, wb.blackToMove == 1 ? "B PASS" : "W PASS", 7);
-  // The table is fixed; once it is full the pass still goes to the move list.
+  const std::string_view text = passRecordText(wb.blackToMove == 1);
+  std::memcpy(line.text, text.data(), text.size());
+  // The table is fixed; once it is full the pass still goes to the move list but is not counted.
   MoveList& moves = wb.moves;
-  if (moves.moveCount >= 0 && moves.moveCount < MOVE_TABLE_ROWS) {
-    std::memcpy(moves.moveTable[moves.moveCount], line.text, 7);
-    moves.moveCount += 1;
-  }
+  if (moves.moveCount >= 0 && moves.moveCount < MOVE_TABLE_ROWS) appendMoveTable(moves, text);
   return line;
 }
 

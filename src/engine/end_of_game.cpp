@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "board/move_list.h"
+
 namespace gowb {
 
 namespace {
@@ -45,8 +47,6 @@ int nearestStone(const Grid& cells, int x, int y, int d) {
 
 // Reads the next word; false at the end of input or on "stop".
 bool nextAnswer(std::istream& in, std::string& word) { return static_cast<bool>(in >> word) && word != "stop"; }
-
-char rowLetter(int y) { return static_cast<char>(y < 8 ? 'A' + y : 'B' + y); }
 
 }  // namespace
 

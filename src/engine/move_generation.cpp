@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "board/move_list.h"
 #include "engine/analysis.h"
 #include "engine/patterns.h"
 
@@ -131,8 +132,7 @@ Point generateMove(GoBoard& b, EngineState& e, RandomSource& rng, std::ostream& 
     return NO_POINT;
   }
   // Rows are lettered A..T without I, columns numbered 19 down to 1.
-  const char letter = static_cast<char>(move.y < 8 ? 'A' + move.y : 'B' + move.y);
-  trace << "my move: " << letter << 19 - move.x << '\n';
+  trace << "my move: " << rowLetter(move.y) << 19 - move.x << '\n';
   return move;
 }
 
