@@ -20,7 +20,7 @@ bool isStarPoint(int x, int y) {
   return star(x) && star(y);
 }
 
-void paintNormal(tk::Canvas& c, const BoardWorkbench& wb, bool markPoints) {
+void paintNormal(tk::Canvas& c, const BoardWorkbench& wb, bool markPoints, QColor background) {
   const int h = kHalfPitch19;
   c.pen.mode = tk::PenMode::Copy;
   static const QColor markColors[3] = {Qt::red, Qt::green, Qt::blue};
@@ -31,7 +31,7 @@ void paintNormal(tk::Canvas& c, const BoardWorkbench& wb, bool markPoints) {
 
       c.pen.style = tk::PenStyle::None;
       c.brush.style = tk::BrushStyle::Solid;
-      c.brush.color = kWoodColor;
+      c.brush.color = background;
       if (markPoints)
         for (int m = 0; m < 3; ++m)
           if (wb.markedPoints[m] == Point{x, y}) c.brush.color = markColors[m];
@@ -103,10 +103,10 @@ void paintField(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode) {
 
 }  // namespace
 
-void paintBoard(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode, bool markPoints) {
+void paintBoard(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode, bool markPoints, QColor background) {
   switch (mode) {
     case ViewMode::Normal:
-      paintNormal(c, wb, markPoints);
+      paintNormal(c, wb, markPoints, background);
       break;
     case ViewMode::GPole:
     case ViewMode::GPolePlus:

@@ -15,7 +15,9 @@ const QColor kWoodColor(223, 162, 63);
 
 // Paints every point of the 19 × 19 board in the given mode, x outer, y inner.
 // `markPoints`: colour the three marked points red, green and blue ("Is K.V. works").
-void paintBoard(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode, bool markPoints);
+// `background`: the colour of each point's square in the normal view.
+void paintBoard(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode, bool markPoints,
+                QColor background = kWoodColor);
 
 // The disc at (473, 19) that shows whose turn it is (black when blackToMove is 1).
 void paintTurnIndicator(tk::Canvas& c, int blackToMove);
