@@ -1,5 +1,7 @@
 #include "board/ui/board_painter.h"
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <cmath>
 
 namespace gowb::ui {
@@ -116,6 +118,21 @@ void paintBoard(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode, bool mar
     case ViewMode::ThreeDPlus:
       break;
   }
+}
+
+QPixmap columnLetters(int left, const QFont& font) {
+  const int pitch = 2 * kHalfPitch19;
+  const QFontMetrics metrics(font);
+  QPixmap pm(pitch * BOARD_SIZE - left, metrics.height());
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  for (int x = 0; x < BOARD_SIZE; ++x) {
+    const int line = pitch * x + kHalfPitch19 - left;  // the column's line within the picture
+    p.drawText(QRect(line - kHalfPitch19, 0, pitch, pm.height()), Qt::AlignCenter, QString(QChar('A' + x)));
+  }
+  return pm;
 }
 
 void paintTurnIndicator(tk::Canvas& c, int blackToMove) {

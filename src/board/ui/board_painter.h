@@ -1,6 +1,9 @@
 // Painting of the 19 × 19 board and the turn indicator on the main window's canvas.
 #pragma once
 
+#include <QFont>
+#include <QPixmap>
+
 #include "board/board_workbench.h"
 #include "toolkit/canvas.h"
 
@@ -21,6 +24,10 @@ void paintBoard(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode, bool mar
 
 // The disc at (473, 19) that shows whose turn it is (black when blackToMove is 1).
 void paintTurnIndicator(tk::Canvas& c, int blackToMove);
+
+// The column letters "A" … "S" under the 19 × 19 board in `font`, each centred under its line,
+// as a picture to be placed with its left edge at client x = `left`.
+QPixmap columnLetters(int left, const QFont& font);
 
 // grey(t) = RGB(g, g, g) with g = trunc(1 + 253·t), t taken within 0 … 1.
 QColor grey(double t);
