@@ -215,8 +215,9 @@ void TForm1::buildControls() {
     (*toolEdits[i])->setGeometry(toolLefts[i], 512, 57, 21);
   }
 
-  Label1 = new QLabel("A   B   C   D   E   F   G   H    I    J   K   L   M   N  O   P   Q   R  S ", c);
-  Label1->setFont(tk::designFont("MS Sans Serif", 10, true));
+  // The column letters, each under its line of the board (spaces in a caption cannot place them).
+  Label1 = new QLabel(c);
+  Label1->setPixmap(ui::columnLetters(8, tk::designFont("MS Sans Serif", 10, true)));
   Label1->move(8, 432);
   Label1->adjustSize();
   Label1->hide();

@@ -1,5 +1,7 @@
 #include "toolkit/controls.h"
 
+#include <QEvent>
+
 #include "common/text.h"
 #include "toolkit/ui_seam.h"
 
@@ -69,10 +71,37 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, int left, int t
   return b;
 }
 
+namespace {
+
+// Keeps a hand-placed label as large as its text. A new text makes QLabel ask its parent for a new
+// layout (a LayoutRequest posted to the parent while it is visible), but with no layout nothing
+// answers and the label keeps the size of its first text; this filter answers that request, and
+// the label's own Show event covers texts set while it was hidden.
+class FitToText : public QObject {
+ public:
+  explicit FitToText(QLabel* label) : QObject(label), label_(label) {
+    label->installEventFilter(this);
+    if (QWidget* p = label->parentWidget()) p->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    const bool own = watched == label_ && e->type() == QEvent::Show;
+    const bool parents = watched != label_ && e->type() == QEvent::LayoutRequest;
+    if ((own || parents) && label_->size() != label_->sizeHint()) label_->adjustSize();
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+};
+
+}  // namespace
+
 QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
   auto* l = new QLabel(caption, parent);
   l->move(left, top);
   l->adjustSize();
+  new FitToText(l);
   return l;
 }
 

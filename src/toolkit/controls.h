@@ -59,7 +59,8 @@ void toggle(QAction* item);
 // A push button at (left, top, width, height) with its click handler (guarded).
 QPushButton* makeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height,
                         std::function<void()> onClick = {});
-// A label at (left, top) sized to its caption.
+// A label at (left, top) sized to its caption; it resizes itself to every later text (once the
+// event loop has run while its window is shown, or when it is shown).
 QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top);
 
 }  // namespace tk

@@ -1,5 +1,6 @@
 #include "toolkit/rich_edit.h"
 
+#include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -11,6 +12,12 @@ namespace tk {
 RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(true);
   setLineWrapMode(QTextEdit::NoWrap);
+  // Without the focus the selection is not painted at all, neither its background nor its text
+  // colour: the colours and bold type that handlers give the selected text stay visible.
+  QPalette pal = palette();
+  pal.setBrush(QPalette::Inactive, QPalette::Highlight, QBrush(Qt::NoBrush));
+  pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(Qt::NoBrush));
+  setPalette(pal);
   connect(this, &QTextEdit::textChanged, this, [this] {
     if (onChange) guarded(onChange);
   });

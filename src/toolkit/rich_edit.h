@@ -1,6 +1,7 @@
 // A rich-text edit addressed the way the handlers expect: a list of lines, a plain text in which
 // every line ends with CR LF, and selections by character offset into that text (a line break
-// counts as two characters). The selection's colour, bold and italic can be set.
+// counts as two characters). The selection's colour, bold and italic can be set. The selection is
+// shown only while the edit has the focus.
 #pragma once
 
 #include <QColor>

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -53,16 +52,45 @@ void RealUi::message(const QString& caption, const QString& text) {
   QMessageBox::information(QApplication::activeWindow(), caption, text, QMessageBox::Ok);
 }
 
+QString qtFileFilter(const QString& filter) {
+  if (!filter.contains(QChar('|'))) return filter;
+  const QStringList parts = filter.split(QChar('|'));
+  QStringList out;
+  for (qsizetype i = 0; i < parts.size(); i += 2) {
+    const QString description = parts[i].trimmed();
+    const QString patterns =
+        i + 1 < parts.size() ? parts[i + 1].split(QChar(';'), Qt::SkipEmptyParts).join(QChar(' ')).trimmed()
+                             : QStringLiteral("*");
+    out << (description.isEmpty() ? patterns : description) + " (" + (patterns.isEmpty() ? "*" : patterns) + ")";
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+std::unique_ptr<QFileDialog> RealUi::fileDialog(QWidget* parent, const QString& filter, QFileDialog::AcceptMode mode) {
+  auto d = std::make_unique<QFileDialog>(parent);
+  d->setAcceptMode(mode);
+  d->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  d->setNameFilter(qtFileFilter(filter));
+  return d;
+}
+
+namespace {
+
+std::optional<QString> runFileDialog(QFileDialog& d) {
+  if (d.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = d.selectedFiles();
+  if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+  return chosen.front();
+}
+
+}  // namespace
+
 std::optional<QString> RealUi::openFile(QWidget* parent, const QString& filter) {
-  const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  return runFileDialog(*fileDialog(parent, filter, QFileDialog::AcceptOpen));
 }
 
 std::optional<QString> RealUi::saveFile(QWidget* parent, const QString& filter) {
-  const QString path = QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  return runFileDialog(*fileDialog(parent, filter, QFileDialog::AcceptSave));
 }
 
 void ScriptedUi::showModal(QWidget* w) {

@@ -3,10 +3,12 @@
 // from a script and records what was asked, without blocking.
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -26,6 +28,11 @@ class UiSeam {
   virtual std::optional<QString> saveFile(QWidget* parent, const QString& filter) = 0;
 };
 
+// A filter written as pairs "description|patterns|description|patterns" (patterns separated by
+// ';') in the form Qt's dialogs read: "description (patterns);;...". A filter without '|' is
+// taken as already in that form.
+QString qtFileFilter(const QString& filter);
+
 // The seam in force (the real one unless a test installed another).
 UiSeam& ui();
 // Installs `seam` (not owned); nullptr restores the real one.
@@ -38,6 +45,9 @@ class RealUi : public UiSeam {
   void message(const QString& caption, const QString& text) override;
   std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
   std::optional<QString> saveFile(QWidget* parent, const QString& filter) override;
+  // The dialog that openFile (AcceptOpen) or saveFile (AcceptSave) runs, not yet shown.
+  static std::unique_ptr<QFileDialog> fileDialog(QWidget* parent, const QString& filter,
+                                                 QFileDialog::AcceptMode mode);
 };
 
 // The tests' seam: file dialogs answer from queues (empty queue = cancel), modal windows run

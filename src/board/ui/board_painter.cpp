@@ -1,5 +1,7 @@
 #include "board/ui/board_painter.h"
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <cmath>
 
 namespace gowb::ui {
@@ -20,7 +22,7 @@ bool isStarPoint(int x, int y) {
   return star(x) && star(y);
 }
 
-void paintNormal(tk::Canvas& c, const BoardWorkbench& wb, bool markPoints) {
+void paintNormal(tk::Canvas& c, const BoardWorkbench& wb, bool markPoints, QColor background) {
   const int h = kHalfPitch19;
   c.pen.mode = tk::PenMode::Copy;
   static const QColor markColors[3] = {Qt::red, Qt::green, Qt::blue};
@@ -31,7 +33,7 @@ void paintNormal(tk::Canvas& c, const BoardWorkbench& wb, bool markPoints) {
 
       c.pen.style = tk::PenStyle::None;
       c.brush.style = tk::BrushStyle::Solid;
-      c.brush.color = kWoodColor;
+      c.brush.color = background;
       if (markPoints)
         for (int m = 0; m < 3; ++m)
           if (wb.markedPoints[m] == Point{x, y}) c.brush.color = markColors[m];
@@ -103,10 +105,10 @@ void paintField(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode) {
 
 }  // namespace
 
-void paintBoard(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode, bool markPoints) {
+void paintBoard(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode, bool markPoints, QColor background) {
   switch (mode) {
     case ViewMode::Normal:
-      paintNormal(c, wb, markPoints);
+      paintNormal(c, wb, markPoints, background);
       break;
     case ViewMode::GPole:
     case ViewMode::GPolePlus:
@@ -116,6 +118,21 @@ void paintBoard(tk::Canvas& c, const BoardWorkbench& wb, ViewMode mode, bool mar
     case ViewMode::ThreeDPlus:
       break;
   }
+}
+
+QPixmap columnLetters(int left, const QFont& font) {
+  const int pitch = 2 * kHalfPitch19;
+  const QFontMetrics metrics(font);
+  QPixmap pm(pitch * BOARD_SIZE - left, metrics.height());
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  for (int x = 0; x < BOARD_SIZE; ++x) {
+    const int line = pitch * x + kHalfPitch19 - left;  // the column's line within the picture
+    p.drawText(QRect(line - kHalfPitch19, 0, pitch, pm.height()), Qt::AlignCenter, QString(QChar('A' + x)));
+  }
+  return pm;
 }
 
 void paintTurnIndicator(tk::Canvas& c, int blackToMove) {

@@ -172,10 +172,11 @@ void TForm1::Ntek92ZapstockX1Click() {
 }
 
 void TForm1::PokqqPok1921Click() {
-  // The WorkBoard drawn as the board is (white 1, black 2); the next repaint replaces it.
+  // The WorkBoard drawn as the board is (white 1, black 2) but on yellow; the next repaint
+  // replaces it.
   auto picture = std::make_unique<BoardWorkbench>(st.wb);
   std::memcpy(picture->board.cells, workBoardPicture(st.sampling), sizeof picture->board.cells);
-  ui::paintBoard(canvas(), *picture, ui::ViewMode::Normal, false);
+  ui::paintBoard(canvas(), *picture, ui::ViewMode::Normal, false, Qt::yellow);
 }
 
 void TForm1::Button40Click() {

@@ -38,6 +38,7 @@ class MoveListWindowTest : public QObject, public test::AppUnderTest {
   void readGo4goShowsTheWarningForAMissingResult();
   void boardSizeItemsKeepOneCheckMark();
   void hiddenButtonsCaptureAndSetColours();
+  void columnLettersStandUnderTheirLines();
 
  private:
   TForm1& form() { return *windows.form1; }
@@ -253,6 +254,29 @@ void MoveListWindowTest::hiddenButtonsCaptureAndSetColours() {
   f.hidden->Button3->click();
   for (int x = 0; x < 19; ++x)
     for (int y = 0; y < 19; ++y) QVERIFY(state->wb.board.cells[x][y] <= BLACK);
+}
+
+// Each of the 19 column letters under the board has its ink centred on its grid line.
+void MoveListWindowTest::columnLettersStandUnderTheirLines() {
+  QLabel* letters = form().Label1;
+  const QImage img = letters->grab().toImage();
+  for (int x = 0; x < 19; ++x) {
+    const int line = centre19(x, 0).x();
+    int first = -1, last = -1;
+    for (int cx = line - 11; cx < line + 11; ++cx) {
+      const int lx = cx - letters->x();
+      if (lx < 0 || lx >= img.width()) continue;
+      for (int y = 0; y < img.height(); ++y)
+        if (qGray(img.pixel(lx, y)) < 100) {
+          if (first < 0) first = cx;
+          last = cx;
+          break;
+        }
+    }
+    QVERIFY2(first >= 0, qPrintable(QString("no letter under column %1").arg(x)));
+    QVERIFY2(std::abs((first + last) / 2 - line) <= 2,
+             qPrintable(QString("letter %1 spans %2..%3, line at %4").arg(QChar('A' + x)).arg(first).arg(last).arg(line)));
+  }
 }
 
 QTEST_MAIN(MoveListWindowTest)

@@ -1,5 +1,6 @@
 // The sampling commands on the main window: "R + W" with Timer3 driven by the test writes the
-// same files as gowb-cli sample; the chain of "Go(!) 46" on Timer4; the reader's warning box.
+// same files as gowb-cli sample; the chain of "Go(!) 46" on Timer4; the reader's warning box; the
+// orientation labels, the work board drawn on yellow and the count labels that fit their values.
 #include <QProcess>
 #include <QtTest>
 
@@ -28,6 +29,8 @@ class Form1SamplingTest : public QObject, public test::AppUnderTest {
   void numberedReaderWarns();
   void zapShowsTheOrientation();
   void toolStoneUsesTheLastNormalisation();
+  void pokDrawsTheWorkBoardOnYellow();
+  void countLabelsFitTheirValues();
 
  private:
   // Ticks Timer3 (and Timer4) as the event loop would, until both are off.
@@ -156,6 +159,41 @@ void Form1SamplingTest::toolStoneUsesTheLastNormalisation() {
   for (const auto& column : state->wb.board.cells)
     for (const auto cell : column) stones += cell != EMPTY;
   QCOMPARE(stones, 1);
+}
+
+// "Pok qq (Pok_19_2)" draws the turned board on yellow squares; a redraw brings back the wood.
+void Form1SamplingTest::pokDrawsTheWorkBoardOnYellow() {
+  TForm1& f = *windows.form1;
+  folder->write("kelvardo/kelvardo000.sgf", test::masterGame({"B[rd]"}, "B+R"));
+  f.Ntek92ZapstockX1->trigger();  // the stone of (17, 3) lies at (3, 1) on the turned board
+  const QRgb yellow = QColor(Qt::yellow).rgb() & 0xFFFFFF;
+  const QRgb wood = ui::kWoodColor.rgb() & 0xFFFFFF;
+  const int pitch = 2 * ui::kHalfPitch19;
+  auto centre = [&](int x, int y) { return f.canvas().Pixel(pitch * x + ui::kHalfPitch19, pitch * y + ui::kHalfPitch19); };
+  auto square = [&](int x, int y) { return f.canvas().Pixel(pitch * x + 1, pitch * y + 1); };
+
+  f.PokqqPok1921->trigger();
+  QCOMPARE(square(0, 0), yellow);
+  QCOMPARE(square(18, 18), yellow);
+  QCOMPARE(square(3, 1), yellow);  // the square's corner beside the stone
+  QCOMPARE(centre(3, 1), 0x000000u);
+  QCOMPARE(centre(17, 3), 0x000000u);  // the empty point's grid crossing
+
+  f.Notpaint1->trigger();  // checked at start: the redraw would paint nothing
+  f.Button2Click();
+  QCOMPARE(square(0, 0), wood);
+}
+
+// The count labels grow with their values once the shown window has run its events.
+void Form1SamplingTest::countLabelsFitTheirValues() {
+  TForm1& f = *windows.form1;
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  const int narrow = f.Label22->width();
+  QTest::mouseClick(f.Button26, Qt::LeftButton);  // 289 candidate points of an empty board
+  QCOMPARE(f.Label22->text(), QString("289"));
+  QTRY_VERIFY(f.Label22->width() > narrow);
+  QCOMPARE(f.Label22->size(), f.Label22->sizeHint());
 }
 
 QTEST_MAIN(Form1SamplingTest)

@@ -1,7 +1,11 @@
 // The toolkit layer: canvas primitives and pen modes, numeric edits, the rich edit's CR LF
-// offsets and selection styles, timers, menu check marks and the guarded handlers.
+// offsets and selection styles, timers, menu check marks and the guarded handlers; what these
+// show on screen: labels that fit later texts, the hidden selection, the file dialogs' listing.
+#include <QAbstractItemView>
+#include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "toolkit/canvas.h"
@@ -25,6 +29,10 @@ class ToolkitTest : public QObject {
   void timerIntervalZeroStops();
   void menuItemCheckChangesOnlyFromCode();
   void exceptionInHandlerIsShownAndSwallowed();
+  void fileFiltersInQtForm();
+  void fileDialogsListTheFilteredFiles();
+  void labelFitsLaterTexts();
+  void richEditSelectionHiddenWithoutFocus();
 };
 
 void ToolkitTest::rectangleBoundsAreExclusive() {
@@ -212,6 +220,100 @@ void ToolkitTest::exceptionInHandlerIsShownAndSwallowed() {
   a->trigger();
   QCOMPARE(seam.log.size(), 1);
   QVERIFY(seam.log[0].endsWith(": Failed to Load Stream"));
+}
+
+
+void ToolkitTest::fileFiltersInQtForm() {
+  const struct {
+    const char* given;
+    const char* expected;
+  } cases[] = {
+      {"sgf files|*.sgf", "sgf files (*.sgf)"},
+      {"sgf files|*.sgf|all|*.*", "sgf files (*.sgf);;all (*.*)"},
+      {"records|*.sgf;*.txt", "records (*.sgf *.txt)"},
+      {"|*.sgf", "*.sgf (*.sgf)"},
+      {"sgf files|", "sgf files (*)"},
+      {"sgf files (*.sgf)", "sgf files (*.sgf)"},  // already in Qt's form
+  };
+  for (const auto& c : cases) QCOMPARE(tk::qtFileFilter(c.given), QString(c.expected));
+}
+
+void ToolkitTest::fileDialogsListTheFilteredFiles() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  for (const char* name : {"a.sgf", "b.sgf", "notes.txt"}) {
+    QFile f(dir.filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+  }
+  for (const auto mode : {QFileDialog::AcceptOpen, QFileDialog::AcceptSave}) {
+    const auto d = tk::RealUi::fileDialog(nullptr, "sgf files|*.sgf", mode);
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setDirectory(dir.path());
+    const auto* view = d->findChild<QAbstractItemView*>("listView");
+    QVERIFY(view);
+    // The folder is read in the background.
+    QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 2);
+    QStringList names;
+    for (int r = 0; r < 2; ++r) names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+    names.sort();
+    QCOMPARE(names, QStringList({"a.sgf", "b.sgf"}));
+  }
+}
+
+void ToolkitTest::labelFitsLaterTexts() {
+  QWidget window;
+  window.resize(300, 100);
+  QLabel* count = tk::makeLabel(&window, "0", 10, 10);
+  QLabel* comment = tk::makeLabel(&window, "+", 10, 40);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+  const int narrow = count->width();
+  count->setText("139");
+  comment->setText("[Black+Resign]");
+  QTRY_VERIFY(count->width() > narrow);
+  QCOMPARE(count->size(), count->sizeHint());
+  QTRY_COMPARE(comment->size(), comment->sizeHint());
+  QCOMPARE(count->pos(), QPoint(10, 10));  // only the size follows the text
+
+  // Texts set while the label is hidden count when it is shown again.
+  comment->hide();
+  comment->setText("+");
+  comment->setText("[White+12.5 komi 6.5]");
+  comment->show();
+  QCOMPARE(comment->size(), comment->sizeHint());
+}
+
+void ToolkitTest::richEditSelectionHiddenWithoutFocus() {
+  QWidget window;
+  window.resize(200, 120);
+  auto* other = new QLineEdit(&window);
+  other->setGeometry(0, 0, 200, 20);
+  auto* r = new tk::RichEdit(&window);
+  r->setGeometry(0, 20, 200, 100);
+  r->setLines({"B[pd]", "W[dp]", "B[pq]"});
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  other->setFocus();
+
+  // The replay's highlight: the current move selected, then made red and bold.
+  r->select(7, 5);
+  r->setSelColor(Qt::red);
+  r->setSelBold(true);
+  QVERIFY(!r->hasFocus());
+
+  const QImage img = r->viewport()->grab().toImage();
+  const QColor selection = r->palette().color(QPalette::Active, QPalette::Highlight);
+  int red = 0, selectionBlue = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+      if (c.rgb() == selection.rgb()) ++selectionBlue;
+    }
+  QVERIFY(red > 0);
+  QCOMPARE(selectionBlue, 0);
+  QCOMPARE(r->selText(), QString("W[dp]"));  // the selection itself stays for the handlers
 }
 
 QTEST_MAIN(ToolkitTest)
