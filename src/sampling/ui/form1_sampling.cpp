@@ -87,13 +87,7 @@ void TForm1::showSamplingStep(const SamplingStep& step) {
   Label3->setText(step.colourLetter ? QString(QChar(step.colourLetter)) : QString());
   Label4->setText(QString::number(step.winner));
   if (step.sampled) showOrientation();
-  if (r.unhighlightSelection) {
-    RichEdit1->setSelColor(Qt::black);
-    RichEdit1->setSelBold(false);
-  }
-  RichEdit1->select(r.highlightStart, r.highlightLength);
-  RichEdit1->setSelColor(Qt::red);
-  RichEdit1->setSelBold(true);
+  highlightMove(r);
   Button2Click();
   Edit6->setText(QString::fromStdString(r.movePositionText));
 }

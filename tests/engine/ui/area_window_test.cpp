@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/application.h"
-#include "board/file_io.h"
+#include "common/file_io.h"
 #include "support/app_under_test.h"
 
 using namespace gowb;
@@ -106,14 +106,14 @@ void AreaWindowTest::onePointKernelCountsTheStonesAfterRedrawAndReplay() {
 
   // Replay: "+1" counts the field and looks for the best point of the side to move.
   const QString path = work->filePath("two.sgf");
-  QVERIFY(writeFileBytes(path.toStdString(), "B[dd]\r\nB[ee]\r\n"));
+  QVERIFY(writeFileAtomic(path.toStdString(), "B[dd]\r\nB[ee]\r\n").ok());
   seam->openAnswers.push_back(path);
   form().Button33->click();
-  form().Button9->click();
+  form().replay->Button9->click();
   expectCounts("1", "360");
   QCOMPARE(area().Edit2->text(), QString("1"));  // the first candidate: Black gains one point
   QCOMPARE(area().Edit3->text(), QString("1"));
-  form().Button9->click();
+  form().replay->Button9->click();
   expectCounts("2", "359");
   QCOMPARE(state->area.xB, 1);
   QCOMPARE(state->area.yB, 1);
