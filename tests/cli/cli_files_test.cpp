@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "../sampling/sampling_fixture.h"
+#include "support/read_file.h"
 #include "../support/cli_run.h"
 #include "../support/small_disk.h"
 
@@ -19,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempFolder;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs `gowb-cli ARGS` through the shell in `folder`; `timeout` stops it if it ever blocks
 // (status 124). Returns the exit status.
@@ -49,14 +43,14 @@ TEST(CliFiles, WriteOwnOnAFullDiskKeepsTheEarlierFile) {
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   const std::string path = (disk.path() / "game.sgf").string();
   ASSERT_EQ(test::runCli({"write-own", path}, "B[pd]\nW[dd]\n").status, 0);
-  const std::string good = slurp(path);
+  const std::string good = test::readWholeFile(path);
   disk.fill();
   std::string many;
   for (int i = 0; i < 20000; ++i) many += "B[pd] W[dd]\n";
   const test::CliResult r = test::runCli({"write-own", path}, many);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
-  EXPECT_EQ(slurp(path), good);
+  EXPECT_EQ(test::readWholeFile(path), good);
   EXPECT_EQ(test::runCli({"read", "--own", path}).out, "B[pd]\nW[dd]\n");
 }
 
@@ -71,7 +65,7 @@ TEST(CliFiles, UnreadableStandardInputIsAnError) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shell(f.path(), std::string("write-own out.sgf ") + c.redirect), 1) << c.redirect;
-    EXPECT_EQ(slurp(f.path() / "err.txt"), c.error);
+    EXPECT_EQ(test::readWholeFile(f.path() / "err.txt"), c.error);
     EXPECT_FALSE(fs::exists(f.path() / "out.sgf")) << c.redirect;
   }
   EXPECT_EQ(shell(f.path(), "write-own out.sgf < /dev/null"), 0);  // empty input is fine
@@ -82,10 +76,10 @@ TEST(CliFiles, FifosAndDevicesAreRefusedNeverBlockedOn) {
   ASSERT_EQ(::mkfifo((f.path() / "pipe").c_str(), 0600), 0);
   // Reading: a FIFO without a writer; writing: a FIFO without a reader, and a device.
   EXPECT_EQ(shell(f.path(), "read --own pipe"), 1);
-  EXPECT_EQ(slurp(f.path() / "err.txt"),
+  EXPECT_EQ(test::readWholeFile(f.path() / "err.txt"),
             "gowb-cli: read: cannot read 'pipe': pipe: is a pipe (FIFO), not a regular file\n");
   EXPECT_EQ(shell(f.path(), "write-own pipe < /dev/null"), 1);
-  EXPECT_EQ(slurp(f.path() / "err.txt"),
+  EXPECT_EQ(test::readWholeFile(f.path() / "err.txt"),
             "gowb-cli: write-own: cannot write 'pipe': pipe: is a pipe (FIFO), not a regular file\n");
   EXPECT_EQ(shell(f.path(), "write-own /dev/full < /dev/null"), 1);
 
@@ -94,9 +88,9 @@ TEST(CliFiles, FifosAndDevicesAreRefusedNeverBlockedOn) {
   fs::create_directories(f.path() / "go_1");
   ASSERT_EQ(::mkfifo((f.path() / "go_1/000.dat").c_str(), 0600), 0);
   EXPECT_EQ(shell(f.path(), "sample master 0 > out.txt"), 1);
-  EXPECT_NE(slurp(f.path() / "err.txt").find("go_1/000.dat: is a pipe (FIFO), not a regular file"),
+  EXPECT_NE(test::readWholeFile(f.path() / "err.txt").find("go_1/000.dat: is a pipe (FIFO), not a regular file"),
             std::string::npos);
-  EXPECT_EQ(slurp(f.path() / "out.txt").rfind("games 1 positions 0 ", 0), 0u);
+  EXPECT_EQ(test::readWholeFile(f.path() / "out.txt").rfind("games 1 positions 0 ", 0), 0u);
   EXPECT_FALSE(fs::exists(f.path() / "go_0/000.dat"));
 }
 
@@ -106,8 +100,8 @@ TEST(CliFiles, FilesAboveTheReadLimitAreRefused) {
   fs::resize_file(f.path() / "big.sgf", (std::size_t{64} << 20) + 1);
   for (const char* command : {"read --long big.sgf", "play --long big.sgf"}) {
     EXPECT_EQ(shell(f.path(), command), 1) << command;
-    EXPECT_NE(slurp(f.path() / "err.txt").find("big.sgf: larger than 64 MiB, not read"), std::string::npos)
-        << slurp(f.path() / "err.txt");
+    EXPECT_NE(test::readWholeFile(f.path() / "err.txt").find("big.sgf: larger than 64 MiB, not read"), std::string::npos)
+        << test::readWholeFile(f.path() / "err.txt");
   }
 }
 
@@ -132,9 +126,9 @@ TEST(CliFiles, EverySubcommandFailsWhenStandardOutputCannotBeWritten) {
       "tree --levels 2",
   };
   for (const char* c : commands) {
-    EXPECT_EQ(shell(f.path(), std::string(c) + " > /dev/null"), 0) << c << ": " << slurp(f.path() / "err.txt");
+    EXPECT_EQ(shell(f.path(), std::string(c) + " > /dev/null"), 0) << c << ": " << test::readWholeFile(f.path() / "err.txt");
     EXPECT_EQ(shell(f.path(), std::string(c) + " > /dev/full"), 1) << c;
-    EXPECT_NE(slurp(f.path() / "err.txt").find("gowb-cli: cannot write standard output\n"), std::string::npos)
+    EXPECT_NE(test::readWholeFile(f.path() / "err.txt").find("gowb-cli: cannot write standard output\n"), std::string::npos)
         << c;
   }
 }
@@ -151,8 +145,8 @@ TEST(CliFiles, AFailingSampleSetKeepsTheEarlierSetAndIsNotCounted) {
   const test::CliResult first = runIn(disk.path(), {"sample", "master", "0"});
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out.rfind("games 1 positions 60 ", 0), 0u) << first.out;
-  const std::string go0 = slurp(disk.path() / "go_0/000.dat");
-  const std::string go1u = slurp(disk.path() / "go_1u/000.dat");
+  const std::string go0 = test::readWholeFile(disk.path() / "go_0/000.dat");
+  const std::string go1u = test::readWholeFile(disk.path() / "go_1u/000.dat");
   EXPECT_EQ(go0.size(), 30u * 722);
 
   disk.fill();
@@ -162,8 +156,8 @@ TEST(CliFiles, AFailingSampleSetKeepsTheEarlierSetAndIsNotCounted) {
   EXPECT_NE(second.err.find("No space left on device; the earlier files are kept"), std::string::npos)
       << second.err;
   EXPECT_EQ(second.out.rfind("games 1 positions 0 ", 0), 0u) << second.out;
-  EXPECT_EQ(slurp(disk.path() / "go_0/000.dat"), go0);
-  EXPECT_EQ(slurp(disk.path() / "go_1u/000.dat"), go1u);
+  EXPECT_EQ(test::readWholeFile(disk.path() / "go_0/000.dat"), go0);
+  EXPECT_EQ(test::readWholeFile(disk.path() / "go_1u/000.dat"), go1u);
   for (const auto& e : fs::recursive_directory_iterator(disk.path()))
     EXPECT_NE(e.path().extension(), ".part") << e.path();
 }

@@ -20,14 +20,6 @@ using test::TempFolder;
 using Result = test::CliResult;
 
 // Runs the command with `folder` as the working folder.
-Result runIn(const std::filesystem::path& folder, const Args& args) {
-  const auto before = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  Result r = test::runCli(args);
-  std::filesystem::current_path(before);
-  return r;
-}
-
 // A game on random points (some occupied, so replay overwrites and captures happen).
 std::vector<std::string> randomGame(std::mt19937& rng) {
   std::vector<std::string> moves;
@@ -50,7 +42,7 @@ TEST(CliSample, MasterGamesMatchTheWindowDriver) {
     window.write("kelvardo/kelvardo00" + std::to_string(n) + ".sgf", text);
   }
 
-  const Result r = runIn(cli.path(), {"sample", "master", "3", "7"});
+  const Result r = test::runCliIn(cli.path(), {"sample", "master", "3", "7"});
   EXPECT_EQ(r.status, 1);
   // Game 6 has no result: still sampled, and said so.
   EXPECT_EQ(r.err,
@@ -84,7 +76,7 @@ TEST(CliSample, NumberedFolderGames) {
   TempFolder cli;
   std::mt19937 rng(9);
   for (int n = 1; n <= 2; ++n) cli.write("BB/004/pp/0" + std::to_string(n) + ".sgf", test::numberedGame(randomGame(rng), "W+R"));
-  const Result r = runIn(cli.path(), {"sample", "numbered", "4", "1", "2"});
+  const Result r = test::runCliIn(cli.path(), {"sample", "numbered", "4", "1", "2"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.err.empty());
   EXPECT_TRUE(cli.exists("BB/004/go_1u/02.dat"));
@@ -99,7 +91,7 @@ TEST(CliSample, UsageErrors) {
                            Args{"sample", "master", "x"}, Args{"sample", "master", "5", "4"},
                            Args{"sample", "master", "1", "2", "3"}, Args{"sample", "numbered", "1"},
                            Args{"sample", "master", "99999999999"}}) {
-    const Result r = runIn(folder.path(), args);
+    const Result r = test::runCliIn(folder.path(), args);
     EXPECT_EQ(r.status, 2) << args.size();
     EXPECT_TRUE(r.out.empty());
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;

@@ -24,14 +24,6 @@ namespace {
 
 using test::TempFolder;
 
-test::CliResult runIn(const std::filesystem::path& folder, const Args& args) {
-  const auto before = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  test::CliResult r = test::runCli(args);
-  std::filesystem::current_path(before);
-  return r;
-}
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -64,7 +56,7 @@ struct Collection {
     for (const char* folder : {"go_0", "go_0u", "go_1", "go_1u"}) std::filesystem::create_directories(f.path() / folder);
     for (const Args& step : {Args{"sample", "master", "0", "2"}, Args{"table", "build", "0", "3", "--window", "0", "60"},
                              Args{"model"}}) {
-      const auto r = runIn(f.path(), step);
+      const auto r = test::runCliIn(f.path(), step);
       EXPECT_EQ(r.status, 0) << step[0] << ": " << r.err;
     }
   }
@@ -72,7 +64,7 @@ struct Collection {
 
 TEST(CliSuggest, PrintsTheCoreRatingOfTheReplayedPosition) {
   Collection c;
-  const auto r = runIn(c.f.path(), {"suggest", "1", "--moves", "12"});
+  const auto r = test::runCliIn(c.f.path(), {"suggest", "1", "--moves", "12"});
   ASSERT_EQ(r.status, 0) << r.err;
 
   // The same road in the core, with the plain rating.
@@ -101,7 +93,7 @@ TEST(CliSuggest, PrintsTheCoreRatingOfTheReplayedPosition) {
 
 TEST(CliSuggest, DefaultIsTheTwentyMovesOfTheMenuCommand) {
   Collection c;
-  const auto r = runIn(c.f.path(), {"suggest", "2"});
+  const auto r = test::runCliIn(c.f.path(), {"suggest", "2"});
   ASSERT_EQ(r.status, 0) << r.err;
   auto s = std::make_unique<SamplingState>();
   auto wb = std::make_unique<BoardWorkbench>();
@@ -121,11 +113,11 @@ TEST(CliSuggest, DefaultIsTheTwentyMovesOfTheMenuCommand) {
 
 TEST(CliSuggest, MissingFilesAndBadArguments) {
   Collection c;
-  const auto noGame = runIn(c.f.path(), {"suggest", "5"});
+  const auto noGame = test::runCliIn(c.f.path(), {"suggest", "5"});
   EXPECT_EQ(noGame.status, 1);
   EXPECT_NE(noGame.err.find("kelvardo/kelvardo005.sgf"), std::string::npos) << noGame.err;
   std::filesystem::remove(c.f.path() / "RESUL/DT.dat");
-  const auto noModel = runIn(c.f.path(), {"suggest", "0"});
+  const auto noModel = test::runCliIn(c.f.path(), {"suggest", "0"});
   EXPECT_EQ(noModel.status, 1);
   EXPECT_NE(noModel.err.find("RESUL/DT.dat"), std::string::npos) << noModel.err;
   EXPECT_EQ(noModel.out, "");
@@ -140,7 +132,7 @@ TEST(CliSuggest, MissingFilesAndBadArguments) {
       {"suggest", "0", "--bogus"},
   };
   for (const Args& args : bad) {
-    const auto r = runIn(c.f.path(), args);
+    const auto r = test::runCliIn(c.f.path(), args);
     EXPECT_EQ(r.status, 2) << args.size();
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }

@@ -17,26 +17,18 @@ namespace {
 
 using test::TempFolder;
 
-test::CliResult runIn(const std::filesystem::path& folder, const Args& args) {
-  const auto before = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  test::CliResult r = test::runCli(args);
-  std::filesystem::current_path(before);
-  return r;
-}
-
 int lineCount(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
 TEST(CliTables, RandomTableIsTheSameForTheSameSeed) {
   TempFolder a, b;
   for (const TempFolder* f : {&a, &b}) {
-    const auto r = runIn(f->path(), {"table", "random", "--tree", "B", "--rows", "300", "--seed", "9"});
+    const auto r = test::runCliIn(f->path(), {"table", "random", "--tree", "B", "--rows", "300", "--seed", "9"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "rows 300 columns 32\n");
   }
   EXPECT_EQ(a.read("TR/data/DT.dat"), b.read("TR/data/DT.dat"));
   EXPECT_EQ(a.read("TR/data/DT.dat").size(), 300u * RAZMA);
-  const auto c = runIn(a.path(), {"table", "random", "--tree", "C", "--mode", "0", "--rows", "10"});
+  const auto c = test::runCliIn(a.path(), {"table", "random", "--tree", "C", "--mode", "0", "--rows", "10"});
   EXPECT_EQ(c.out, "rows 10 columns 17\n");
 }
 
@@ -49,12 +41,12 @@ TEST(CliTables, BuildReadsTheSampleFilesAndModelAndTreeFollow) {
     f.write("go_1/" + name, test::records(30, 722));
     f.write("go_1u/" + name, test::le32(30));
   }
-  const auto built = runIn(f.path(), {"table", "build", "0", "3", "--window", "5", "65"});
+  const auto built = test::runCliIn(f.path(), {"table", "build", "0", "3", "--window", "5", "65"});
   ASSERT_EQ(built.status, 0) << built.err;
   EXPECT_EQ(built.out, "rows " + std::to_string(3 * (60 + 25)) + " columns 723\n");
-  EXPECT_EQ(runIn(f.path(), {"table", "build", "0", "3", "--half"}).out, "rows 150 columns 723\n");
+  EXPECT_EQ(test::runCliIn(f.path(), {"table", "build", "0", "3", "--half"}).out, "rows 150 columns 723\n");
 
-  const auto model = runIn(f.path(), {"model", "--scores", "--ggg3", "0"});
+  const auto model = test::runCliIn(f.path(), {"model", "--scores", "--ggg3", "0"});
   ASSERT_EQ(model.status, 0) << model.err;
   EXPECT_EQ(lineCount(model.out), 3 + 722);
   EXPECT_EQ(model.out.rfind("best1 ", 0), 0u);
@@ -71,7 +63,7 @@ TEST(CliTables, BuildReadsTheSampleFilesAndModelAndTreeFollow) {
   EXPECT_EQ(model.out.substr(0, model.out.find('\n')).substr(0, 6 + std::to_string(s->model.best1).size() + 1),
             "best1 " + std::to_string(s->model.best1) + " ");
 
-  const auto tree = runIn(f.path(), {"tree", "--levels", "3"});
+  const auto tree = test::runCliIn(f.path(), {"tree", "--levels", "3"});
   ASSERT_EQ(tree.status, 0) << tree.err;
   EXPECT_EQ(tree.out.rfind("0 ", 0), 0u);
   EXPECT_TRUE(f.exists("TR/l000.dat"));
@@ -97,12 +89,12 @@ TEST(CliTables, BadArgumentsAndMissingTable) {
   };
   for (const Args& args : bad) {
     SCOPED_TRACE(args.size() > 1 ? args[0] + " " + args[1] : args[0]);
-    const auto r = runIn(f.path(), args);
+    const auto r = test::runCliIn(f.path(), args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
   }
   for (const char* command : {"model", "tree"}) {
-    const auto r = runIn(f.path(), {command});
+    const auto r = test::runCliIn(f.path(), {command});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("TR/data/nraRAZz.dat"), std::string::npos) << r.err;
   }

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "../sampling/sampling_fixture.h"
+#include "support/read_file.h"
 #include "../support/small_disk.h"
 
 namespace gowb {
@@ -18,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempFolder;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Files left in a folder besides the expected ones (leftover temporary files).
 std::size_t entries(const fs::path& folder) {
@@ -99,7 +93,7 @@ TEST(WriteFileAtomic, CreatesAndReplacesLeavingNoTemporaryFile) {
   const std::string path = (f.path() / "out.sgf").string();
   ASSERT_TRUE(writeFileAtomic(path, "first").ok());
   ASSERT_TRUE(writeFileAtomic(path, std::string("second\0", 7)).ok());
-  EXPECT_EQ(slurp(path), std::string("second\0", 7));
+  EXPECT_EQ(test::readWholeFile(path), std::string("second\0", 7));
   EXPECT_EQ(entries(f.path()), 1u);
 }
 
@@ -131,7 +125,7 @@ TEST(WriteFileAtomic, AFullDiskKeepsTheEarlierFile) {
   EXPECT_FALSE(s.ok());
   EXPECT_EQ(s.error.rfind(path + ": ", 0), 0u) << s.error;
   EXPECT_NE(s.error.find("No space left"), std::string::npos) << s.error;
-  EXPECT_EQ(slurp(path), "the earlier good file");
+  EXPECT_EQ(test::readWholeFile(path), "the earlier good file");
   EXPECT_EQ(entries(disk.path()), 2u);  // the file and the filler, no temporary file
 }
 
@@ -144,17 +138,17 @@ TEST(AtomicFileWriter, StreamsAndPutsTheFileInPlaceOnlyAtCommit) {
     ASSERT_TRUE(w.open(path).ok());
     w.append(std::string(300000, 'a'));  // larger than the buffer
     w.append("b", 1);
-    EXPECT_EQ(slurp(path), "old");
+    EXPECT_EQ(test::readWholeFile(path), "old");
     // Dropped without commit: the old file stays.
   }
-  EXPECT_EQ(slurp(path), "old");
+  EXPECT_EQ(test::readWholeFile(path), "old");
   EXPECT_EQ(entries(f.path()), 1u);
 
   AtomicFileWriter w;
   ASSERT_TRUE(w.open(path).ok());
   for (int i = 0; i < 1000; ++i) w.append("0123456789", 10);
   ASSERT_TRUE(w.finish().ok());
-  EXPECT_EQ(slurp(path), "old");
+  EXPECT_EQ(test::readWholeFile(path), "old");
   ASSERT_TRUE(w.rename().ok());
   EXPECT_EQ(fs::file_size(path), 10000u);
   EXPECT_EQ(entries(f.path()), 1u);

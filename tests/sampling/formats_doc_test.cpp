@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board/frame_recording.h"
+#include "support/read_file.h"
 #include "board/influence_kernels.h"
 #include "sampling/sampling_fixture.h"
 #include "sampling/sgf_sampling.h"
@@ -29,13 +30,6 @@ namespace gowb {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The ```python blocks of the document, in order.
 std::vector<std::string> pythonBlocks(const std::string& doc) {
@@ -181,7 +175,7 @@ std::map<std::string, Check> writeFilesAndChecks(const test::TempFolder& f, cons
 }
 
 TEST(FormatsDoc, NumPySnippetsReadWhatTheProgramWrote) {
-  const std::string doc = readText(std::string(GOWB_SOURCE_DIR) + "/docs/formats.md");
+  const std::string doc = test::readWholeFile(std::string(GOWB_SOURCE_DIR) + "/docs/formats.md");
   const std::vector<std::string> blocks = pythonBlocks(doc);
   ASSERT_FALSE(blocks.empty());
   const std::string python = test::pythonWithNumpy();
@@ -208,8 +202,8 @@ TEST(FormatsDoc, NumPySnippetsReadWhatTheProgramWrote) {
   for (const auto& [name, check] : checks) EXPECT_TRUE(used.count(name)) << "no snippet reads " << name;
   f.write("snippets.py", script);
   const std::string command = "cd '" + f.path().string() + "' && " + python + " snippets.py > snippets.out 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << script << readText(f.path() / "snippets.out");
-  EXPECT_EQ(readText(f.path() / "snippets.out"), want) << script;
+  EXPECT_EQ(std::system(command.c_str()), 0) << script << test::readWholeFile(f.path() / "snippets.out");
+  EXPECT_EQ(test::readWholeFile(f.path() / "snippets.out"), want) << script;
 }
 
 }  // namespace

@@ -9,14 +9,10 @@
 
 #include <unistd.h>
 
+#include "support/python_numpy.h"
+
 namespace gowb {
 namespace {
-
-std::string pythonWithNumpy() {
-  for (const std::string candidate : {"python3", "/usr/bin/python3"})
-    if (std::system((candidate + " -c 'import numpy' >/dev/null 2>&1").c_str()) == 0) return candidate;
-  return "";
-}
 
 int runIn(const std::filesystem::path& folder, const std::string& command) {
   return std::system(("cd '" + folder.string() + "' && " + command + " >check.log 2>&1").c_str());
@@ -28,7 +24,7 @@ struct ReferenceCase {
 };
 
 TEST(NumpyReference, ModelAndTreeAgreeWithAnIndependentImplementation) {
-  const std::string python = pythonWithNumpy();
+  const std::string python = test::pythonWithNumpy();
   if (python.empty()) GTEST_SKIP() << "no python3 with numpy";
   const std::string cli = GOWB_CLI;
   const std::string source = GOWB_SOURCE_DIR;
