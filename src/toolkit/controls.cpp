@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "common/text.h"
+#include "toolkit/form.h"
 #include "toolkit/ui_seam.h"
 
 namespace tk {
@@ -108,6 +109,12 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
 }  // namespace tk
 
 namespace tk {
+QFont boldPixelFont(int pixelSize) {
+  QFont f = designFont("MS Sans Serif", 8, true);
+  f.setPixelSize(pixelSize);
+  return f;
+}
+
 void onClick(QAbstractButton* button, std::function<void()> handler) {
   QObject::connect(button, &QAbstractButton::clicked, button, [handler] { guarded(handler); });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAction>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,6 +63,8 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, int left, int t
 // A label at (left, top) sized to its caption; it resizes itself to every later text (once the
 // event loop has run while its window is shown, or when it is shown).
 QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top);
+// The windows' "MS Sans Serif" in bold at a size in pixels, as the design sizes some captions.
+QFont boldPixelFont(int pixelSize);
 
 }  // namespace tk
 
