@@ -118,23 +118,23 @@ void StartupTest::visibleControlsAtTheirPlaces() {
     QRect geometry;
     QString caption;
   } cases[] = {
-      {f.Button20, {24, 8, 49, 25}, "Pass"},
-      {f.Button2, {72, 8, 73, 25}, "Redraw"},
-      {f.Button40, {16, 40, 65, 25}, "Rdr qq 40"},
-      {f.Button6, {80, 40, 97, 25}, "Write SGF"},
+      {f.board->Button20, {24, 8, 49, 25}, "Pass"},
+      {f.board->Button2, {72, 8, 73, 25}, "Redraw"},
+      {f.sampling->Button40, {16, 40, 65, 25}, "Rdr qq 40"},
+      {f.board->Button6, {80, 40, 97, 25}, "Write SGF"},
       {f.replay->Button9, {552, 8, 33, 25}, "+1"},
       {f.replay->Button8, {536, 40, 49, 33}, "b"},
       {f.replay->Button11, {536, 72, 25, 25}, "+"},
       {f.replay->Button12, {560, 72, 25, 25}, "-"},
       {f.replay->Button10, {504, 56, 33, 25}, "||"},
-      {f.RichEdit1, {592, 0, 73, 273}, ""},
-      {f.Image1, {592, 0, 25, 265}, ""},
-      {f.GroupBox3, {680, 24, 193, 113}, "Read to RichEdit"},
-      {f.RichEdit2, {880, 0, 257, 161}, ""},
-      {f.Button39, {784, 216, 105, 33}, "+ 1 (stock) 39"},
-      {f.GroupBox4, {696, 272, 193, 145}, "Citaet i zap kelvardo v go_0"},
-      {f.GroupBox5, {912, 224, 225, 193}, "GroupBox5"},
-      {f.Button26, {80, 448, 97, 25}, "op mqq (26)"},
+      {f.board->RichEdit1, {592, 0, 73, 273}, ""},
+      {f.board->Image1, {592, 0, 25, 265}, ""},
+      {f.board->GroupBox3, {680, 24, 193, 113}, "Read to RichEdit"},
+      {f.sampling->RichEdit2, {880, 0, 257, 161}, ""},
+      {f.sampling->Button39, {784, 216, 105, 33}, "+ 1 (stock) 39"},
+      {f.sampling->GroupBox4, {696, 272, 193, 145}, "Citaet i zap kelvardo v go_0"},
+      {f.sampling->GroupBox5, {912, 224, 225, 193}, "GroupBox5"},
+      {f.sampling->Button26, {80, 448, 97, 25}, "op mqq (26)"},
       {f.Panel1, {32, 488, 25, 97}, ""},
   };
   for (const auto& c : cases) {
@@ -143,18 +143,18 @@ void StartupTest::visibleControlsAtTheirPlaces() {
     if (auto* g = qobject_cast<QGroupBox*>(c.w)) QCOMPARE(g->title(), c.caption);
   }
   QVERIFY(!f.replay->Button10->isEnabled());
-  QCOMPARE(f.Edit6->text(), QString("-1"));
+  QCOMPARE(f.board->Edit6->text(), QString("-1"));
   QCOMPARE(state->wb.movePosition, -1);
-  QCOMPARE(f.Label21->text(), QString("0"));
-  QCOMPARE(f.Label8->text(), QString("X"));
-  QCOMPARE(f.RichEdit2->lines(),
+  QCOMPARE(f.board->Label21->text(), QString("0"));
+  QCOMPARE(f.board->Label8->text(), QString("X"));
+  QCOMPARE(f.sampling->RichEdit2->lines(),
            QStringList({"#define EMPTY 0 #define WHITE ", "1 #define BLACK 2", "", "", "DOP.",
                         "Sh Ntek iSek 0 => Pokazivaet ", "iSek hoc iz partii Ntek 0 iz Stoka",
                         "Sh Ntek iSek 1 => Pokazivaet ", "iSek hoc iz partii Ntek 1 iz Stoka", "", ""}));
-  QVERIFY(f.Label1->isHidden());
-  QVERIFY(f.RadioGroup1->isHidden());
-  for (QPushButton* b : {f.Button33, f.Button5, f.Button45, f.Button13, f.Button42, f.Button14, f.Button44,
-                         f.Button46, f.suggestionPanel->Button41, f.suggestionPanel->Button43, f.Button24, f.Button21, f.Button7})
+  QVERIFY(f.board->Label1->isHidden());
+  QVERIFY(f.board->RadioGroup1->isHidden());
+  for (QPushButton* b : {f.board->Button33, f.board->Button5, f.board->Button45, f.sampling->Button13, f.sampling->Button42, f.sampling->Button14, f.sampling->Button44,
+                         f.sampling->Button46, f.suggestionPanel->Button41, f.suggestionPanel->Button43, f.board->Button24, f.board->Button21, f.board->Button7})
     QVERIFY(!b->text().isEmpty());
 }
 
@@ -171,7 +171,7 @@ void StartupTest::redrawPaintsEmptyBoard() {
   TForm1& f = *windows.form1;
   f.Notpaint1->trigger();
   QVERIFY(!f.Notpaint1->isChecked());
-  f.Button2->click();
+  f.board->Button2->click();
   const QRgb wood = 0xDFA23F;
   QCOMPARE(f.canvas().Pixel(3 * 22 + 11, 3 * 22 + 11), 0x000000u);   // star point (3, 3)
   QCOMPARE(f.canvas().Pixel(9 * 22 + 11, 15 * 22 + 11), 0x000000u);  // star point (9, 15)
@@ -185,7 +185,7 @@ void StartupTest::redrawPaintsEmptyBoard() {
   // "Not paint" checked again: a redraw leaves the board as it was.
   state->wb.board.cells[4][4] = BLACK;
   f.Notpaint1->trigger();
-  f.Button2->click();
+  f.board->Button2->click();
   QCOMPARE(f.canvas().Pixel(4 * 22 + 11 + 5, 4 * 22 + 11 + 5), wood);
 }
 
@@ -196,7 +196,7 @@ void StartupTest::stonesAndEdges() {
   state->wb.board.cells[0][6] = WHITE;
   state->wb.markedPoints[0] = {10, 10};
   state->wb.blackToMove = 0;
-  f.Button2->click();
+  f.board->Button2->click();
   QCOMPARE(f.canvas().Pixel(4 * 22 + 11 + 5, 4 * 22 + 11 + 5), 0x000000u);  // black disc
   QCOMPARE(f.canvas().Pixel(0 * 22 + 11 + 5, 6 * 22 + 11 + 5), 0xFFFFFFu);   // white disc
   QCOMPARE(f.canvas().Pixel(0 * 22 + 11 + 9, 6 * 22 + 11), 0x000000u);       // the disc's outline
@@ -206,7 +206,7 @@ void StartupTest::stonesAndEdges() {
   QCOMPARE(f.canvas().Pixel(10 * 22 + 11 + 5, 10 * 22 + 11 + 5), 0xFF0000u);  // first marked point red
   QCOMPARE(f.canvas().Pixel(473, 19), 0xFFFFFFu);                             // White to move
   state->wb.kvWorksChecked = false;  // the menu item only mirrors this mark
-  f.Button2->click();
+  f.board->Button2->click();
   QCOMPARE(f.canvas().Pixel(10 * 22 + 11 + 5, 10 * 22 + 11 + 5), 0xDFA23Fu);
 }
 
@@ -215,18 +215,18 @@ void StartupTest::fieldViews() {
   f.Notpaint1->trigger();
   state->wb.board.cells[1][1] = BLACK;
   state->wb.board.cells[2][2] = WHITE;
-  f.setViewMode(ui::ViewMode::GPole);
+  f.board->setViewMode(ui::ViewMode::GPole);
   QCOMPARE(f.canvas().Pixel(5 * 22 + 11, 5 * 22 + 11), 0x7F7F7Fu);  // all values equal: grey(0.5)
   QCOMPARE(f.canvas().Pixel(1 * 22 + 11, 1 * 22 + 11), 0xFF0000u);
   QCOMPARE(f.canvas().Pixel(2 * 22 + 11, 2 * 22 + 11), 0x00FF00u);
 
   state->wb.field.influence[3][3] = -2.5;
   state->wb.field.influence[4][4] = 1.5;
-  f.Button2Click();
+  f.board->Button2Click();
   QCOMPARE(f.canvas().Pixel(3 * 22 + 11, 3 * 22 + 11), ui::grey(0.0).rgb() & 0xFFFFFF);  // below lo = ceil(-2.5) = -2: darkest
   QCOMPARE(f.canvas().Pixel(4 * 22 + 11, 4 * 22 + 11), 0xDEDEDEu);  // (1.5 + 2) / (2 + 2): g = 222
 
-  f.setViewMode(ui::ViewMode::GPolePlus);
+  f.board->setViewMode(ui::ViewMode::GPolePlus);
   QCOMPARE(f.canvas().Pixel(3 * 22 + 11, 3 * 22 + 11), 0xFF0000u);
   QCOMPARE(f.canvas().Pixel(1 * 22 + 11, 1 * 22 + 11), 0x00FF00u);  // stones are not shown
 }

@@ -66,7 +66,7 @@ void FrameWindowTest::placementsWriteFramesOfTheCanvasFromTheThirdStep() {
   click(centre9(6, 6));
   QVERIFY(frames().isEmpty());  // the first two steps write no frame
   QCOMPARE(form().StatusBar1->currentMessage(), QString("1"));
-  form().FormMouseMove(centre9(4, 4).x(), centre9(4, 4).y());  // the marker of the point under the mouse
+  form().board->FormMouseMove(centre9(4, 4).x(), centre9(4, 4).y());  // the marker of the point under the mouse
   click(centre9(4, 4));
   QCOMPARE(frames(), QStringList({"file0000.bmp"}));
   QCOMPARE(form().StatusBar1->currentMessage(), QString("2"));

@@ -25,7 +25,7 @@ class MoveListWindowTest : public QObject, public test::AppUnderTest {
   void init() {
     start();
     form().Notpaint1->trigger();  // paint the board
-    form().Button2Click();
+    form().board->Button2Click();
   }
   void cleanup() { stop(); }
 
@@ -49,14 +49,14 @@ class MoveListWindowTest : public QObject, public test::AppUnderTest {
 void MoveListWindowTest::leftClickPlacesAStoneAndAppendsItsRecord() {
   TForm1& f = form();
   click(Qt::LeftButton, QPoint(100, 100));
-  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[ee]"}));
+  QCOMPARE(f.board->RichEdit1->lines(), QStringList({"B[ee]"}));
   QCOMPARE(f.canvas().Pixel(4 * 22 + 11 + 5, 4 * 22 + 11 + 5), 0x000000u);  // black stone
   QCOMPARE(f.canvas().Pixel(473, 19), 0xFFFFFFu);                           // White to move
   QCOMPARE(state->wb.movePosition, 0);
 
   click(Qt::LeftButton, centre19(15, 3));
   click(Qt::LeftButton, centre19(15, 3));  // occupied: nothing happens
-  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[ee]", "W[pd]"}));
+  QCOMPARE(f.board->RichEdit1->lines(), QStringList({"B[ee]", "W[pd]"}));
   QCOMPARE(f.canvas().Pixel(15 * 22 + 11 + 5, 3 * 22 + 11 + 5), 0xFFFFFFu);
 }
 
@@ -65,7 +65,7 @@ void MoveListWindowTest::rightClickRemovesAStone() {
   click(Qt::LeftButton, centre19(2, 2));
   click(Qt::RightButton, centre19(2, 2));
   QCOMPARE(state->wb.board.cells[2][2], EMPTY);
-  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[cc]"}));
+  QCOMPARE(f.board->RichEdit1->lines(), QStringList({"B[cc]"}));
   QCOMPARE(state->wb.blackToMove, 0);
   QCOMPARE(f.canvas().Pixel(2 * 22 + 11 + 5, 2 * 22 + 11 + 5), kWood);
 }
@@ -74,15 +74,15 @@ void MoveListWindowTest::hoverMarkerIsDrawnAndErasedInNotXor() {
   TForm1& f = form();
   const QImage board = f.canvas().image().copy();
   auto cell = [](const QImage& img, int x, int y) { return img.copy(22 * x, 22 * y, 22, 22); };
-  f.FormMouseMove(100, 100);
+  f.board->FormMouseMove(100, 100);
   QVERIFY(cell(f.canvas().image(), 4, 4) != cell(board, 4, 4));  // marker around (4, 4)
   const QImage marked = f.canvas().image().copy();
-  f.FormMouseMove(101, 99);  // same point: nothing changes
+  f.board->FormMouseMove(101, 99);  // same point: nothing changes
   QCOMPARE(f.canvas().image(), marked);
-  f.FormMouseMove(centre19(6, 4).x(), centre19(6, 4).y());
+  f.board->FormMouseMove(centre19(6, 4).x(), centre19(6, 4).y());
   QCOMPARE(cell(f.canvas().image(), 4, 4), cell(board, 4, 4));  // erased by drawing it again
   QVERIFY(cell(f.canvas().image(), 6, 4) != cell(board, 6, 4));
-  f.FormMouseMove(450, 10);  // off the board
+  f.board->FormMouseMove(450, 10);  // off the board
   QCOMPARE(f.canvas().image(), board);
 }
 
@@ -94,42 +94,42 @@ void MoveListWindowTest::writeThenReadRestoresTheLinesAndReplayShowsThem() {
   click(Qt::LeftButton, centre19(3, 15));
   click(Qt::LeftButton, centre19(15, 16));
   seam->saveAnswers.push_back(path);
-  f.Button6->click();
+  f.board->Button6->click();
   QCOMPARE(seam->log.last(), QString("save sgf files|*.sgf"));
   const FileRead bytes = readFile(path.toStdString());
   QVERIFY(bytes && bytes.bytes.rfind("{\\rtf", 0) == 0);
   QCOMPARE(state->wb.movePosition, -1);
 
   f.New1->trigger();
-  QVERIFY(f.RichEdit1->lines().isEmpty());
+  QVERIFY(f.board->RichEdit1->lines().isEmpty());
   seam->openAnswers.push_back(path);
-  f.Button33->click();
-  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[pd]", "W[dp]", "B[pq]"}));
+  f.board->Button33->click();
+  QCOMPARE(f.board->RichEdit1->lines(), QStringList({"B[pd]", "W[dp]", "B[pq]"}));
   QCOMPARE(state->wb.moves.moveCount, 3);
   QCOMPARE(state->wb.board.cells[15][3], EMPTY);
 
   f.replay->Button9->click();
-  QCOMPARE(f.Edit6->text(), QString("0"));
-  QCOMPARE(f.RichEdit1->selStart(), 0);  // characters 0 .. 6: the record and its line end
-  QCOMPARE(f.RichEdit1->selLength(), 7);
+  QCOMPARE(f.board->Edit6->text(), QString("0"));
+  QCOMPARE(f.board->RichEdit1->selStart(), 0);  // characters 0 .. 6: the record and its line end
+  QCOMPARE(f.board->RichEdit1->selLength(), 7);
   for (int i = 0; i < 5; ++i) {
-    QCOMPARE(f.RichEdit1->colorAt(i), QColor(Qt::red));
-    QVERIFY(f.RichEdit1->boldAt(i));
+    QCOMPARE(f.board->RichEdit1->colorAt(i), QColor(Qt::red));
+    QVERIFY(f.board->RichEdit1->boldAt(i));
   }
-  QCOMPARE(f.RichEdit1->colorAt(7), QColor(Qt::black));
+  QCOMPARE(f.board->RichEdit1->colorAt(7), QColor(Qt::black));
   QCOMPARE(f.canvas().Pixel(15 * 22 + 11 + 5, 3 * 22 + 11 + 5), 0x000000u);
   QCOMPARE(f.canvas().Pixel(473, 19), 0xFFFFFFu);
 
   f.replay->Button9->click();
-  QCOMPARE(f.Edit6->text(), QString("1"));
-  QCOMPARE(f.RichEdit1->colorAt(0), QColor(Qt::black));
-  QVERIFY(!f.RichEdit1->boldAt(0));
-  QCOMPARE(f.RichEdit1->colorAt(7), QColor(Qt::red));
+  QCOMPARE(f.board->Edit6->text(), QString("1"));
+  QCOMPARE(f.board->RichEdit1->colorAt(0), QColor(Qt::black));
+  QVERIFY(!f.board->RichEdit1->boldAt(0));
+  QCOMPARE(f.board->RichEdit1->colorAt(7), QColor(Qt::red));
   QCOMPARE(f.canvas().Pixel(3 * 22 + 11 + 5, 15 * 22 + 11 + 5), 0xFFFFFFu);
 
-  f.Edit6->setText("0");  // typing a position: the next step shows that move + 1
+  f.board->Edit6->setText("0");  // typing a position: the next step shows that move + 1
   f.replay->Button9->click();
-  QCOMPARE(f.Edit6->text(), QString("1"));
+  QCOMPARE(f.board->Edit6->text(), QString("1"));
 }
 
 void MoveListWindowTest::failedWriteKeepsTheEarlierFileAndSaysWhy() {
@@ -143,7 +143,7 @@ void MoveListWindowTest::failedWriteKeepsTheEarlierFileAndSaysWhy() {
   click(Qt::LeftButton, centre19(15, 3));
   for (const QString& target : {path, fifo}) {
     seam->saveAnswers.push_back(target);
-    f.Button6->click();
+    f.board->Button6->click();
     QVERIFY2(seam->log.last().startsWith("message ") && seam->log.last().contains("Cannot create file \"" + target + "\""),
              qPrintable(seam->log.last()));
   }
@@ -159,7 +159,7 @@ void MoveListWindowTest::automaticReplayStopsAndIntervalsScale() {
   for (int k = 0; k < 10; ++k) text += std::string(k % 2 ? "W[" : "B[") + char('a' + k) + "a]\r\n";
   QVERIFY(writeFileAtomic(path.toStdString(), text).ok());
   seam->openAnswers.push_back(path);
-  f.Button33->click();
+  f.board->Button33->click();
   QVERIFY(!f.replay->Button10->isEnabled());
   f.replay->Button8->click();
   QVERIFY(f.replay->Timer1->enabled());
@@ -170,7 +170,7 @@ void MoveListWindowTest::automaticReplayStopsAndIntervalsScale() {
     ++ticks;
   }
   QCOMPARE(ticks, 8);
-  QCOMPARE(f.Edit6->text(), QString("7"));
+  QCOMPARE(f.board->Edit6->text(), QString("7"));
   QVERIFY(!f.replay->Button10->isEnabled());
 
   QList<int> intervals;
@@ -189,17 +189,17 @@ void MoveListWindowTest::readGo4goShowsTheWarningForAMissingResult() {
   const QString old = QDir::currentPath();
   QDir::setCurrent(dir.path());
   QVERIFY(writeFileAtomic("79.sgf", "(;GM[1] RE[0];B[pd])").ok());
-  f.Button45->click();
+  f.board->Button45->click();
   QCOMPARE(seam->log.last(), QString("message Warning: You are in MAP mode! Unchek 'Anime->Map Mode'"));
-  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[pd]"}));
-  QCOMPARE(f.Label21->text(), QString("1"));
+  QCOMPARE(f.board->RichEdit1->lines(), QStringList({"B[pd]"}));
+  QCOMPARE(f.board->Label21->text(), QString("1"));
 
   QVERIFY(writeFileAtomic("79.sgf", "SZ[19]RE[W+2.5];B[pd];W[dd])").ok());
   const int logged = seam->log.size();
-  f.Button45->click();
+  f.board->Button45->click();
   QCOMPARE(seam->log.size(), logged);
-  QCOMPARE(f.Label8->text(), QString("1"));
-  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[pd]", "W[dd]"}));
+  QCOMPARE(f.board->Label8->text(), QString("1"));
+  QCOMPARE(f.board->RichEdit1->lines(), QStringList({"B[pd]", "W[dd]"}));
   QCOMPARE(state->wb.blackToMove, 0);
   QDir::setCurrent(old);
 }
@@ -209,19 +209,19 @@ void MoveListWindowTest::boardSizeItemsKeepOneCheckMark() {
   f.N9x9Board1->trigger();
   QVERIFY(f.N9x9Board1->isChecked());
   QVERIFY(!f.N19x19Board1->isChecked());
-  QVERIFY(f.Image1->isHidden());
+  QVERIFY(f.board->Image1->isHidden());
   f.Mousedeleting1->trigger();  // placement on the 9 x 9 board
   QVERIFY(!f.Mousedeleting1->isChecked());
   click(Qt::LeftButton, QPoint(42 * 2 + 21, 42 * 3 + 21));
   QCOMPARE(state->wb.board.cells[2][3], BLACK);
-  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[cd]"}));
+  QCOMPARE(f.board->RichEdit1->lines(), QStringList({"B[cd]"}));
   f.Undo1->trigger();
   QCOMPARE(state->wb.board.cells[2][3], EMPTY);
   QCOMPARE(state->wb.blackToMove, 1);
   f.N19x19Board1->trigger();
   QVERIFY(f.N19x19Board1->isChecked());
   QVERIFY(!f.N9x9Board1->isChecked());
-  QVERIFY(!f.Image1->isHidden());
+  QVERIFY(!f.board->Image1->isHidden());
 }
 
 void MoveListWindowTest::hiddenButtonsCaptureAndSetColours() {
@@ -258,7 +258,7 @@ void MoveListWindowTest::hiddenButtonsCaptureAndSetColours() {
 
 // Each of the 19 column letters under the board has its ink centred on its grid line.
 void MoveListWindowTest::columnLettersStandUnderTheirLines() {
-  QLabel* letters = form().Label1;
+  QLabel* letters = form().board->Label1;
   const QImage img = letters->grab().toImage();
   for (int x = 0; x < 19; ++x) {
     const int line = centre19(x, 0).x();

@@ -64,7 +64,7 @@ class AreaWindowTest : public QObject, public test::AppUnderTest {
   void startPainting() {
     start();
     form().Notpaint1->trigger();  // paint the board
-    form().Button2Click();
+    form().board->Button2Click();
   }
   void writeKernel(const char* name, const QByteArray& bytes) {
     QFile f(work->filePath(name));
@@ -108,7 +108,7 @@ void AreaWindowTest::onePointKernelCountsTheStonesAfterRedrawAndReplay() {
   const QString path = work->filePath("two.sgf");
   QVERIFY(writeFileAtomic(path.toStdString(), "B[dd]\r\nB[ee]\r\n").ok());
   seam->openAnswers.push_back(path);
-  form().Button33->click();
+  form().board->Button33->click();
   form().replay->Button9->click();
   expectCounts("1", "360");
   QCOMPARE(area().Edit2->text(), QString("1"));  // the first candidate: Black gains one point
@@ -138,17 +138,17 @@ void AreaWindowTest::playingTheBestPointOnNineByNine() {
   form().N9x9Board1->trigger();
   area().Button27->click();
   QCOMPARE(state->wb.board.cells[1][1], BLACK);
-  QCOMPARE(form().RichEdit1->lines(), QStringList({"B[bb]"}));
+  QCOMPARE(form().board->RichEdit1->lines(), QStringList({"B[bb]"}));
   QCOMPARE(state->wb.blackToMove, 0);
   expectCounts("1", "80");
   QCOMPARE(area().Edit2->text(), QString("1"));
-  QVERIFY(form().Image1->isHidden());
+  QVERIFY(form().board->Image1->isHidden());
   QCOMPARE(state->wb.recording.recordStep, 1);  // "Record" is checked: the recording step ran
   QCOMPARE(form().canvas().Pixel(473, 19), 0xFFFFFFu);  // White to move
 
   area().Button27->click();  // White takes the next candidate
   QCOMPARE(state->wb.board.cells[1][2], WHITE);
-  QCOMPARE(form().RichEdit1->lines(), QStringList({"B[bb]", "W[bc]"}));
+  QCOMPARE(form().board->RichEdit1->lines(), QStringList({"B[bb]", "W[bc]"}));
   expectCounts("1", "80");
 }
 
@@ -159,7 +159,7 @@ void AreaWindowTest::kvWorksMenuTogglesTheMarkedPoints() {
   form().IsKVworks1->trigger();
   QVERIFY(!state->wb.kvWorksChecked);
   QVERIFY(!form().IsKVworks1->isChecked());
-  form().Button2Click();
+  form().board->Button2Click();
   QCOMPARE(form().canvas().Pixel(red.x(), red.y()), 0xDFA23Fu);
   form().IsKVworks1->trigger();
   QVERIFY(form().IsKVworks1->isChecked());

@@ -40,7 +40,7 @@ class GameWindowTest : public QObject, public test::AppUnderTest {
       s.engineTrace = &trace;
     });
     form().Notpaint1->trigger();  // paint the board
-    form().Button2Click();
+    form().board->Button2Click();
   }
   void cleanup() {
     stop();
@@ -64,7 +64,7 @@ class GameWindowTest : public QObject, public test::AppUnderTest {
 void GameWindowTest::startGamePutsTheFirstStoneAndTicksPlayTheCoreGame() {
   TForm1& f = form();
   state->wb.board.cells[10][10] = WHITE;  // any board is cleared
-  f.RichEdit1->setLines({"W[aa]", "B PASS"});
+  f.board->RichEdit1->setLines({"W[aa]", "B PASS"});
   QVERIFY(!f.game->Timer2->enabled());
   QCOMPARE(f.game->Timer2->interval(), 250);
 
@@ -74,13 +74,13 @@ void GameWindowTest::startGamePutsTheFirstStoneAndTicksPlayTheCoreGame() {
   const GameStep first = startSelfPlay(core->wb, core->engine, core->game, core->rng, kSeed, coreTrace);
   const Point p = first.move;
   QVERIFY(p.x >= 2 && p.x <= 4 && p.y >= 2 && p.y <= 4);
-  QCOMPARE(f.RichEdit1->lines(), QStringList({QString("B[%1%2]").arg(QChar('a' + p.x)).arg(QChar('a' + p.y))}));
+  QCOMPARE(f.board->RichEdit1->lines(), QStringList({QString("B[%1%2]").arg(QChar('a' + p.x)).arg(QChar('a' + p.y))}));
   QCOMPARE(stones(state->wb.board, BLACK), 1);
   QCOMPARE(stones(state->wb.board, WHITE), 0);
   QCOMPARE(state->wb.board.cells[p.x][p.y], BLACK);
   QCOMPARE(f.canvas().Pixel(22 * p.x + 11 + 5, 22 * p.y + 11 + 5), 0x000000u);
   QCOMPARE(state->wb.movePosition, 1);
-  QCOMPARE(f.Edit6->text(), QString("-1"));  // not shown until the first tick
+  QCOMPARE(f.board->Edit6->text(), QString("-1"));  // not shown until the first tick
   QVERIFY(f.game->Timer2->enabled() && f.game->Timer2->running());
 
   // Each tick is one step of the core game with the same seed; the timer's accepted moves add
@@ -90,12 +90,12 @@ void GameWindowTest::startGamePutsTheFirstStoneAndTicksPlayTheCoreGame() {
     const GameStep step = engineTick(core->wb, core->engine, core->game, core->rng, coreTrace);
     QVERIFY(!step.passed);
     QVERIFY(sameCells(state->wb.board, core->wb.board));
-    QCOMPARE(f.Edit6->text(), QString::number(1 + tick));
+    QCOMPARE(f.board->Edit6->text(), QString::number(1 + tick));
     QCOMPARE(state->wb.board.cells[step.move.x][step.move.y], tick % 2 ? WHITE : BLACK);
     const QRgb stone = tick % 2 ? 0xFFFFFFu : 0x000000u;
     QCOMPARE(f.canvas().Pixel(22 * step.move.x + 11 + 5, 22 * step.move.y + 11 + 5), stone);
   }
-  QCOMPARE(f.RichEdit1->lines().size(), 1);
+  QCOMPARE(f.board->RichEdit1->lines().size(), 1);
   QCOMPARE(state->wb.blackToMove, 1);  // names the colour that moved last
 }
 
@@ -109,7 +109,7 @@ void GameWindowTest::gameEndsAfterTwoPassesAndTheTimerStops() {
   }
   QVERIFY2(ticks < kTickLimit, "the game did not end");
   QVERIFY(!f.game->Timer2->running());
-  const QStringList lines = f.RichEdit1->lines();
+  const QStringList lines = f.board->RichEdit1->lines();
   QVERIFY(lines.size() >= 3);
   const QStringList lastTwo = lines.mid(lines.size() - 2);
   QVERIFY(lastTwo == QStringList({"W PASS", "B PASS"}) || lastTwo == QStringList({"B PASS", "W PASS"}));
@@ -117,7 +117,7 @@ void GameWindowTest::gameEndsAfterTwoPassesAndTheTimerStops() {
   QCOMPARE(state->wb.moves.moveCount, lines.size() - 1);
   for (int i = 1; i < lines.size(); ++i)
     QCOMPARE(QString::fromStdString(moveTableEntry(state->wb.moves, i - 1)), lines[i]);
-  QCOMPARE(f.Edit6->text().toInt(), state->wb.movePosition - 2);  // passes do not show it
+  QCOMPARE(f.board->Edit6->text().toInt(), state->wb.movePosition - 2);  // passes do not show it
 
   // "Resume game" after the end steps again; neither a third pass nor a move stops the timer.
   f.Resumegame1->trigger();
@@ -182,7 +182,7 @@ void GameWindowTest::userAgainstEngineModeAnswersAcceptedMovesOnly() {
   QVERIFY(!f.game->Timer2->enabled());
   QVERIFY(f.N19x19Board1->isChecked() && !f.N9x9Board1->isChecked());
   QCOMPARE(state->wb.blackToMove, 0);  // the user plays White
-  QCOMPARE(f.RichEdit1->lines().size(), 1);
+  QCOMPARE(f.board->RichEdit1->lines().size(), 1);
 
   // A White stone at (0, 0) between two Black stones is suicide: refused, and the engine does
   // not move.
@@ -191,14 +191,14 @@ void GameWindowTest::userAgainstEngineModeAnswersAcceptedMovesOnly() {
   const auto before = test::picture(state->wb.board, 19);
   click(centre19(0, 0));
   QCOMPARE(test::picture(state->wb.board, 19), before);
-  QCOMPARE(f.RichEdit1->lines().size(), 1);
+  QCOMPARE(f.board->RichEdit1->lines().size(), 1);
   QCOMPARE(state->wb.blackToMove, 0);
   QCOMPARE(state->wb.movePosition, 1);
 
   // An accepted stone is answered at once by Black; the turn comes back to White.
   click(centre19(15, 15));
   QCOMPARE(state->wb.board.cells[15][15], WHITE);
-  QStringList lines = f.RichEdit1->lines();
+  QStringList lines = f.board->RichEdit1->lines();
   QCOMPARE(lines.size(), 3);
   QCOMPARE(lines[1], QString("W[pp]"));
   QVERIFY(lines[2].startsWith("B["));
@@ -209,13 +209,13 @@ void GameWindowTest::userAgainstEngineModeAnswersAcceptedMovesOnly() {
   QCOMPARE(state->wb.blackToMove, 0);
   QCOMPARE(state->wb.board.machineColor, WHITE);
   QCOMPARE(state->wb.movePosition, 3);
-  QCOMPARE(f.Edit6->text(), QString("3"));
+  QCOMPARE(f.board->Edit6->text(), QString("3"));
   QCOMPARE(f.canvas().Pixel(473, 19), 0xFFFFFFu);  // White to move
   QCOMPARE(state->wb.moves.moveCount, 0);          // answers go to the list, not the table
 
   // "Pass" in the mode: the user passes and Black answers with a move.
-  f.Button20->click();
-  lines = f.RichEdit1->lines();
+  f.board->Button20->click();
+  lines = f.board->RichEdit1->lines();
   QCOMPARE(lines.size(), 4);
   QVERIFY(lines[3].startsWith("B["));
   QCOMPARE(stones(state->wb.board, BLACK), 5);
@@ -226,7 +226,7 @@ void GameWindowTest::userAgainstEngineModeAnswersAcceptedMovesOnly() {
   QCOMPARE(f.game->Button34->text(), QString("GAME 19x19 with COMPUTER"));
   QCOMPARE(state->wb.gameModeOn, std::uint8_t{0});
   click(centre19(16, 16));  // no answer any more
-  QCOMPARE(f.RichEdit1->lines().size(), 5);
+  QCOMPARE(f.board->RichEdit1->lines().size(), 5);
   QCOMPARE(stones(state->wb.board, BLACK), 5);
 }
 
@@ -241,12 +241,12 @@ void GameWindowTest::readersLeaveTheGameResetButIdle() {
   f.game->Timer2->fire();
   state->game.consecutivePasses = 5;
 
-  f.Button45->click();
+  f.board->Button45->click();
   QDir::setCurrent(old);
   QVERIFY(!f.game->Timer2->enabled() && !f.game->Timer2->running());
   QCOMPARE(f.game->Button34->text(), QString("STOP"));
   // The reset's first stone and record are gone again: the read's preparation runs after it.
-  QCOMPARE(f.RichEdit1->lines(), QStringList({"B[pd]", "W[dd]"}));
+  QCOMPARE(f.board->RichEdit1->lines(), QStringList({"B[pd]", "W[dd]"}));
   QCOMPARE(stones(state->wb.board, BLACK) + stones(state->wb.board, WHITE), 0);
   QCOMPARE(state->wb.blackToMove, 0);
   QCOMPARE(state->wb.movePosition, -1);

@@ -37,9 +37,9 @@ class Form1SamplingTest : public QObject, public test::AppUnderTest {
   int runTimers() {
     TForm1& f = *windows.form1;
     int ticks = 0;
-    while ((f.Timer3->enabled() || f.Timer4->enabled()) && ticks < 10000) {
-      if (f.Timer3->enabled()) f.Timer3->fire();
-      else f.Timer4->fire();
+    while ((f.sampling->Timer3->enabled() || f.sampling->Timer4->enabled()) && ticks < 10000) {
+      if (f.sampling->Timer3->enabled()) f.sampling->Timer3->fire();
+      else f.sampling->Timer4->fire();
       ++ticks;
     }
     return ticks;
@@ -56,26 +56,26 @@ void Form1SamplingTest::readAndWriteMatchesTheCommandLine() {
   test::TempFolder cliFolder;
   cliFolder.write("kelvardo/kelvardo012.sgf", game);
 
-  f.Edit4->setText("12");
+  f.sampling->Edit4->setText("12");
   QCOMPARE(state->sampling.Ntek, 12);
-  QTest::mouseClick(f.Button13, Qt::LeftButton);
-  QVERIFY(f.Timer3->enabled());
-  QCOMPARE(f.Timer3->interval(), 200);
-  QCOMPARE(f.RichEdit1->lineCount(), 10);
-  QCOMPARE(f.Label21->text(), QString("10"));
-  QCOMPARE(f.Label8->text(), QString("1"));
+  QTest::mouseClick(f.sampling->Button13, Qt::LeftButton);
+  QVERIFY(f.sampling->Timer3->enabled());
+  QCOMPARE(f.sampling->Timer3->interval(), 200);
+  QCOMPARE(f.board->RichEdit1->lineCount(), 10);
+  QCOMPARE(f.board->Label21->text(), QString("10"));
+  QCOMPARE(f.board->Label8->text(), QString("1"));
 
-  f.Timer3->fire();
-  QCOMPARE(f.Edit6->text(), QString("0"));
-  QCOMPARE(f.RichEdit1->colorAt(0), QColor(Qt::red));
-  QVERIFY(f.RichEdit1->boldAt(0));
+  f.sampling->Timer3->fire();
+  QCOMPARE(f.board->Edit6->text(), QString("0"));
+  QCOMPARE(f.board->RichEdit1->colorAt(0), QColor(Qt::red));
+  QVERIFY(f.board->RichEdit1->boldAt(0));
   QCOMPARE(runTimers(), 9);
-  QVERIFY(!f.Timer3->enabled());
-  QVERIFY(!f.Timer4->enabled());
-  QCOMPARE(f.Edit6->text(), QString("9"));
-  QCOMPARE(f.Label2->text(), QString("8"));  // movePosition before the last step
-  QCOMPARE(f.Label3->text(), QString("W"));
-  QCOMPARE(f.Label4->text(), QString("1"));
+  QVERIFY(!f.sampling->Timer3->enabled());
+  QVERIFY(!f.sampling->Timer4->enabled());
+  QCOMPARE(f.board->Edit6->text(), QString("9"));
+  QCOMPARE(f.sampling->Label2->text(), QString("8"));  // movePosition before the last step
+  QCOMPARE(f.sampling->Label3->text(), QString("W"));
+  QCOMPARE(f.sampling->Label4->text(), QString("1"));
 
   QProcess cli;
   cli.setWorkingDirectory(QString::fromStdString(cliFolder.path().string()));
@@ -91,7 +91,7 @@ void Form1SamplingTest::readAndWriteMatchesTheCommandLine() {
   QCOMPARE(folder->read("go_0u/012.dat"), (std::vector<std::uint8_t>{5, 0, 0, 0}));
 
   // The viewer shows White's first move, from White's side: the mover's stones as BLACK.
-  f.Edit5->setText("0");
+  f.sampling->Edit5->setText("0");
   f.ShNtekiSek01->trigger();
   int black = 0, white = 0;
   for (auto& row : state->wb.board.cells)
@@ -107,16 +107,16 @@ void Form1SamplingTest::chainStopsAtGame80() {
   TForm1& f = *windows.form1;
   for (int n : {78, 79})
     folder->write("BB/001/pp/" + std::to_string(n) + ".sgf", test::numberedGame({"B[aa]", "W[bb]", "B[cc]"}, "B+R"));
-  f.Edit4->setText("78");
-  QTest::mouseClick(f.Button46, Qt::LeftButton);
+  f.sampling->Edit4->setText("78");
+  QTest::mouseClick(f.sampling->Button46, Qt::LeftButton);
   QCOMPARE(state->sampling.batchRunning, std::uint8_t{1});
   // A second start while the set is open is ignored.
-  QTest::mouseClick(f.Button13, Qt::LeftButton);
-  QCOMPARE(f.RichEdit1->lineCount(), 3);
+  QTest::mouseClick(f.sampling->Button13, Qt::LeftButton);
+  QCOMPARE(f.board->RichEdit1->lineCount(), 3);
   runTimers();
   QCOMPARE(state->sampling.Ntek, 80);
   QCOMPARE(state->sampling.batchRunning, std::uint8_t{0});
-  QCOMPARE(f.Edit4->text(), QString("79"));  // 80 is not shown
+  QCOMPARE(f.sampling->Edit4->text(), QString("79"));  // 80 is not shown
   QCOMPARE(folder->read("BB/001/go_0u/79.dat"), (std::vector<std::uint8_t>{2, 0, 0, 0}));
 }
 
@@ -125,21 +125,21 @@ void Form1SamplingTest::numberedReaderWarns() {
   folder->write("BB/001/pp/00.sgf", "(;GM[1]RE[0];B[pd])");
   f.ReadtoRicppNtek1->trigger();
   QCOMPARE(seam->log, QStringList{"message Warning: You are in MAP mode! Unchek 'Anime->Map Mode'"});
-  QCOMPARE(f.RichEdit1->lineCount(), 1);
+  QCOMPARE(f.board->RichEdit1->lineCount(), 1);
 }
 
 void Form1SamplingTest::zapShowsTheOrientation() {
   TForm1& f = *windows.form1;
   folder->write("kelvardo/kelvardo000.sgf", test::masterGame({"B[rd]"}, "B+R"));  // (17, 3): wedge 2
   f.Ntek92ZapstockX1->trigger();
-  QCOMPARE(f.Label48->text(), QString("2"));
-  QCOMPARE(f.Label18->text() + f.Label19->text() + f.Label28->text(), QString("101"));
+  QCOMPARE(f.sampling->Label48->text(), QString("2"));
+  QCOMPARE(f.sampling->Label18->text() + f.sampling->Label19->text() + f.sampling->Label28->text(), QString("101"));
   QStringList counts;
-  for (QLabel* l : f.wedgeLabels) counts << l->text();
+  for (QLabel* l : f.sampling->wedgeLabels) counts << l->text();
   QCOMPARE(counts, (QStringList{"0", "0", "1", "0", "0", "0", "0", "0"}));
-  QCOMPARE(f.Edit6->text(), QString("19"));
-  QTest::mouseClick(f.Button26, Qt::LeftButton);
-  QCOMPARE(f.Label22->text(), QString("288"));
+  QCOMPARE(f.board->Edit6->text(), QString("19"));
+  QTest::mouseClick(f.sampling->Button26, Qt::LeftButton);
+  QCOMPARE(f.sampling->Label22->text(), QString("288"));
 }
 
 // "-1 24" maps the tool point through the flags that the last normalisation wrote: after the
@@ -148,12 +148,12 @@ void Form1SamplingTest::toolStoneUsesTheLastNormalisation() {
   TForm1& f = *windows.form1;
   folder->write("kelvardo/kelvardo000.sgf", test::masterGame({"B[rd]"}, "B+R"));
   f.Ntek92ZapstockX1->trigger();
-  QCOMPARE(f.Label18->text() + f.Label19->text() + f.Label28->text(), QString("101"));
-  f.Edit7->setText("1");
-  f.Edit8->setText("3");
-  QTest::mouseClick(f.Button24, Qt::LeftButton);
-  QCOMPARE(f.Edit7->text(), QString("15"));
-  QCOMPARE(f.Edit8->text(), QString("1"));
+  QCOMPARE(f.sampling->Label18->text() + f.sampling->Label19->text() + f.sampling->Label28->text(), QString("101"));
+  f.board->Edit7->setText("1");
+  f.board->Edit8->setText("3");
+  QTest::mouseClick(f.board->Button24, Qt::LeftButton);
+  QCOMPARE(f.board->Edit7->text(), QString("15"));
+  QCOMPARE(f.board->Edit8->text(), QString("1"));
   QCOMPARE(state->wb.board.cells[15][1], BLACK);
   int stones = 0;
   for (const auto& column : state->wb.board.cells)
@@ -180,7 +180,7 @@ void Form1SamplingTest::pokDrawsTheWorkBoardOnYellow() {
   QCOMPARE(centre(17, 3), 0x000000u);  // the empty point's grid crossing
 
   f.Notpaint1->trigger();  // checked at start: the redraw would paint nothing
-  f.Button2Click();
+  f.board->Button2Click();
   QCOMPARE(square(0, 0), wood);
 }
 
@@ -189,11 +189,11 @@ void Form1SamplingTest::countLabelsFitTheirValues() {
   TForm1& f = *windows.form1;
   f.show();
   QVERIFY(QTest::qWaitForWindowExposed(&f));
-  const int narrow = f.Label22->width();
-  QTest::mouseClick(f.Button26, Qt::LeftButton);  // 289 candidate points of an empty board
-  QCOMPARE(f.Label22->text(), QString("289"));
-  QTRY_VERIFY(f.Label22->width() > narrow);
-  QCOMPARE(f.Label22->size(), f.Label22->sizeHint());
+  const int narrow = f.sampling->Label22->width();
+  QTest::mouseClick(f.sampling->Button26, Qt::LeftButton);  // 289 candidate points of an empty board
+  QCOMPARE(f.sampling->Label22->text(), QString("289"));
+  QTRY_VERIFY(f.sampling->Label22->width() > narrow);
+  QCOMPARE(f.sampling->Label22->size(), f.sampling->Label22->sizeHint());
 }
 
 QTEST_MAIN(Form1SamplingTest)

@@ -132,7 +132,7 @@ void SuggestionWindowTest::pok43MarksThreeSquaresAndShowsTheRating() {
   QCOMPARE(form2().statisticsPanel->Series2Bars->at(1), (*expected.bars)[1].y);
 
   // "Pok 41" shows the last result again.
-  form().Button2Click();
+  form().board->Button2Click();
   panel().Label29->setText("x");
   panel().Button41->click();
   QCOMPARE(pointLabels(), texts);
