@@ -6,6 +6,8 @@
 
 #include "app/form2.h"
 #include "app/form3.h"
+#include "toolkit/controls.h"
+#include "toolkit/ui_seam.h"
 
 namespace gowb {
 

@@ -17,7 +17,7 @@
 namespace gowb {
 
 // The warning of a reader whose game has no result letter.
-inline const QString kMapModeWarning = "You are in MAP mode! Unchek 'Anime->Map Mode'";
+inline constexpr char kMapModeWarning[] = "You are in MAP mode! Unchek 'Anime->Map Mode'";
 
 // A game a collection reader put into the move list, as the board shows it.
 struct GameReadView {
