@@ -32,7 +32,8 @@ QFont boldFont(int pixelSize) {
 
 }  // namespace
 
-TForm1::TForm1(ProgramState& state, TForm2* form2, TForm3* form3) : st(state), Form2(form2), Form3(form3) {
+TForm1::TForm1(ProgramState& state, tk::UiSeam& ui, TForm2* form2, TForm3* form3)
+    : tk::Form(ui), st(state), Form2(form2), Form3(form3) {
   setDesign("RA tRR ", 139, 145, 1149, 721, tk::designFont("MS Sans Serif", 8));
   buildMenu();
   buildControls();
@@ -254,7 +255,7 @@ void TForm1::buildPanels() {
   hooks.appendMoveLine = [this](const QString& line) { RichEdit1->addLine(line); };
   hooks.recordFrame = [this] { recordFrame(); };
   hooks.hideImage1 = [this] { Image1->hide(); };
-  areaPanel = new AreaPanel(Panel1, st.wb, st.area, std::move(hooks));
+  areaPanel = new AreaPanel(Panel1, seam(), st.wb, st.area, std::move(hooks));
   areaPanel->loadKernels();
   framePanel = new FramePanel(Panel1, st.wb, canvas(), StatusBar1);
   framePanel->buildMenu(Video1);

@@ -161,7 +161,7 @@ void TForm1::Button21Click() { applyEdit(gowb::placeToolStone(st.wb)); }
 void TForm1::Button24Click() { applyEdit(gowb::placeOrientedToolStone(st.wb, st.sampling.orientation.flags)); }
 
 void TForm1::Button33Click() {
-  const auto path = tk::ui().openFile(this, kSgfFilter);
+  const auto path = seam().openFile(this, kSgfFilter);
   if (!path) return;
   st.wb.board.clearCells();
   Button2Click();
@@ -176,7 +176,7 @@ void TForm1::Button33Click() {
 
 void TForm1::Button5Click() {
   applyEdit(prepareGameRead(st.wb));
-  const auto path = tk::ui().openFile(this, kSgfFilter);
+  const auto path = seam().openFile(this, kSgfFilter);
   if (path) {
     const FileRead bytes = readFile(path->toStdString());
     const LongSgfRead read = bytes ? readLongSgf(bytes.bytes) : LongSgfRead{};
@@ -200,7 +200,7 @@ void TForm1::Button45Click() {
   applyEdit(prepareGameRead(st.wb));
   const FileRead bytes = readFile("79.sgf");
   const CompactSgfRead read = bytes ? readCompactSgf(bytes.bytes) : CompactSgfRead{};
-  if (read.showWarning) tk::ui().message("Warning", "You are in MAP mode! Unchek 'Anime->Map Mode'");
+  if (read.showWarning) seam().message("Warning", "You are in MAP mode! Unchek 'Anime->Map Mode'");
   RichEdit1->setLines(toQt(read.lines));
   storeCompactSgfRead(st.wb, read);
   Label21->setText(QString::number(st.wb.moves.moveCount));
@@ -208,7 +208,7 @@ void TForm1::Button45Click() {
 }
 
 void TForm1::Button6Click() {
-  const auto path = tk::ui().saveFile(this, kSgfFilter);
+  const auto path = seam().saveFile(this, kSgfFilter);
   if (!path) return;
   st.wb.board.clearCells();
   st.wb.movePosition = -1;

@@ -69,7 +69,7 @@ void TForm1::showCollectionRead(const CollectionRead& r) {
   if (r.shownWinner) Label8->setText(QString::number(*r.shownWinner));
   Label21->setText(QString::number(r.moveCount));
   Button2Click();
-  if (r.showWarning) tk::ui().message("Warning", WARNING_TEXT);
+  if (r.showWarning) seam().message("Warning", WARNING_TEXT);
 }
 
 void TForm1::showOrientation() {
