@@ -13,16 +13,16 @@ GowbApplication::GowbApplication(int& argc, char** argv) : QApplication(argc, ar
 
 bool GowbApplication::notify(QObject* receiver, QEvent* event) {
   bool result = false;
-  tk::guarded([&] { result = QApplication::notify(receiver, event); });
+  tk::guarded(receiver, [&] { result = QApplication::notify(receiver, event); });
   return result;
 }
 
-Windows createWindows(ProgramState& state) {
+Windows createWindows(ProgramState& state, tk::UiSeam& ui) {
   // The windows refer to one another; they are all built before the loop runs.
   Windows w;
-  w.form3 = std::make_unique<TForm3>(state);
-  w.form2 = std::make_unique<TForm2>(state, w.form3.get());
-  w.form1 = std::make_unique<TForm1>(state, w.form2.get(), w.form3.get());
+  w.form3 = std::make_unique<TForm3>(state, ui);
+  w.form2 = std::make_unique<TForm2>(state, ui, w.form3.get());
+  w.form1 = std::make_unique<TForm1>(state, ui, w.form2.get(), w.form3.get());
   return w;
 }
 

@@ -24,7 +24,8 @@ struct Windows {
   std::unique_ptr<TForm1> form1;
 };
 
-// Creates Form1, Form2 and Form3 (in that order of meaning: the first is the main window).
-Windows createWindows(ProgramState& state);
+// Creates Form1, Form2 and Form3 (in that order of meaning: the first is the main window); `ui`
+// answers their modal showings, message boxes and file dialogs.
+Windows createWindows(ProgramState& state, tk::UiSeam& ui);
 
 }  // namespace gowb

@@ -11,7 +11,8 @@
 
 namespace gowb {
 
-TForm1::TForm1(ProgramState& state, TForm2* form2, TForm3* form3) : st(state), Form2(form2), Form3(form3) {
+TForm1::TForm1(ProgramState& state, tk::UiSeam& ui, TForm2* form2, TForm3* form3)
+    : tk::Form(ui), st(state), Form2(form2), Form3(form3) {
   setDesign("RA tRR ", 139, 145, 1149, 721, tk::designFont("MS Sans Serif", 8));
   buildMenu();
   buildHidden();
@@ -22,10 +23,10 @@ TForm1::TForm1(ProgramState& state, TForm2* form2, TForm3* form3) : st(state), F
   hooks.startGameReset = [this] { game->startGameReset(); };
   hooks.computerReply = [this] { game->computerReply(); };
   hooks.recordFrame = [this] { framePanel->Button32Click(); };
-  board = new BoardPanel(client(), Panel1, StatusBar1, st.wb, st.sampling.orientation.flags, tk::ui(), std::move(hooks));
+  board = new BoardPanel(client(), Panel1, StatusBar1, st.wb, st.sampling.orientation.flags, seam(), std::move(hooks));
   replay = new ReplayPanel(client(), st.wb, st.replay, *board);
   // Every collection reader first runs the computer opponent's "Start game" reset.
-  sampling = new SamplingPanel(client(), st.sampling, st.wb, *board, tk::ui(),
+  sampling = new SamplingPanel(client(), st.sampling, st.wb, *board, seam(),
                                [this](BoardWorkbench&) { game->startGameReset(); });
   hidden = new HiddenResearchPanel(Panel1, st.wb, st.rng, [this] { board->Button2Click(); },
                                    [this] { board->Button4Click(); });
@@ -139,7 +140,7 @@ void TForm1::buildPanels() {
   hooks.appendMoveLine = [this](const QString& line) { board->addMoveLine(line); };
   hooks.recordFrame = [this] { framePanel->Button32Click(); };
   hooks.hideImage1 = [this] { board->Image1->hide(); };
-  areaPanel = new AreaPanel(Panel1, st.wb, st.area, std::move(hooks));
+  areaPanel = new AreaPanel(Panel1, seam(), st.wb, st.area, std::move(hooks));
   areaPanel->loadKernels();
   framePanel = new FramePanel(Panel1, st.wb, canvas(), StatusBar1);
   framePanel->buildMenu(Video1);

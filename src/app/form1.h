@@ -27,7 +27,7 @@ class TForm3;
 class TForm1 : public tk::Form {
   Q_OBJECT
  public:
-  TForm1(ProgramState& state, TForm2* form2, TForm3* form3);
+  TForm1(ProgramState& state, tk::UiSeam& ui, TForm2* form2, TForm3* form3);
 
   ProgramState& st;
   TForm2* Form2;

@@ -9,7 +9,7 @@
 
 namespace gowb {
 
-TForm2::TForm2(ProgramState& state, TForm3* form3) : st(state), Form3(form3) {
+TForm2::TForm2(ProgramState& state, tk::UiSeam& ui, TForm3* form3) : tk::Form(ui), st(state), Form3(form3) {
   setDesign("Form2", 120, 137, 1100, 742, tk::designFont("MS Sans Serif", 8));
   QWidget* c = client();
   TablesState& t = st.tables;

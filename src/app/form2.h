@@ -25,7 +25,7 @@ class TForm3;
 class TForm2 : public tk::Form {
   Q_OBJECT
  public:
-  TForm2(ProgramState& state, TForm3* form3);
+  TForm2(ProgramState& state, tk::UiSeam& ui, TForm3* form3);
 
   ProgramState& st;
   TForm3* Form3;

@@ -11,7 +11,7 @@ namespace gowb {
 class TForm3 : public tk::Form {
   Q_OBJECT
  public:
-  explicit TForm3(ProgramState& state);
+  TForm3(ProgramState& state, tk::UiSeam& ui);
 
   ProgramState& st;
   ZhegalkinCalculator* calculator;  // the visible controls and their operations

@@ -32,13 +32,13 @@ void Timer::sync() {
 }
 
 void Timer::fire() {
-  if (onTimer_) guarded(onTimer_);
+  if (onTimer_) guarded(this, onTimer_);
 }
 
 NumEdit::NumEdit(QWidget* parent, const QString& designText, int* variable) : QLineEdit(parent), variable_(variable) {
   setText(designText);  // before the connection: the variable keeps its own initial value
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-    guarded([&] {
+    guarded(this, [&] {
       const std::string copy = text.left(79).toStdString();
       if (variable_) *variable_ = gowb::parseLong(copy);
       if (onChange) onChange();
@@ -57,7 +57,7 @@ QAction* addItem(QMenu* menu, const QString& caption, std::function<void()> hand
       a->setChecked(!a->isChecked());
       a->blockSignals(blocked);
     }
-    if (handler) guarded(handler);
+    if (handler) guarded(a, handler);
   });
   return a;
 }
@@ -68,7 +68,7 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, int left, int t
                         std::function<void()> onClick) {
   auto* b = new QPushButton(caption, parent);
   b->setGeometry(left, top, width, height);
-  if (onClick) QObject::connect(b, &QPushButton::clicked, b, [onClick] { guarded(onClick); });
+  if (onClick) QObject::connect(b, &QPushButton::clicked, b, [b, onClick] { guarded(b, onClick); });
   return b;
 }
 
@@ -116,6 +116,6 @@ QFont boldPixelFont(int pixelSize) {
 }
 
 void onClick(QAbstractButton* button, std::function<void()> handler) {
-  QObject::connect(button, &QAbstractButton::clicked, button, [handler] { guarded(handler); });
+  QObject::connect(button, &QAbstractButton::clicked, button, [button, handler] { guarded(button, handler); });
 }
 }  // namespace tk

@@ -36,7 +36,7 @@ void ClientArea::paintEvent(QPaintEvent*) {
   if (exposed_ && onPaint) {
     exposed_ = false;
     painting_ = true;
-    guarded(onPaint);
+    guarded(this, onPaint);
     painting_ = false;
   }
   QPainter p(this);
@@ -53,18 +53,18 @@ void ClientArea::mousePressEvent(QMouseEvent* e) {
   if (onMouseDown) {
     const Qt::MouseButton b = e->button();
     const QPoint p = e->position().toPoint();
-    guarded([&] { onMouseDown(b, p.x(), p.y()); });
+    guarded(this, [&] { onMouseDown(b, p.x(), p.y()); });
   }
 }
 
 void ClientArea::mouseMoveEvent(QMouseEvent* e) {
   if (onMouseMove) {
     const QPoint p = e->position().toPoint();
-    guarded([&] { onMouseMove(p.x(), p.y()); });
+    guarded(this, [&] { onMouseMove(p.x(), p.y()); });
   }
 }
 
-Form::Form(QWidget* parent) : QMainWindow(parent), client_(new ClientArea(this)) {
+Form::Form(UiSeam& seam, QWidget* parent) : QMainWindow(parent), seam_(seam), client_(new ClientArea(this)) {
   setCentralWidget(client_);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, buttonFace());
@@ -82,17 +82,17 @@ void Form::setDesign(const QString& caption, int left, int top, int width, int h
   client_->canvas.resize(QSize(width - kFrameWidth, height - kFrameHeight), buttonFace());
 }
 
-void Form::ShowModal() { ui().showModal(this); }
+void Form::ShowModal() { seam_.showModal(this); }
 
 void Form::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   // Only a real showing runs the show handler, not the window system restoring a minimised window.
-  if (!e->spontaneous() && onShow) guarded(onShow);
+  if (!e->spontaneous() && onShow) guarded(this, onShow);
 }
 
 void Form::closeEvent(QCloseEvent* e) {
   QMainWindow::closeEvent(e);
-  if (onClose) guarded(onClose);
+  if (onClose) guarded(this, onClose);
 }
 
 }  // namespace tk

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "toolkit/canvas.h"
+#include "toolkit/ui_seam.h"
 
 namespace tk {
 
@@ -37,14 +38,16 @@ class ClientArea : public QWidget {
 class Form : public QMainWindow {
   Q_OBJECT
  public:
-  explicit Form(QWidget* parent = nullptr);
+  // `seam` answers the window's modal showings, message boxes and file dialogs (not owned).
+  explicit Form(UiSeam& seam, QWidget* parent = nullptr);
 
   // Design-time settings: caption, outer position and size (frame included), font.
   void setDesign(const QString& caption, int left, int top, int width, int height, const QFont& font);
   ClientArea* client() const { return client_; }
   Canvas& canvas() { return client_->canvas; }
-  // Shows the window modally through the UI seam.
+  // Shows the window modally through its UI seam.
   void ShowModal();
+  UiSeam& seam() const { return seam_; }
 
   std::function<void()> onShow;   // the form's show event (guarded)
   std::function<void()> onClose;  // after the window is closed
@@ -58,6 +61,7 @@ class Form : public QMainWindow {
   void closeEvent(QCloseEvent*) override;
 
  private:
+  UiSeam& seam_;
   ClientArea* client_;
 };
 

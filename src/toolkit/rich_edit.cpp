@@ -19,7 +19,7 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
   pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(Qt::NoBrush));
   setPalette(pal);
   connect(this, &QTextEdit::textChanged, this, [this] {
-    if (onChange) guarded(onChange);
+    if (onChange) guarded(this, onChange);
   });
 }
 

@@ -5,14 +5,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <cstdio>
 #include <exception>
+
+#include "toolkit/form.h"
 
 namespace tk {
 
 namespace {
-
-RealUi realUi;
-UiSeam* current = nullptr;
 
 // Ends a nested event loop when the watched window is hidden or destroyed.
 class HideWatcher : public QObject {
@@ -28,9 +28,6 @@ class HideWatcher : public QObject {
 };
 
 }  // namespace
-
-UiSeam& ui() { return current ? *current : realUi; }
-void setUi(UiSeam* seam) { current = seam; }
 
 void RealUi::showModal(QWidget* w) {
   QPointer<QWidget> guard(w);
@@ -126,13 +123,31 @@ std::optional<QString> ScriptedUi::saveFile(QWidget*, const QString& filter) {
   return nextAnswer(saveAnswers);
 }
 
-void guarded(const std::function<void()>& handler) {
+UiSeam* seamOf(const QObject* context) {
+  for (const QObject* o = context; o; o = o->parent())
+    if (const auto* form = qobject_cast<const Form*>(o)) return &form->seam();
+  return nullptr;
+}
+
+namespace {
+
+void reportFailure(const QObject* context, const QString& text) {
+  if (UiSeam* seam = seamOf(context)) {
+    seam->message(QApplication::applicationName(), text);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QApplication::applicationName()), qPrintable(text));
+  }
+}
+
+}  // namespace
+
+void guarded(const QObject* context, const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    ui().message(QApplication::applicationName(), QString::fromLocal8Bit(e.what()));
+    reportFailure(context, QString::fromLocal8Bit(e.what()));
   } catch (...) {
-    ui().message(QApplication::applicationName(), QStringLiteral("Unknown error"));
+    reportFailure(context, QStringLiteral("Unknown error"));
   }
 }
 

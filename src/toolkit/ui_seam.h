@@ -1,6 +1,7 @@
 // Everything that would block on the user — modal windows, message boxes, file dialogs — goes
-// through one seam. The program installs the real one; tests install ScriptedUi, which answers
-// from a script and records what was asked, without blocking.
+// through one seam, handed to each window when it is made. The program hands RealUi to its
+// windows; tests hand them ScriptedUi, which answers from a script and records what was asked,
+// without blocking.
 #pragma once
 
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace tk {
@@ -33,11 +35,6 @@ class UiSeam {
 // taken as already in that form.
 QString qtFileFilter(const QString& filter);
 
-// The seam in force (the real one unless a test installed another).
-UiSeam& ui();
-// Installs `seam` (not owned); nullptr restores the real one.
-void setUi(UiSeam* seam);
-
 // The program's seam: real Qt dialogs and a nested event loop for modal windows.
 class RealUi : public UiSeam {
  public:
@@ -54,9 +51,6 @@ class RealUi : public UiSeam {
 // `onModal` (if set) instead of blocking, and every request is logged as one line.
 class ScriptedUi : public UiSeam {
  public:
-  ScriptedUi() { setUi(this); }
-  ~ScriptedUi() override { setUi(nullptr); }
-
   void showModal(QWidget* w) override;
   void message(const QString& caption, const QString& text) override;
   std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
@@ -68,7 +62,12 @@ class ScriptedUi : public UiSeam {
   QStringList log;  // "modal <title>", "message <caption>: <text>", "open <filter>", "save <filter>"
 };
 
-// Runs a handler; an exception that escapes it is shown in a message box and the program goes on.
-void guarded(const std::function<void()>& handler);
+// The seam of the window that holds `context` (its nearest tk::Form ancestor), or nullptr.
+UiSeam* seamOf(const QObject* context);
+
+// Runs a handler of `context` (a control, a timer, a window); an exception that escapes it is
+// shown in a message box of the context's window and the program goes on. Outside any window
+// the text goes to standard error.
+void guarded(const QObject* context, const std::function<void()>& handler);
 
 }  // namespace tk

@@ -1,4 +1,4 @@
-// The program's windows over a fresh state, with the scripted dialog seam installed, for window
+// The program's windows over a fresh state, answered by the scripted dialog seam, for window
 // tests. A test class derives from it, calls start() in init() and stop() in cleanup().
 #pragma once
 
@@ -20,7 +20,7 @@ struct AppUnderTest {
     seam = std::make_unique<tk::ScriptedUi>();
     state = std::make_unique<ProgramState>();
     if (configure) configure(*state);
-    windows = createWindows(*state);
+    windows = createWindows(*state, *seam);
   }
 
   void stop() {

@@ -34,8 +34,8 @@ HiddenResearchPanel::HiddenResearchPanel(QWidget* Panel1, BoardWorkbench& board,
   UpDown2->setRange(0, 100);
   UpDown2->setValue(wb.spare);
   for (QSpinBox* u : {UpDown1, UpDown2}) u->hide();
-  QObject::connect(UpDown1, &QSpinBox::valueChanged, this, [this] { tk::guarded([this] { UpDown1Click(); }); });
-  QObject::connect(UpDown2, &QSpinBox::valueChanged, this, [this] { tk::guarded([this] { UpDown2Click(); }); });
+  QObject::connect(UpDown1, &QSpinBox::valueChanged, this, [this] { tk::guarded(this, [this] { UpDown1Click(); }); });
+  QObject::connect(UpDown2, &QSpinBox::valueChanged, this, [this] { tk::guarded(this, [this] { UpDown2Click(); }); });
 }
 
 void HiddenResearchPanel::Button1Click() {}

@@ -5,8 +5,9 @@
 
 namespace gowb {
 
-AreaPanel::AreaPanel(QWidget* parent, BoardWorkbench& board, AreaMethodState& areaState, AreaPanelHooks hooks)
-    : QObject(parent), wb(board), area(areaState), hooks_(std::move(hooks)) {
+AreaPanel::AreaPanel(QWidget* parent, tk::UiSeam& ui, BoardWorkbench& board, AreaMethodState& areaState,
+                     AreaPanelHooks hooks)
+    : QObject(parent), wb(board), area(areaState), ui_(ui), hooks_(std::move(hooks)) {
   KVMethodGroup = new QGroupBox("K. V. METHOD ", parent);
   KVMethodGroup->setGeometry(0, 600, 200, 150);
   QWidget* g = KVMethodGroup;
@@ -31,7 +32,7 @@ AreaPanel::AreaPanel(QWidget* parent, BoardWorkbench& board, AreaMethodState& ar
 
 void AreaPanel::loadKernels() {
   const KernelLoadResult r = loadInfluenceKernels(wb.field);
-  for (const std::string& m : r.messages) tk::ui().message("Kernels", QString::fromStdString(m));
+  for (const std::string& m : r.messages) ui_.message("Kernels", QString::fromStdString(m));
 }
 
 void AreaPanel::showCounts(const AreaCounts& c) {

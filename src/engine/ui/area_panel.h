@@ -13,6 +13,7 @@
 #include "board/board_workbench.h"
 #include "engine/area_method.h"
 #include "toolkit/controls.h"
+#include "toolkit/ui_seam.h"
 
 namespace gowb {
 
@@ -27,7 +28,7 @@ struct AreaPanelHooks {
 class AreaPanel : public QObject {
   Q_OBJECT
  public:
-  AreaPanel(QWidget* parent, BoardWorkbench& wb, AreaMethodState& area, AreaPanelHooks hooks);
+  AreaPanel(QWidget* parent, tk::UiSeam& ui, BoardWorkbench& wb, AreaMethodState& area, AreaPanelHooks hooks);
 
   BoardWorkbench& wb;
   AreaMethodState& area;
@@ -52,6 +53,7 @@ class AreaPanel : public QObject {
  private:
   void showCounts(const AreaCounts& c);
   void showBestPoint(const AreaBestPoint& b);
+  tk::UiSeam& ui_;
   AreaPanelHooks hooks_;
 };
 

@@ -21,7 +21,7 @@ RandomPanel::RandomPanel(QWidget* c, TablesState& s, RandomSource& random, ShowT
   UpDown3->setGeometry(798, 164, 44, 21);
   UpDown3->setRange(0, 100);
   UpDown3->setValue(0);
-  connect(UpDown3, &QSpinBox::valueChanged, this, [this] { tk::guarded([this] { UpDown3Click(); }); });
+  connect(UpDown3, &QSpinBox::valueChanged, this, [this] { tk::guarded(this, [this] { UpDown3Click(); }); });
 
   Button7 = button(c, "Button7", "Случ рег.", 716, 196, 90, 25, [this] { Button7Click(); });
   Button12 = button(c, "Button12", "Занести 12", 716, 196, 90, 25, [this] { Button12Click(); });

@@ -59,8 +59,9 @@ void WorkbenchListModel::show(const DataTable* table, int cols, int rows) {
   endResetModel();
 }
 
-TreeWorkbench::TreeWorkbench(QWidget* client, WorkbenchState& w, TablesState& t, RandomSource& r, tk::RichEdit* log)
-    : QObject(client), ws(w), ts(t), rng(r), log_(log), window_(client) {
+TreeWorkbench::TreeWorkbench(QWidget* client, tk::UiSeam& ui, WorkbenchState& w, TablesState& t, RandomSource& r,
+                             tk::RichEdit* log)
+    : QObject(client), ws(w), ts(t), rng(r), ui_(ui), log_(log), window_(client) {
   placer() = Placer{};
   buildControls(client);
 }
@@ -254,7 +255,7 @@ void TreeWorkbench::buildControls(QWidget* client) {
     randomItems->addButton(item, i);
   }
   connect(randomItems, &QButtonGroup::idClicked, this,
-          [this](int id) { tk::guarded([&] { setProbabilityMode(ts, static_cast<ProbabilityMode>(id)); }); });
+          [this](int id) { tk::guarded(this, [&] { setProbabilityMode(ts, static_cast<ProbabilityMode>(id)); }); });
 
   viTree = new QGroupBox("Vi tree", c);
   viTree->setGeometry(placer().next(100, 60));
@@ -268,7 +269,7 @@ void TreeWorkbench::buildControls(QWidget* client) {
   }
   viTreeItems->button(0)->setChecked(true);
   connect(viTreeItems, &QButtonGroup::idClicked, this, [this](int id) {
-    tk::guarded([&] { mirror(id == 0 ? drawTreein(ws) : drawDecisionTree(ws, ts)); });
+    tk::guarded(this, [&] { mirror(id == 0 ? drawTreein(ws) : drawDecisionTree(ws, ts)); });
   });
 
   // ---- edits ----
@@ -302,7 +303,7 @@ void TreeWorkbench::buildControls(QWidget* client) {
     s->setRange(0, max);
     s->setGeometry(placer().next(48));
     s->setVisible(false);
-    connect(s, &QSpinBox::valueChanged, this, [onChange](int v) { tk::guarded([&] { onChange(v); }); });
+    connect(s, &QSpinBox::valueChanged, this, [this, onChange](int v) { tk::guarded(this, [&] { onChange(v); }); });
     return s;
   };
   UpDown1 = upDown("UpDown1", 1000, [this](int v) {
@@ -411,7 +412,7 @@ void TreeWorkbench::mirror(const WorkbenchView& v) {
     for (int k = 0; k < COUNT_LABELS; ++k) setText(countLabels[k], v.picture->counts[k]);
   }
   for (const std::string& line : v.log) log_->addLine(QString::fromStdString(line));
-  if (v.warning) tk::ui().message(WARNING_CAPTION, QString::fromStdString(*v.warning));
+  if (v.warning) ui_.message(WARNING_CAPTION, QString::fromStdString(*v.warning));
 }
 
 // ---- handlers bound to no control ----

@@ -21,6 +21,7 @@
 #include "tables/tables_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/rich_edit.h"
+#include "toolkit/ui_seam.h"
 #include "workbench/workbench.h"
 
 namespace gowb {
@@ -43,7 +44,7 @@ class TreeWorkbench : public QObject {
  public:
   // Builds the controls on `client`, all hidden. `log` is the window's RichEdit2, where
   // "1 st PR 75" logs its improvements.
-  TreeWorkbench(QWidget* client, WorkbenchState& ws, TablesState& ts, RandomSource& rng, tk::RichEdit* log);
+  TreeWorkbench(QWidget* client, tk::UiSeam& ui, WorkbenchState& ws, TablesState& ts, RandomSource& rng, tk::RichEdit* log);
 
   WorkbenchState& ws;
   TablesState& ts;
@@ -107,6 +108,7 @@ class TreeWorkbench : public QObject {
   tk::NumEdit* addEdit(QWidget* c, int number, const QString& designText, int* variable,
                        std::function<void()> onChange = {});
   QLabel* addLabel(QWidget* c, const QString& name, const QString& caption);
+  tk::UiSeam& ui_;
   tk::RichEdit* log_;
   int bitsEdit_ = 16, rowsEdit_ = 2048;  // Edit64 (RAZz − 1) and Edit65 (nra) before they reach the tables
   QWidget* window_;

@@ -117,13 +117,13 @@ void ZhegalkinCalculator::buildControls(QWidget* c) {
   Button99->setObjectName("Button99");
   Button99->setGeometry(128, 64, 385, 97);
   Button99->setFont(boldFont(24));
-  connect(Button99, &QPushButton::clicked, this, [this] { tk::guarded([this] { Button99Click(); }); });
+  connect(Button99, &QPushButton::clicked, this, [this] { tk::guarded(this, [this] { Button99Click(); }); });
 
   Button100 = new QPushButton("Make f=G(f)", c);
   Button100->setObjectName("Button100");
   Button100->setGeometry(544, 144, 89, 33);
   Button100->setFont(boldFont(13));
-  connect(Button100, &QPushButton::clicked, this, [this] { tk::guarded([this] { Button100Click(); }); });
+  connect(Button100, &QPushButton::clicked, this, [this] { tk::guarded(this, [this] { Button100Click(); }); });
 
   Label111 = label(c, "Label111", "X1 X2 X3 X4", 72, 248, 11);
   RichEdit2 = richEdit(c, "RichEdit2", 24, 264, 137, 353);

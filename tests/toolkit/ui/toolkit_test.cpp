@@ -7,9 +7,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
+#include "toolkit/form.h"
 #include "toolkit/rich_edit.h"
 #include "toolkit/ui_seam.h"
 
@@ -29,6 +31,7 @@ class ToolkitTest : public QObject {
   void timerIntervalZeroStops();
   void menuItemCheckChangesOnlyFromCode();
   void exceptionInHandlerIsShownAndSwallowed();
+  void failureGoesToTheSeamOfItsOwnWindow();
   void fileFiltersInQtForm();
   void fileDialogsListTheFilteredFiles();
   void labelFitsLaterTexts();
@@ -215,11 +218,42 @@ void ToolkitTest::menuItemCheckChangesOnlyFromCode() {
 
 void ToolkitTest::exceptionInHandlerIsShownAndSwallowed() {
   tk::ScriptedUi seam;
-  QMenu menu;
+  tk::Form window(seam);
+  QMenu menu(&window);
   QAction* a = tk::addItem(&menu, "Boom", [] { throw std::runtime_error("Failed to Load Stream"); });
   a->trigger();
   QCOMPARE(seam.log.size(), 1);
   QVERIFY(seam.log[0].endsWith(": Failed to Load Stream"));
+}
+
+// Each window answers through the seam it was given: a failing handler of a button, a timer or
+// a modal showing reaches the seam of its own window and no other; a control outside every
+// window reports on standard error and the program goes on.
+void ToolkitTest::failureGoesToTheSeamOfItsOwnWindow() {
+  tk::ScriptedUi first, second;
+  tk::Form one(first), two(second);
+  const auto boom = [] { throw std::runtime_error("boom"); };
+  QPushButton* inOne = tk::makeButton(one.client(), "a", 0, 0, 10, 10, boom);
+  QWidget panel(&two);
+  QPushButton* inTwo = tk::makeButton(&panel, "b", 0, 0, 10, 10, boom);
+  tk::Timer* timer = nullptr;
+  timer = new tk::Timer(&two, 1, [&] {
+    timer->setEnabled(false);  // one tick
+    boom();
+  });
+  std::unique_ptr<QPushButton> alone(tk::makeButton(nullptr, "c", 0, 0, 10, 10, boom));
+
+  inOne->click();
+  inTwo->click();
+  timer->setEnabled(true);
+  QTRY_COMPARE(second.log.size(), 2);
+  alone->click();
+  two.ShowModal();
+
+  QCOMPARE(first.log, QStringList{"message " + QApplication::applicationName() + ": boom"});
+  QCOMPARE(second.log.size(), 3);
+  QVERIFY(second.log[0].endsWith(": boom") && second.log[1].endsWith(": boom"));
+  QCOMPARE(second.log[2], QString("modal ") + two.windowTitle());
 }
 
 

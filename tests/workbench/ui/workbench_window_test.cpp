@@ -27,7 +27,7 @@ class WorkbenchWindowTest : public QObject {
   void init() {
     st_ = new ProgramState();
     st_->workbench.folder = dir_.path().toStdString();
-    form_ = new TForm3(*st_);
+    form_ = new TForm3(*st_, ui_);
     form_->show();
   }
 

@@ -86,7 +86,7 @@ class CalculatorTest : public QObject {
  private slots:
   void init() {
     st_ = new ProgramState();
-    form_ = new TForm3(*st_);
+    form_ = new TForm3(*st_, ui_);
     form_->show();  // the show procedure runs on the show event
   }
 
