@@ -17,9 +17,7 @@ ReplayPanel::ReplayPanel(QWidget* c, BoardWorkbench& board, ReplayTimer& timer, 
   Button11 = tk::makeButton(c, "+", 536, 72, 25, 25);
   Button12 = tk::makeButton(c, "-", 560, 72, 25, 25);
   Button10 = tk::makeButton(c, "||", 504, 56, 33, 25);
-  QFont bold = tk::designFont("MS Sans Serif", 8, true);
-  bold.setPixelSize(11);
-  Button10->setFont(bold);
+  Button10->setFont(tk::boldPixelFont(11));
   Button10->setEnabled(false);
 }
 

@@ -6,6 +6,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
+#include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/ui_seam.h"
 
@@ -51,12 +52,6 @@ const QColor GREEN(0, 128, 0);
 const QColor FUCHSIA(255, 0, 255);
 const QColor WINDOW_TEXT(0, 0, 0);
 
-QFont boldFont(int pixelSize) {
-  QFont f = tk::designFont("MS Sans Serif", 10, true);
-  f.setPixelSize(pixelSize);
-  return f;
-}
-
 QColor colourOf(TextColour c) {
   switch (c) {
     case TextColour::Red: return RED;
@@ -71,7 +66,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, int lef
               const QColor& colour = WINDOW_TEXT) {
   auto* l = new QLabel(caption, parent);
   l->setObjectName(name);
-  l->setFont(boldFont(pixelSize));
+  l->setFont(tk::boldPixelFont(pixelSize));
   QPalette pal = l->palette();
   pal.setColor(QPalette::WindowText, colour);
   l->setPalette(pal);
@@ -84,7 +79,7 @@ tk::RichEdit* richEdit(QWidget* parent, const QString& name, int left, int top, 
   auto* e = new tk::RichEdit(parent);
   e->setObjectName(name);
   e->setGeometry(left, top, width, height);
-  e->setFont(boldFont(16));
+  e->setFont(tk::boldPixelFont(16));
   e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   e->document()->setDocumentMargin(2);
@@ -116,13 +111,13 @@ void ZhegalkinCalculator::buildControls(QWidget* c) {
   Button99 = new QPushButton("Make  Zhegalkin polynomial", c);
   Button99->setObjectName("Button99");
   Button99->setGeometry(128, 64, 385, 97);
-  Button99->setFont(boldFont(24));
+  Button99->setFont(tk::boldPixelFont(24));
   connect(Button99, &QPushButton::clicked, this, [this] { tk::guarded(this, [this] { Button99Click(); }); });
 
   Button100 = new QPushButton("Make f=G(f)", c);
   Button100->setObjectName("Button100");
   Button100->setGeometry(544, 144, 89, 33);
-  Button100->setFont(boldFont(13));
+  Button100->setFont(tk::boldPixelFont(13));
   connect(Button100, &QPushButton::clicked, this, [this] { tk::guarded(this, [this] { Button100Click(); }); });
 
   Label111 = label(c, "Label111", "X1 X2 X3 X4", 72, 248, 11);

@@ -197,4 +197,4 @@ void Form1SamplingTest::countLabelsFitTheirValues() {
 }
 
 QTEST_MAIN(Form1SamplingTest)
-#include "form1_sampling_test.moc"
+#include "sampling_panel_test.moc"
