@@ -34,6 +34,25 @@ def group(board, p):
     return stones, libs
 
 
+def place(board, p, color):
+    """Plays `color` at the empty point p: removes the opposing groups left without liberties and
+    returns the move as "Black[xy]" / "White[xy]", or None (board unchanged) for a suicide."""
+    board[p] = color
+    captured = []
+    for r in neighbours(p):
+        if board[r] == 3 - color:
+            stones, libs = group(board, r)
+            if not libs:
+                captured.extend(stones)
+    for q in captured:
+        board[q] = 0
+    if captured or group(board, p)[1]:
+        x, y = divmod(p, N)
+        return ("Black" if color == 1 else "White") + "[" + chr(97 + x) + chr(97 + y) + "]"
+    board[p] = 0
+    return None
+
+
 def game(rng, moves):
     board = [0] * (N * N)
     out = []
@@ -42,20 +61,10 @@ def game(rng, moves):
         empties = [p for p in range(N * N) if board[p] == 0]
         rng.shuffle(empties)
         for p in empties[:20]:
-            board[p] = color
-            captured = []
-            for r in neighbours(p):
-                if board[r] == 3 - color:
-                    stones, libs = group(board, r)
-                    if not libs:
-                        captured.extend(stones)
-            for q in captured:
-                board[q] = 0
-            if captured or group(board, p)[1]:
-                x, y = divmod(p, N)
-                out.append(("Black" if color == 1 else "White") + "[" + chr(97 + x) + chr(97 + y) + "]")
+            move = place(board, p, color)
+            if move:
+                out.append(move)
                 break
-            board[p] = 0
         else:
             break
         color = 3 - color

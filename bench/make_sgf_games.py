@@ -11,7 +11,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_games import N, group, neighbours  # noqa: E402
+from make_games import N, place  # noqa: E402
 
 
 def game(rng, moves, board=None):
@@ -23,20 +23,10 @@ def game(rng, moves, board=None):
             p = rng.randrange(N * N)
             if board[p]:
                 continue
-            board[p] = color
-            captured = []
-            for r in neighbours(p):
-                if board[r] == 3 - color:
-                    stones, libs = group(board, r)
-                    if not libs:
-                        captured.extend(stones)
-            for q in captured:
-                board[q] = 0
-            if captured or group(board, p)[1]:
-                x, y = divmod(p, N)
-                out.append(("Black" if color == 1 else "White") + "[" + chr(97 + x) + chr(97 + y) + "]")
+            move = place(board, p, color)
+            if move:
+                out.append(move)
                 break
-            board[p] = 0
         else:
             break
         color = 3 - color
