@@ -3,7 +3,6 @@
 // marks the three chosen points red, green and blue on the board and shows them in Label29 ...
 // Label35; a missing model file changes nothing and says so in the second window's status bar.
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "app/application.h"
 #include "sampling/orientation.h"
 #include "support/app_under_test.h"
+#include "support/working_folder.h"
 #include "tables/move_suggestion.h"
 #include "tables/table_files.h"
 
@@ -49,10 +49,9 @@ class SuggestionWindowTest : public QObject, public test::AppUnderTest {
 
  private slots:
   void init() {
-    work = std::make_unique<QTemporaryDir>();
+    work = std::make_unique<test::WorkingFolder>();
     QVERIFY(work->isValid());
-    oldFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(work->path()));
+    QVERIFY(work->entered());
     start([](ProgramState& s) {
       // A turned position with stones of both sides and its free interior points as candidates.
       std::mt19937 rng(11);
@@ -65,7 +64,6 @@ class SuggestionWindowTest : public QObject, public test::AppUnderTest {
   }
   void cleanup() {
     stop();
-    QDir::setCurrent(oldFolder);
     work.reset();
   }
 
@@ -84,8 +82,7 @@ class SuggestionWindowTest : public QObject, public test::AppUnderTest {
     return out;
   }
 
-  std::unique_ptr<QTemporaryDir> work;
-  QString oldFolder;
+  std::unique_ptr<test::WorkingFolder> work;
 };
 
 void SuggestionWindowTest::pok43MarksThreeSquaresAndShowsTheRating() {
