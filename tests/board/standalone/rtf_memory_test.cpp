@@ -13,18 +13,12 @@
 namespace gowb {
 namespace {
 
-using test::heap::inUse;
-using test::heap::peak;
-
 // Peak heap bytes taken while the reader runs over `input`, its result included.
 long long peakOf(const std::string& input) {
-  peak = inUse.load();
-  const long long before = inUse.load();
-  {
+  return test::heap::peakBytesDuring([&] {
     const auto lines = readRtfLines(input);
     EXPECT_GE(lines.size(), 0u);
-  }
-  return peak.load() - before;
+  });
 }
 
 std::string repeated(const std::string& head, const std::string& piece, std::size_t bytes, const std::string& tail) {

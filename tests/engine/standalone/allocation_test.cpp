@@ -12,23 +12,20 @@
 namespace gowb {
 namespace {
 
-using test::heap::allocations;
-using test::heap::counting;
+using test::heap::allocationsDuring;
 
 TEST(EngineAllocation, TimerStepsAllocateNothing) {
   auto game = std::make_unique<ComputerGame>();
   std::ostream noTrace(nullptr);
   startSelfPlay(game->wb, game->engine, game->game, game->rng, 5, noTrace);
-  counting = true;
-  auto probe = std::make_unique<int>(1);  // the counter does see allocations
-  counting = false;
-  ASSERT_EQ(allocations.exchange(0), 1);
+  std::unique_ptr<int> probe;  // the counter does see allocations
+  ASSERT_EQ(allocationsDuring([&] { probe = std::make_unique<int>(1); }), 1);
 
-  counting = true;
-  for (int k = 0; k < 150; ++k)
-    engineTick(game->wb, game->engine, game->game, game->rng, noTrace);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(allocationsDuring([&] {
+              for (int k = 0; k < 150; ++k)
+                engineTick(game->wb, game->engine, game->game, game->rng, noTrace);
+            }),
+            0);
 }
 
 }  // namespace

@@ -11,8 +11,7 @@
 namespace gowb {
 namespace {
 
-using test::heap::allocations;
-using test::heap::counting;
+using test::heap::allocationsDuring;
 
 TEST(AreaAllocation, CountsAndSearchesAllocateNothing) {
   auto wb = std::make_unique<BoardWorkbench>();
@@ -26,21 +25,19 @@ TEST(AreaAllocation, CountsAndSearchesAllocateNothing) {
   wb->board.cells[15][15] = BLACK;
   AreaMethodState area;
 
-  counting = true;
-  auto probe = std::make_unique<int>(1);  // the counter does see allocations
-  counting = false;
-  ASSERT_EQ(allocations.exchange(0), 1);
+  std::unique_ptr<int> probe;  // the counter does see allocations
+  ASSERT_EQ(allocationsDuring([&] { probe = std::make_unique<int>(1); }), 1);
 
-  counting = true;
-  for (int black : {1, 0}) {
-    wb->blackToMove = black;
-    const AreaCounts counts = computeAreaCounts(*wb, area);
-    const AreaBestPoint best = findBestAreaPoint(*wb, area);
-    const AreaBestPoint second = findBestContestedPoint(*wb, area);
-    EXPECT_TRUE(counts.ran && best.found && second.ran);
-  }
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(allocationsDuring([&] {
+              for (int black : {1, 0}) {
+                wb->blackToMove = black;
+                const AreaCounts counts = computeAreaCounts(*wb, area);
+                const AreaBestPoint best = findBestAreaPoint(*wb, area);
+                const AreaBestPoint second = findBestContestedPoint(*wb, area);
+                EXPECT_TRUE(counts.ran && best.found && second.ran);
+              }
+            }),
+            0);
 }
 
 }  // namespace
