@@ -53,14 +53,13 @@ def place(board, p, color):
     return None
 
 
-def game(rng, moves):
-    board = [0] * (N * N)
+def play(board, moves, candidates):
+    """Up to `moves` moves on board, Black first, each at the first legal point of
+    candidates(board); the game ends early when none is legal. Returns the moves played."""
     out = []
     color = 1
     for _ in range(moves):
-        empties = [p for p in range(N * N) if board[p] == 0]
-        rng.shuffle(empties)
-        for p in empties[:20]:
+        for p in candidates(board):
             move = place(board, p, color)
             if move:
                 out.append(move)
@@ -69,6 +68,15 @@ def game(rng, moves):
             break
         color = 3 - color
     return out
+
+
+def game(rng, moves):
+    def candidates(board):
+        empties = [p for p in range(N * N) if board[p] == 0]
+        rng.shuffle(empties)
+        return empties[:20]
+
+    return play([0] * (N * N), moves, candidates)
 
 
 def main():
