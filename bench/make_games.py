@@ -34,32 +34,49 @@ def group(board, p):
     return stones, libs
 
 
-def game(rng, moves):
-    board = [0] * (N * N)
+def place(board, p, color):
+    """Plays `color` at the empty point p: removes the opposing groups left without liberties and
+    returns the move as "Black[xy]" / "White[xy]", or None (board unchanged) for a suicide."""
+    board[p] = color
+    captured = []
+    for r in neighbours(p):
+        if board[r] == 3 - color:
+            stones, libs = group(board, r)
+            if not libs:
+                captured.extend(stones)
+    for q in captured:
+        board[q] = 0
+    if captured or group(board, p)[1]:
+        x, y = divmod(p, N)
+        return ("Black" if color == 1 else "White") + "[" + chr(97 + x) + chr(97 + y) + "]"
+    board[p] = 0
+    return None
+
+
+def play(board, moves, candidates):
+    """Up to `moves` moves on board, Black first, each at the first legal point of
+    candidates(board); the game ends early when none is legal. Returns the moves played."""
     out = []
     color = 1
     for _ in range(moves):
-        empties = [p for p in range(N * N) if board[p] == 0]
-        rng.shuffle(empties)
-        for p in empties[:20]:
-            board[p] = color
-            captured = []
-            for r in neighbours(p):
-                if board[r] == 3 - color:
-                    stones, libs = group(board, r)
-                    if not libs:
-                        captured.extend(stones)
-            for q in captured:
-                board[q] = 0
-            if captured or group(board, p)[1]:
-                x, y = divmod(p, N)
-                out.append(("Black" if color == 1 else "White") + "[" + chr(97 + x) + chr(97 + y) + "]")
+        for p in candidates(board):
+            move = place(board, p, color)
+            if move:
+                out.append(move)
                 break
-            board[p] = 0
         else:
             break
         color = 3 - color
     return out
+
+
+def game(rng, moves):
+    def candidates(board):
+        empties = [p for p in range(N * N) if board[p] == 0]
+        rng.shuffle(empties)
+        return empties[:20]
+
+    return play([0] * (N * N), moves, candidates)
 
 
 def main():

@@ -11,36 +11,17 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_games import N, group, neighbours  # noqa: E402
+from make_games import N, play  # noqa: E402
 
 
 def game(rng, moves, board=None):
-    board = board or [0] * (N * N)
-    out = []
-    color = 1
-    for _ in range(moves):
+    def candidates(board):  # up to 40 random points, the empty ones
         for _ in range(40):
             p = rng.randrange(N * N)
-            if board[p]:
-                continue
-            board[p] = color
-            captured = []
-            for r in neighbours(p):
-                if board[r] == 3 - color:
-                    stones, libs = group(board, r)
-                    if not libs:
-                        captured.extend(stones)
-            for q in captured:
-                board[q] = 0
-            if captured or group(board, p)[1]:
-                x, y = divmod(p, N)
-                out.append(("Black" if color == 1 else "White") + "[" + chr(97 + x) + chr(97 + y) + "]")
-                break
-            board[p] = 0
-        else:
-            break
-        color = 3 - color
-    return out
+            if not board[p]:
+                yield p
+
+    return play(board or [0] * (N * N), moves, candidates)
 
 HANDICAP = ["dd", "pp", "dp", "pd", "jj", "dj", "pj", "jd", "jp"]
 

@@ -14,16 +14,11 @@ games=${3:-2000}
 runs=${4:-5}
 last=$((games - 1))
 
-mkdir -p "$folder"
-if [ ! -f "$folder/kelvardo/kelvardo$(printf %03d "$last").sgf" ]; then
-  echo "generating $games games in $folder ..." >&2
-  python3 "$here/make_games.py" "$folder" "$games"
-fi
-cd "$folder"
+. "$here/bench_lib.sh"
 
-median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-now() { date +%s.%N; }
-since() { echo "$(now) - $1" | bc -l; }
+mkdir -p "$folder"
+generate "$folder/kelvardo/kelvardo$(printf %03d "$last").sgf" "$here/make_games.py" "$folder" "$games"
+cd "$folder"
 
 # Three comparisons per run: into the page cache (gowb-cli as it runs; dd of the same size in
 # 1 MiB blocks to one file), the same 8 000 files (cp -r of gowb-cli's output: the same bytes in the

@@ -15,16 +15,11 @@ games=${3:-4000}
 runs=${4:-5}
 workers=${5:-$(nproc)}
 
-mkdir -p "$folder"
-if [ ! -f "$folder/in/$(printf %04d $((games - 1))).sgf" ]; then
-  echo "generating $games games in $folder/in ..." >&2
-  python3 "$here/make_sgf_games.py" "$folder/in" "$games"
-fi
-cd "$folder"
+. "$here/bench_lib.sh"
 
-median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-now() { date +%s.%N; }
-since() { echo "$(now) - $1" | bc -l; }
+mkdir -p "$folder"
+generate "$folder/in/$(printf %04d $((games - 1))).sgf" "$here/make_sgf_games.py" "$folder/in" "$games"
+cd "$folder"
 
 cli_t=""; cp_t=""; dd_t=""; rates=""; inner_rates=""
 for run in $(seq "$runs"); do

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <cstdio>
 #include <ostream>
 
 namespace gowb::cli {
@@ -19,6 +20,12 @@ void printHelp(std::ostream& out) {
 }  // namespace
 
 int runCommand(const Args& argv, Streams& io);
+
+std::string real17(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
 
 int usageError(Streams& io, const std::string& message) {
   io.err << "gowb-cli: " << message << " (see gowb-cli --help)\n";

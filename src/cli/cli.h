@@ -35,6 +35,9 @@ const std::vector<Command>& commands();
 // Writes "gowb-cli: <message>" on the error stream and returns EXIT_USAGE.
 int usageError(Streams& io, const std::string& message);
 
+// `v` with 17 significant digits ("%.17g"), so that the printed value reads back as the same double.
+std::string real17(double v);
+
 int run(const Args& argv, Streams& io);
 
 // A whole decimal number (digits after an optional '-', nothing else) that `value`'s type holds.

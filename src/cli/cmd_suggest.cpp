@@ -2,7 +2,6 @@
 // the master's collection is read and replayed K moves, its position is copied into the WorkBoard,
 // normalised and its free interior points listed ("Ntek = 92 Zap stockX" with K replay steps);
 // the candidates are then rated with the model RESUL/DT.dat of the working folder ("op xxV ttV (11)").
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -18,12 +17,6 @@ namespace gowb::cli {
 namespace {
 
 constexpr const char* USAGE = "suggest: use 'suggest NTEK [--moves K]'";
-
-std::string real17(double v) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.17g", v);
-  return buffer;
-}
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 // gowb-cli table / model / tree: the second window's table, model and tree commands over the same
 // core, for scripts and for comparing results with other implementations.
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -131,12 +130,6 @@ int tableRandom(const Args& args, Streams& io) {
 int loadSaved(TablesState& s, Streams& io, const std::string& command) {
   const TablesView v = loadTable(s);
   return v.ok ? EXIT_OK : ioFailure(io, command, v);
-}
-
-std::string real17(double v) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.17g", v);
-  return buffer;
 }
 
 }  // namespace

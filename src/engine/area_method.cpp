@@ -81,17 +81,21 @@ int trialScore(const InfluenceField& f, int size, int x, int y, bool black) {
   return score;
 }
 
-void searchBest(const BoardWorkbench& wb, int size, AreaMethodState& area, AreaBestPoint& r) {
-  const bool black = wb.blackToMove == 1;
+// The empty points off the edge of the size x size corner, x-major, scored by score(x, y): the
+// first of the highest score goes to (xB, yB) and r, or (0, 0) and not found when none scores
+// above 0.
+template <class Score>
+void searchEmptyPoints(const GoBoard& board, int size, AreaMethodState& area, AreaBestPoint& r,
+                       Score score) {
   area.xB = 0;
   area.yB = 0;
   int best = 0;
   for (int x = 1; x <= size - 2; ++x)
     for (int y = 1; y <= size - 2; ++y) {
-      if (wb.board.cells[x][y] != EMPTY) continue;
-      const int score = trialScore(wb.field, size, x, y, black);
-      if (score > best) {
-        best = score;
+      if (board.cells[x][y] != EMPTY) continue;
+      const int s = score(x, y);
+      if (s > best) {
+        best = s;
         area.xB = x;
         area.yB = y;
       }
@@ -99,6 +103,12 @@ void searchBest(const BoardWorkbench& wb, int size, AreaMethodState& area, AreaB
   r.ran = true;
   r.found = best > 0;
   r.score = best;
+}
+
+void searchBest(const BoardWorkbench& wb, int size, AreaMethodState& area, AreaBestPoint& r) {
+  const bool black = wb.blackToMove == 1;
+  searchEmptyPoints(wb.board, size, area, r,
+                    [&](int x, int y) { return trialScore(wb.field, size, x, y, black); });
 }
 
 void finishBest(const AreaMethodState& area, AreaBestPoint& r) {
@@ -151,38 +161,25 @@ AreaBestPoint findBestContestedPoint(const BoardWorkbench& wb, AreaMethodState& 
   if (!wb.board9Checked) return r;
   const InfluenceField& f = wb.field;
   const bool black = wb.blackToMove == 1;
-  area.xB = 0;
-  area.yB = 0;
   if (black) {
     for (auto& column : area.contestedMask)
       for (auto& m : column) m = 0;
     for (int x = 1; x <= 7; ++x)
       for (int y = 1; y <= 7; ++y) area.contestedMask[x][y] = contested(wb.board, x, y);
   }
-  int best = 0;
-  for (int x = 1; x <= 7; ++x)
-    for (int y = 1; y <= 7; ++y) {
-      if (wb.board.cells[x][y] != EMPTY) continue;
-      const double* k = kernelBlock(f, 9, x, y);
-      int p = 0;
-      for (int a = 0; a < 9; ++a)
-        for (int b = 0; b < 9; ++b) {
-          if (black)
-            p += f.influence[a][b] + k[a * 9 + b] > 0.0 && area.contestedMask[a][b] == 0;
-          else
-            p += f.influence[a][b] - k[a * 9 + b] >= 0.0;
-        }
-      const int n = 81 - p;
-      const int score = black ? p - n : n - p;
-      if (score > best) {
-        best = score;
-        area.xB = x;
-        area.yB = y;
+  searchEmptyPoints(wb.board, 9, area, r, [&](int x, int y) {
+    const double* k = kernelBlock(f, 9, x, y);
+    int p = 0;
+    for (int a = 0; a < 9; ++a)
+      for (int b = 0; b < 9; ++b) {
+        if (black)
+          p += f.influence[a][b] + k[a * 9 + b] > 0.0 && area.contestedMask[a][b] == 0;
+        else
+          p += f.influence[a][b] - k[a * 9 + b] >= 0.0;
       }
-    }
-  r.ran = true;
-  r.found = best > 0;
-  r.score = best;
+    const int n = 81 - p;
+    return black ? p - n : n - p;
+  });
   finishBest(area, r);
   return r;
 }

@@ -21,6 +21,29 @@ BatchStart ignored() {
   return b;
 }
 
+using GameReader = CollectionRead (*)(const SamplingState&, BoardWorkbench&, const EngineReset&);
+using SetOpener = BatchStart (*)(SamplingState&);
+using GameConverter = BatchStart (*)(SamplingState&, BoardWorkbench&, const EngineReset&);
+
+// Game Ntek read by `read`, then its set of sample files opened by `open`.
+BatchStart readAndOpen(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset, GameReader read,
+                       SetOpener open) {
+  if (s.files.open) return ignored();
+  CollectionRead r = read(s, wb, reset);
+  BatchStart b = open(s);
+  b.read = std::move(r);
+  return b;
+}
+
+// Ntek + 1, then `convert` of that game, with Ntek's new text.
+BatchStart convertNext(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset, GameConverter convert) {
+  if (s.files.open) return ignored();
+  s.Ntek = nextGameNumber(s.Ntek);
+  BatchStart b = convert(s, wb, reset);
+  b.gameNumberText = std::to_string(s.Ntek);
+  return b;
+}
+
 }  // namespace
 
 int nextGameNumber(int n) { return static_cast<int>(static_cast<unsigned>(n) + 1u); }
@@ -30,35 +53,19 @@ BatchStart openSampleSet(SamplingState& s) { return openSet(s, masterSamplePaths
 BatchStart openNumberedSampleSet(SamplingState& s) { return openSet(s, numberedSamplePaths(s.NumDir, s.Ntek)); }
 
 BatchStart convertMasterGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {
-  if (s.files.open) return ignored();
-  CollectionRead read = readMasterGame(s, wb, reset);
-  BatchStart b = openSampleSet(s);
-  b.read = std::move(read);
-  return b;
+  return readAndOpen(s, wb, reset, readMasterGame, openSampleSet);
 }
 
 BatchStart convertNextMasterGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {
-  if (s.files.open) return ignored();
-  s.Ntek = nextGameNumber(s.Ntek);
-  BatchStart b = convertMasterGame(s, wb, reset);
-  b.gameNumberText = std::to_string(s.Ntek);
-  return b;
+  return convertNext(s, wb, reset, convertMasterGame);
 }
 
 BatchStart convertNumberedGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {
-  if (s.files.open) return ignored();
-  CollectionRead read = readNumberedGame(s, wb, reset);
-  BatchStart b = openNumberedSampleSet(s);
-  b.read = std::move(read);
-  return b;
+  return readAndOpen(s, wb, reset, readNumberedGame, openNumberedSampleSet);
 }
 
 BatchStart convertNextNumberedGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {
-  if (s.files.open) return ignored();
-  s.Ntek = nextGameNumber(s.Ntek);
-  BatchStart b = convertNumberedGame(s, wb, reset);
-  b.gameNumberText = std::to_string(s.Ntek);
-  return b;
+  return convertNext(s, wb, reset, convertNumberedGame);
 }
 
 BatchStart startConversionChain(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {

@@ -83,20 +83,23 @@ TEST(IsIllegalMove, CaptureIsLegalAndRemoveCapturedEmptiesTheGroup) {
   EXPECT_EQ(b.playerKo, NO_POINT);  // two stones: no ko
 }
 
-TEST(IsIllegalMove, LegalWithLibertiesTouchesNothingButMarks) {
-  GoBoard b;
-  setPicture(b, {"", ".O"});
-  const auto before = picture(b, 3);
-  EXPECT_EQ(blackTries(b, 0, 0), 0);
-  EXPECT_EQ(picture(b, 3), before);
-}
-
-TEST(IsIllegalMove, SuicideIsRefusedAndLeavesTheBoard) {
-  GoBoard b;
-  setPicture(b, {".O", "O."});
-  const auto before = picture(b, 3);
-  EXPECT_EQ(blackTries(b, 0, 0), 1);
-  EXPECT_EQ(picture(b, 3), before);
+TEST(IsIllegalMove, WithoutCaptureTheBoardStaysAsItWas) {
+  const struct {
+    const char* name;
+    std::vector<std::string> rows;
+    int illegal;
+  } cases[] = {
+      {"legal with liberties: touches nothing but marks", {"", ".O"}, 0},
+      {"suicide: refused", {".O", "O."}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GoBoard b;
+    setPicture(b, c.rows);
+    const auto before = picture(b, 3);
+    EXPECT_EQ(blackTries(b, 0, 0), c.illegal);
+    EXPECT_EQ(picture(b, 3), before);
+  }
 }
 
 TEST(IsIllegalMove, KoRetakeIsRefused) {

@@ -17,6 +17,7 @@
 #include "tables/move_suggestion.h"
 #include "tables/table_commands.h"
 #include "tables/table_files.h"
+#include "support/drawn_model.h"
 #include "tables/tables_fixture.h"
 
 namespace gowb {
@@ -24,21 +25,8 @@ namespace {
 
 using test::TempFolder;
 
-// A model as a file may hold it: counts and shares drawn at random (not from any table), so that
-// every column's score moves with the candidates.
-void drawModel(TablesState& t, std::uint32_t seed) {
-  std::mt19937 rng(seed);
-  ModelState& m = t.model;
-  m.rows1 = std::uniform_int_distribution<int>(1, 400)(rng);
-  m.rows0 = std::uniform_int_distribution<int>(1, 400)(rng);
-  std::uniform_int_distribution<int> count(-400, 400);
-  for (auto& a : m.agree1) a = count(rng);
-  for (auto& a : m.agree0) a = count(rng);
-  std::uniform_real_distribution<double> share(0.0, 1.0);
-  for (auto* v : {&m.zeroShare0, &m.zeroShare1, &m.zeroShareAll})
-    for (double& x : *v) x = rng() % 7 == 0 ? 1.0 : share(rng);
-  for (auto& p : t.stats.colPercent) p = std::uniform_int_distribution<int>(0, 100)(rng);
-}
+// A drawn model in which about one zero share in 7 is exactly 1.0.
+void drawModel(TablesState& t, std::uint32_t seed) { test::drawModel(t, seed, 7); }
 
 // A model counted over random rows of 723 columns.
 void countedModel(TablesState& t, std::uint32_t seed, int rows) {

@@ -14,6 +14,14 @@ std::string fileText(const TempFolder& dir, const std::string& name) {
   return {bytes.begin(), bytes.end()};
 }
 
+// A tRR record of node `nom`: the column it tests, or LEAF_CLASS0 / LEAF_CLASS1 for a leaf.
+TreeRecord record(int nom, int vel) {
+  TreeRecord r;
+  r.nomTR = nom;
+  r.velTR = vel;
+  return r;
+}
+
 TEST_F(WorkbenchTest, SquareTableOfSixteenRowsHoldsBitsOfTheRowAndItsSquare) {
   const WorkbenchView v = makeSquareTable(ws, *ts, 4);
   ASSERT_TRUE(v.ok) << v.status.value_or("");
@@ -164,14 +172,9 @@ TEST_F(WorkbenchTest, TreeinToRecordsThenWriteAndReadKeepsRecordsAndLinks) {
 }
 
 TEST_F(WorkbenchTest, LinkRebuildTakesTheFirstEarlierParentAndTheFirstChildFromTheRecordOn) {
-  auto rec = [](int nom, int vel) {
-    TreeRecord r;
-    r.nomTR = nom;
-    r.velTR = vel;
-    return r;
-  };
   // Node 3 appears before its parent 1 and twice; node 2 appears after node 1.
-  ws.tRR = {rec(3, 5), rec(1, 4), rec(2, LEAF_CLASS0), rec(3, LEAF_CLASS1), rec(6, 1), rec(7, 1)};
+  ws.tRR = {record(3, 5), record(1, 4), record(2, LEAF_CLASS0), record(3, LEAF_CLASS1), record(6, 1),
+            record(7, 1)};
   rebuildLinks(ws);
   EXPECT_EQ(ws.tRR[0].parent, -1);  // no earlier record of node 1
   EXPECT_EQ(ws.tRR[1].parent, -1);  // node 0 does not exist
@@ -310,9 +313,7 @@ TEST_F(WorkbenchTest, TheThreeWarnings) {
   RandomSource rng;
   EXPECT_EQ(enterRandomValues(ws, *ts, rng).warning, WARNING_NO_TREE);
   // A saved row whose tRR walk meets no leaf: the root tests column 0 and has no children.
-  TreeRecord root;
-  root.nomTR = 1;
-  root.velTR = 0;
+  const TreeRecord root = record(1, 0);
   ws.tRR = {root};
   ASSERT_TRUE(writeRecords(ws).ok);
   dir.write("XXX/DT0raw.dat", std::string(1, '\1'));
@@ -321,12 +322,7 @@ TEST_F(WorkbenchTest, TheThreeWarnings) {
   ts->nCol = 23;
   EXPECT_FALSE(loadWorkbenchTree(ws, *ts, WorkbenchTree::SR22).warning);
   EXPECT_EQ(ws.treein[21], 22);
-  TreeRecord leaf0, leaf1;
-  leaf0.nomTR = 2;
-  leaf0.velTR = LEAF_CLASS0;
-  leaf1.nomTR = 3;
-  leaf1.velTR = LEAF_CLASS1;
-  ws.tRR = {root, leaf0, leaf1};
+  ws.tRR = {root, record(2, LEAF_CLASS0), record(3, LEAF_CLASS1)};
   ASSERT_TRUE(writeRecords(ws).ok);
   EXPECT_EQ(checkSavedRow(ws, *ts).checkResult, "OK!");
 }
@@ -487,14 +483,7 @@ TEST_F(WorkbenchTest, CheckClassifiesTheSecondSlotWithTheStoredList) {
   setTable({"10", "01", "11", "00"});
   ASSERT_TRUE(saveTableAsSecond(ws, *ts).ok);
   // tRR: root tests column 1; bit 0 (node 2) gives 1, bit 1 (node 3) gives 0: NOT column 1.
-  TreeRecord root, zero, one;
-  root.nomTR = 1;
-  root.velTR = 1;
-  zero.nomTR = 2;
-  zero.velTR = LEAF_CLASS1;
-  one.nomTR = 3;
-  one.velTR = LEAF_CLASS0;
-  ws.tRR = {root, zero, one};
+  ws.tRR = {record(1, 1), record(2, LEAF_CLASS1), record(3, LEAF_CLASS0)};
   ASSERT_TRUE(writeRecords(ws).ok);
   ws.tRR.clear();
   setTable({"0"});

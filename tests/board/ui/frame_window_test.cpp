@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "app/application.h"
 #include "support/app_under_test.h"
+#include "support/working_folder.h"
 
 using namespace gowb;
 
@@ -22,10 +22,9 @@ class FrameWindowTest : public QObject, public test::AppUnderTest {
 
  private slots:
   void init() {
-    work = std::make_unique<QTemporaryDir>();
+    work = std::make_unique<test::WorkingFolder>();
     QVERIFY(work->isValid());
-    oldFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(work->path()));
+    QVERIFY(work->entered());
     start();
     // Placement on the 9 x 9 board.
     form().N9x9Board1->trigger();
@@ -33,7 +32,6 @@ class FrameWindowTest : public QObject, public test::AppUnderTest {
   }
   void cleanup() {
     stop();
-    QDir::setCurrent(oldFolder);
     work.reset();
   }
 
@@ -55,8 +53,7 @@ class FrameWindowTest : public QObject, public test::AppUnderTest {
     QCOMPARE(image.convertToFormat(QImage::Format_RGB32), want);
   }
 
-  std::unique_ptr<QTemporaryDir> work;  // the working folder of one test
-  QString oldFolder;
+  std::unique_ptr<test::WorkingFolder> work;  // the working folder of one test
 };
 
 void FrameWindowTest::placementsWriteFramesOfTheCanvasFromTheThirdStep() {

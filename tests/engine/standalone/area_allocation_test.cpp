@@ -1,36 +1,17 @@
 // The area method allocates nothing: the field and counts run in every redraw, the best-point
-// search in every replay step. This file replaces the global operator new, so it runs as an
-// executable of its own. Our operator new takes its memory from malloc, so free is the matching
-// release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
+// search in every replay step. The heap is counted by the replaced operator new of
+// support/alloc_counter.cpp, so this runs as an executable of its own.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "engine/area_method.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
 
 namespace gowb {
 namespace {
+
+using test::heap::allocationsDuring;
 
 TEST(AreaAllocation, CountsAndSearchesAllocateNothing) {
   auto wb = std::make_unique<BoardWorkbench>();
@@ -44,21 +25,19 @@ TEST(AreaAllocation, CountsAndSearchesAllocateNothing) {
   wb->board.cells[15][15] = BLACK;
   AreaMethodState area;
 
-  counting = true;
-  auto probe = std::make_unique<int>(1);  // the counter does see allocations
-  counting = false;
-  ASSERT_EQ(allocations.exchange(0), 1);
+  std::unique_ptr<int> probe;  // the counter does see allocations
+  ASSERT_EQ(allocationsDuring([&] { probe = std::make_unique<int>(1); }), 1);
 
-  counting = true;
-  for (int black : {1, 0}) {
-    wb->blackToMove = black;
-    const AreaCounts counts = computeAreaCounts(*wb, area);
-    const AreaBestPoint best = findBestAreaPoint(*wb, area);
-    const AreaBestPoint second = findBestContestedPoint(*wb, area);
-    EXPECT_TRUE(counts.ran && best.found && second.ran);
-  }
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(allocationsDuring([&] {
+              for (int black : {1, 0}) {
+                wb->blackToMove = black;
+                const AreaCounts counts = computeAreaCounts(*wb, area);
+                const AreaBestPoint best = findBestAreaPoint(*wb, area);
+                const AreaBestPoint second = findBestContestedPoint(*wb, area);
+                EXPECT_TRUE(counts.ran && best.found && second.ran);
+              }
+            }),
+            0);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // and "yB=", "det KV 27" on the 9 x 9 board, and the "Is K.V. works" mark.
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "app/application.h"
 #include "common/file_io.h"
 #include "support/app_under_test.h"
+#include "support/working_folder.h"
 
 using namespace gowb;
 
@@ -40,15 +40,13 @@ class AreaWindowTest : public QObject, public test::AppUnderTest {
 
  private slots:
   void init() {
-    work = std::make_unique<QTemporaryDir>();
+    work = std::make_unique<test::WorkingFolder>();
     QVERIFY(work->isValid());
-    oldFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(work->path()));
+    QVERIFY(work->entered());
     QVERIFY(QDir(work->path()).mkdir("data"));
   }
   void cleanup() {
     stop();
-    QDir::setCurrent(oldFolder);
     work.reset();
   }
 
@@ -77,8 +75,7 @@ class AreaWindowTest : public QObject, public test::AppUnderTest {
   }
   void click(QPoint p) { QTest::mouseClick(form().client(), Qt::LeftButton, {}, p); }
 
-  std::unique_ptr<QTemporaryDir> work;
-  QString oldFolder;
+  std::unique_ptr<test::WorkingFolder> work;
 };
 
 void AreaWindowTest::zeroKernelsCountEveryPointForWhite() {

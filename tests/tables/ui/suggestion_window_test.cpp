@@ -3,7 +3,6 @@
 // marks the three chosen points red, green and blue on the board and shows them in Label29 ...
 // Label35; a missing model file changes nothing and says so in the second window's status bar.
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,8 @@
 #include "app/application.h"
 #include "sampling/orientation.h"
 #include "support/app_under_test.h"
+#include "support/drawn_model.h"
+#include "support/working_folder.h"
 #include "tables/move_suggestion.h"
 #include "tables/table_files.h"
 
@@ -24,17 +25,7 @@ namespace {
 // the candidates' values differ.
 void writeDrawnModel(const std::filesystem::path& folder, std::uint32_t seed) {
   auto t = std::make_unique<TablesState>();
-  std::mt19937 rng(seed);
-  ModelState& m = t->model;
-  m.rows1 = std::uniform_int_distribution<int>(1, 400)(rng);
-  m.rows0 = std::uniform_int_distribution<int>(1, 400)(rng);
-  std::uniform_int_distribution<int> count(-400, 400);
-  for (auto& a : m.agree1) a = count(rng);
-  for (auto& a : m.agree0) a = count(rng);
-  std::uniform_real_distribution<double> share(0.0, 1.0);
-  for (auto* v : {&m.zeroShare0, &m.zeroShare1, &m.zeroShareAll})
-    for (double& x : *v) x = share(rng);
-  for (auto& p : t->stats.colPercent) p = std::uniform_int_distribution<int>(0, 100)(rng);
+  test::drawModel(*t, seed);
   t->folder = folder;
   std::filesystem::create_directories(folder / "RESUL");
   QVERIFY(writeModelFile(*t).ok);
@@ -49,10 +40,9 @@ class SuggestionWindowTest : public QObject, public test::AppUnderTest {
 
  private slots:
   void init() {
-    work = std::make_unique<QTemporaryDir>();
+    work = std::make_unique<test::WorkingFolder>();
     QVERIFY(work->isValid());
-    oldFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(work->path()));
+    QVERIFY(work->entered());
     start([](ProgramState& s) {
       // A turned position with stones of both sides and its free interior points as candidates.
       std::mt19937 rng(11);
@@ -65,7 +55,6 @@ class SuggestionWindowTest : public QObject, public test::AppUnderTest {
   }
   void cleanup() {
     stop();
-    QDir::setCurrent(oldFolder);
     work.reset();
   }
 
@@ -84,8 +73,7 @@ class SuggestionWindowTest : public QObject, public test::AppUnderTest {
     return out;
   }
 
-  std::unique_ptr<QTemporaryDir> work;
-  QString oldFolder;
+  std::unique_ptr<test::WorkingFolder> work;
 };
 
 void SuggestionWindowTest::pok43MarksThreeSquaresAndShowsTheRating() {
