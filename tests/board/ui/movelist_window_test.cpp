@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "support/app_under_test.h"
+#include "support/working_folder.h"
 #include "common/file_io.h"
 #include "toolkit/ui_seam.h"
 
@@ -185,9 +186,8 @@ void MoveListWindowTest::automaticReplayStopsAndIntervalsScale() {
 
 void MoveListWindowTest::readGo4goShowsTheWarningForAMissingResult() {
   TForm1& f = form();
-  QTemporaryDir dir;
-  const QString old = QDir::currentPath();
-  QDir::setCurrent(dir.path());
+  test::WorkingFolder folder;
+  QVERIFY(folder.entered());
   QVERIFY(writeFileAtomic("79.sgf", "(;GM[1] RE[0];B[pd])").ok());
   f.board->Button45->click();
   QCOMPARE(seam->log.last(), QString("message Warning: You are in MAP mode! Unchek 'Anime->Map Mode'"));
@@ -201,7 +201,6 @@ void MoveListWindowTest::readGo4goShowsTheWarningForAMissingResult() {
   QCOMPARE(f.board->Label8->text(), QString("1"));
   QCOMPARE(f.board->RichEdit1->lines(), QStringList({"B[pd]", "W[dd]"}));
   QCOMPARE(state->wb.blackToMove, 0);
-  QDir::setCurrent(old);
 }
 
 void MoveListWindowTest::boardSizeItemsKeepOneCheckMark() {

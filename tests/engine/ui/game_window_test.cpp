@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "support/app_under_test.h"
+#include "support/working_folder.h"
 #include "common/file_io.h"
 #include "engine/self_play.h"
 #include "support/board_picture.h"
@@ -232,9 +233,8 @@ void GameWindowTest::userAgainstEngineModeAnswersAcceptedMovesOnly() {
 
 void GameWindowTest::readersLeaveTheGameResetButIdle() {
   TForm1& f = form();
-  QTemporaryDir dir;
-  const QString old = QDir::currentPath();
-  QDir::setCurrent(dir.path());
+  test::WorkingFolder folder;
+  QVERIFY(folder.entered());
   QVERIFY(writeFileAtomic("79.sgf", "SZ[19]RE[W+2.5];B[pd];W[dd])").ok());
   f.Startgame1->trigger();
   f.game->Timer2->fire();
@@ -242,7 +242,6 @@ void GameWindowTest::readersLeaveTheGameResetButIdle() {
   state->game.consecutivePasses = 5;
 
   f.board->Button45->click();
-  QDir::setCurrent(old);
   QVERIFY(!f.game->Timer2->enabled() && !f.game->Timer2->running());
   QCOMPARE(f.game->Button34->text(), QString("STOP"));
   // The reset's first stone and record are gone again: the read's preparation runs after it.
