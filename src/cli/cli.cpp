@@ -1,6 +1,11 @@
 #include "cli/cli.h"
 
+#include <iostream>
 #include <ostream>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace gowb::cli {
 
@@ -19,6 +24,15 @@ void printHelp(std::ostream& out) {
 }  // namespace
 
 int runCommand(const Args& argv, Streams& io);
+
+bool stderrIsTerminal(const Streams& io) {
+#ifndef _WIN32
+  return &io.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+#else
+  (void)io;
+  return false;
+#endif
+}
 
 int usageError(Streams& io, const std::string& message) {
   io.err << "gowb-cli: " << message << " (see gowb-cli --help)\n";
