@@ -392,6 +392,7 @@ std::size_t FileReader::readSome(void* out, std::size_t size) {
     filePos_ += static_cast<std::uint64_t>(n);
     if (direct) {
       done += static_cast<std::size_t>(n);
+      begin_ = end_ = 0;  // the buffer no longer holds the bytes just before the offset
     } else {
       begin_ = 0;
       end_ = static_cast<std::size_t>(n);

@@ -52,6 +52,18 @@ TEST(ReadFile, ReadsRegularFilesAndRefusesEverythingElseWithoutBlocking) {
     EXPECT_TRUE(r.bytes.empty()) << c.path;
     EXPECT_EQ(r.error.rfind(c.path + ": ", 0), 0u) << r.error;
     EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+
+    // The other readers refuse the same files with the same message.
+    const FileRead prefix = readFilePrefix(c.path, 4);
+    EXPECT_EQ(prefix.error, r.error);
+    EXPECT_TRUE(prefix.bytes.empty()) << c.path;
+    FileReader in;
+    EXPECT_EQ(in.open(c.path).error, r.error);
+    EXPECT_FALSE(in.isOpen()) << c.path;
+    EXPECT_EQ(in.error(), r.error);
+    char byte = 'x';
+    EXPECT_FALSE(in.read(&byte, 1)) << c.path;
+    EXPECT_EQ(in.error(), c.path + ": not open");
   }
 }
 
@@ -72,35 +84,9 @@ TEST(ReadFile, RefusesAFileAboveTheLimitInsteadOfCuttingIt) {
   EXPECT_EQ(readFile(big.string()).error, big.string() + ": larger than 64 MiB, not read");
 }
 
-TEST(FileReader, OpensRegularFilesOnlyAndRefusesTheRestWithoutBlocking) {
+TEST(FileReader, AnEmptyFileOpensAndEndsAtOnce) {
   TempFolder f;
   f.write("empty.dat", "");
-  const fs::path fifo = f.path() / "pipe";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: a blocking open would wait forever
-
-  const struct {
-    std::string path;
-    const char* reason;
-  } refused[] = {
-      {(f.path() / "missing.dat").string(), "No such file"},
-      {f.path().string(), "is a folder"},
-      {fifo.string(), "is a pipe"},
-      {"/dev/zero", "is a device"},
-  };
-  for (const auto& c : refused) {
-    FileReader in;
-    const FileStatus s = in.open(c.path);
-    EXPECT_FALSE(s.ok()) << c.path;
-    EXPECT_FALSE(in.isOpen()) << c.path;
-    EXPECT_EQ(s.error.rfind(c.path + ": ", 0), 0u) << s.error;
-    EXPECT_NE(s.error.find(c.reason), std::string::npos) << s.error;
-    EXPECT_EQ(in.error(), s.error);
-    char byte = 'x';
-    EXPECT_FALSE(in.read(&byte, 1)) << c.path;
-    EXPECT_EQ(in.error(), c.path + ": not open");
-  }
-
-  // An empty file opens; its first read ends at once without a read error.
   const std::string empty = (f.path() / "empty.dat").string();
   FileReader in;
   ASSERT_TRUE(in.open(empty).ok());
@@ -149,6 +135,18 @@ TEST(FileReader, ReadsAcrossTheWholeFileInBlocksOfAnySizeAndSeeks) {
     EXPECT_EQ(std::string(block, n), bytes.substr(std::min<std::size_t>(at, bytes.size()), n)) << at;
   }
 
+  // A seek just behind a large block that bypassed the buffer must not find the buffer's older bytes.
+  ASSERT_TRUE(in.seek(0));
+  std::string block(200000, '\0');
+  ASSERT_TRUE(in.read(block.data(), 1));
+  ASSERT_TRUE(in.read(block.data(), block.size()));
+  for (std::uint64_t back : {1, 100, 65535}) {
+    ASSERT_TRUE(in.seek(200001 - back));
+    char b[8];
+    ASSERT_TRUE(in.read(b, sizeof b));
+    EXPECT_EQ(std::string(b, 8), bytes.substr(200001 - back, 8)) << back;
+  }
+
   // A short block at the end: the bytes that are there arrive, and the error says where it ended.
   ASSERT_TRUE(in.seek(bytes.size() - 5));
   char tail[8] = {};
@@ -168,9 +166,6 @@ TEST(ReadFilePrefix, GivesTheFirstBytesOrTheWholeShorterFile) {
   EXPECT_EQ(readFilePrefix(path, 4).bytes, "BM01");
   EXPECT_EQ(readFilePrefix(path, 100).bytes, "BM0123456789");
   EXPECT_EQ(readFilePrefix(path, 0).bytes, "");
-  const FileRead folder = readFilePrefix(f.path().string(), 4);
-  EXPECT_EQ(folder.error, f.path().string() + ": is a folder, not a file");
-  EXPECT_TRUE(folder.bytes.empty());
 }
 
 TEST(ReadDescriptor, AFolderOrAClosedDescriptorIsAnErrorNotEmptyInput) {
