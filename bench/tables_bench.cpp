@@ -1,13 +1,14 @@
 // Tables: "Расшифровать 22" (work copy, popcount counting, scores) on 2 048 and 100 000 rows of
-// 723 columns, the counting alone (the part that bench/model_numpy.py does with S.T @ S), and the
-// decision tree with NLEV 8 on 100 000 × 723. Random bits with chance 1/2: no column is clean, so
-// every tree node needs the statistical choice (the slowest case).
+// 723 columns, the counting alone (the part that bench/model_numpy.py does with S.T @ S; also with each
+// kernel the processor has), and the decision tree with NLEV 8 on 100 000 × 723. Random bits with
+// chance 1/2: no column is clean, so every tree node needs the statistical choice (the slowest case).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "tables/bit_kernels.h"
 #include "tables/model.h"
 #include "tables/table_commands.h"
 
@@ -55,6 +56,23 @@ void BM_CountAgreements(benchmark::State& state) {
   state.SetLabel(popcountKernel());
 }
 BENCHMARK(BM_CountAgreements)->Arg(2048)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The counting with each kernel this processor has (0 Avx512, 1 Popcnt, 2 Generic).
+void BM_CountAgreementsByKernel(benchmark::State& state) {
+  const bits::Kernel kernels[] = {bits::Kernel::Avx512, bits::Kernel::Popcnt, bits::Kernel::Generic};
+  if (!bits::selectKernel(kernels[state.range(0)])) {
+    state.SkipWithError("not on this processor");
+    return;
+  }
+  TablesState& s = table(100000);
+  const std::vector<int> columns = allColumns(723);
+  fillWorkTable(s.work, s.table, allRows(s.nra), 723);
+  for (auto _ : state) countAgreements(s.model, s.work, columns, false);
+  state.SetLabel(popcountKernel());
+  bits::selectKernel(bits::Kernel::Auto);
+}
+BENCHMARK(BM_CountAgreementsByKernel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_DecisionTree(benchmark::State& state) {

@@ -1,7 +1,12 @@
 #include "cli/cli.h"
 
 #include <cstdio>
+#include <iostream>
 #include <ostream>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace gowb::cli {
 
@@ -25,6 +30,15 @@ std::string real17(double v) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.17g", v);
   return buffer;
+}
+
+bool stderrIsTerminal(const Streams& io) {
+#ifndef _WIN32
+  return &io.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+#else
+  (void)io;
+  return false;
+#endif
 }
 
 int usageError(Streams& io, const std::string& message) {

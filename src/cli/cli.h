@@ -32,6 +32,10 @@ struct Command {
 // The table of subcommands, in the order --help lists them.
 const std::vector<Command>& commands();
 
+// True when `io` writes its errors to the process's standard error and that is a terminal: the
+// place for progress lines that would only clutter a log file.
+bool stderrIsTerminal(const Streams& io);
+
 // Writes "gowb-cli: <message>" on the error stream and returns EXIT_USAGE.
 int usageError(Streams& io, const std::string& message);
 

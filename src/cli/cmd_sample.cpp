@@ -4,13 +4,8 @@
 #include <climits>
 #include <cstdio>
 #include <iomanip>
-#include <iostream>
 #include <memory>
 #include <ostream>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #include "cli/cli.h"
 #include "sampling/batch_driver.h"
@@ -18,15 +13,6 @@
 namespace gowb::cli {
 
 namespace {
-
-bool stderrIsTerminal(const Streams& io) {
-#ifndef _WIN32
-  return &io.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
-#else
-  (void)io;
-  return false;
-#endif
-}
 
 constexpr const char* USAGE =
     "sample: use 'sample master FIRST [LAST]', 'sample numbered NUMDIR FIRST [LAST]' or 'sample sgf [-j N] OUT PATH...'";

@@ -1,13 +1,8 @@
 // gowb-cli sample sgf: standard SGF collections into numbered sample files, on several workers.
 #include <chrono>
 #include <iomanip>
-#include <iostream>
 #include <ostream>
 #include <thread>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #include "cli/cli.h"
 #include "sampling/sgf_sampling.h"
@@ -17,15 +12,6 @@ namespace gowb::cli {
 namespace {
 
 constexpr const char* USAGE = "sample sgf: use 'sample sgf [-j N] OUT PATH...'";
-
-bool errIsTerminal(const Streams& io) {
-#ifndef _WIN32
-  return &io.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
-#else
-  (void)io;
-  return false;
-#endif
-}
 
 }  // namespace
 
@@ -49,7 +35,7 @@ int cmdSampleSgf(const Args& args, Streams& io) {
   options.out = args[at];
   options.paths.assign(args.begin() + static_cast<long>(at) + 1, args.end());
   options.workers = workers;
-  const bool progress = errIsTerminal(io);
+  const bool progress = stderrIsTerminal(io);
   if (progress)
     options.progress = [&io](long long games, long long positions, long long total) {
       io.err << "\rgame " << games << "/" << total << "  positions " << positions << std::flush;

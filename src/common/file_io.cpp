@@ -1,9 +1,11 @@
 #include "common/file_io.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <fcntl.h>
@@ -135,23 +137,34 @@ std::string temporaryName(const std::string& leaf) {
 }
 
 constexpr std::size_t WRITE_BUFFER = 1 << 18;
+constexpr std::size_t READ_BUFFER = 1 << 16;
+
+// Opens the regular file at `path` for reading and gives its descriptor and status; -1 with
+// `error` set when it is missing, not a regular file or cannot be examined. O_NONBLOCK: opening a
+// FIFO without a writer must not wait; it is refused here anyway.
+int openRegularFile(const std::string& path, struct stat& st, std::string& error) {
+  const int fd = openAnyLength(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    error = errorFor(path, reasonOf(errno));
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0)
+    error = errorFor(path, reasonOf(errno));
+  else if (!S_ISREG(st.st_mode))
+    error = errorFor(path, kindOf(st.st_mode));
+  if (error.empty()) return fd;
+  ::close(fd);
+  return -1;
+}
 
 }  // namespace
 
 FileRead readFile(const std::string& path, std::size_t limit) {
   FileRead r;
-  // O_NONBLOCK: opening a FIFO without a writer must not wait; it is refused below anyway.
-  const int fd = openAnyLength(path, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) {
-    r.error = errorFor(path, reasonOf(errno));
-    return r;
-  }
   struct stat st{};
-  if (::fstat(fd, &st) != 0) {
-    r.error = errorFor(path, reasonOf(errno));
-  } else if (!S_ISREG(st.st_mode)) {
-    r.error = errorFor(path, kindOf(st.st_mode));
-  } else if (static_cast<unsigned long long>(st.st_size) > limit) {
+  const int fd = openRegularFile(path, st, r.error);
+  if (fd < 0) return r;
+  if (static_cast<unsigned long long>(st.st_size) > limit) {
     r.error = errorFor(path, tooBig(limit));
   } else {
     bool over = false;
@@ -168,32 +181,15 @@ FileRead readFile(const std::string& path, std::size_t limit) {
 
 FileRead readFilePrefix(const std::string& path, std::size_t count) {
   FileRead r;
-  const int fd = openAnyLength(path, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) {
-    r.error = errorFor(path, reasonOf(errno));
+  FileReader in;
+  if (FileStatus s = in.open(path); !s) {
+    r.error = s.error;
     return r;
   }
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) {
-    r.error = errorFor(path, reasonOf(errno));
-  } else if (!S_ISREG(st.st_mode)) {
-    r.error = errorFor(path, kindOf(st.st_mode));
-  } else {
-    r.bytes.resize(count);
-    std::size_t done = 0;
-    while (done < count) {
-      const ssize_t n = ::read(fd, r.bytes.data() + done, count - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        r.error = errorFor(path, reasonOf(errno));
-        break;
-      }
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    r.bytes.resize(r.ok() ? done : 0);
-  }
-  ::close(fd);
+  r.bytes.resize(count);
+  r.bytes.resize(in.readSome(r.bytes.data(), count));
+  r.error = in.error();
+  if (!r.ok()) r.bytes.clear();
   return r;
 }
 
@@ -352,6 +348,95 @@ void AtomicFileWriter::abandon() {
   tempName_.clear();
   buffer_.clear();
   finished_ = false;
+}
+
+FileStatus FileReader::open(const std::string& path) {
+  close();
+  path_ = path;
+  error_.clear();
+  struct stat st{};
+  fd_ = openRegularFile(path, st, error_);
+  if (fd_ >= 0) size_ = static_cast<std::uint64_t>(st.st_size);
+  return {error_};
+}
+
+bool FileReader::notOpen() {
+  if (fd_ >= 0) return false;
+  error_ = errorFor(path_, "not open");
+  return true;
+}
+
+std::size_t FileReader::readSome(void* out, std::size_t size) {
+  error_.clear();
+  if (notOpen()) return 0;
+  char* to = static_cast<char*>(out);
+  std::size_t done = 0;
+  while (done < size) {
+    if (begin_ < end_) {
+      const std::size_t n = std::min(end_ - begin_, size - done);
+      std::memcpy(to + done, buffer_.get() + begin_, n);
+      begin_ += n;
+      done += n;
+      continue;
+    }
+    // The buffer is empty: a large rest goes straight to its place, a small one refills it.
+    const bool direct = size - done >= READ_BUFFER;
+    if (!direct && !buffer_) buffer_ = std::make_unique<char[]>(READ_BUFFER);
+    const ssize_t n = direct ? ::read(fd_, to + done, size - done) : ::read(fd_, buffer_.get(), READ_BUFFER);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error_ = errorFor(path_, reasonOf(errno));
+      break;
+    }
+    if (n == 0) break;
+    filePos_ += static_cast<std::uint64_t>(n);
+    if (direct) {
+      done += static_cast<std::size_t>(n);
+      begin_ = end_ = 0;  // the buffer no longer holds the bytes just before the offset
+    } else {
+      begin_ = 0;
+      end_ = static_cast<std::size_t>(n);
+    }
+  }
+  return done;
+}
+
+bool FileReader::read(void* out, std::size_t size) {
+  const std::size_t done = readSome(out, size);
+  if (done == size) return true;
+  if (error_.empty())
+    error_ = errorFor(path_, "ends at byte " + std::to_string(filePos_) + ", " + std::to_string(size - done) + " bytes short");
+  return false;
+}
+
+bool FileReader::seek(std::uint64_t offset) {
+  error_.clear();
+  if (notOpen()) return false;
+  // Within what the buffer holds: only the cursor moves.
+  const std::uint64_t bufferStart = filePos_ - end_;
+  if (offset >= bufferStart && offset <= filePos_) {
+    begin_ = static_cast<std::size_t>(offset - bufferStart);
+    return true;
+  }
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    error_ = errorFor(path_, "cannot move to byte " + std::to_string(offset));
+    return false;
+  }
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    error_ = errorFor(path_, reasonOf(errno));
+    return false;
+  }
+  filePos_ = offset;
+  begin_ = end_ = 0;
+  return true;
+}
+
+void FileReader::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+  filePos_ = 0;
+  begin_ = end_ = 0;
 }
 
 }  // namespace gowb

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -94,6 +96,48 @@ class AtomicFileWriter {
   bool sync_ = false;
   bool finished_ = false;
   std::string buffer_;
+  std::string error_;
+};
+
+// A regular file read in pieces, from the start or from chosen offsets: for files too big to take
+// whole. Small reads are served from a buffer, so reading a file record by record costs few
+// system calls; large ones go straight to the caller's memory. The file closes with the reader.
+class FileReader {
+ public:
+  FileReader() = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader() { close(); }
+
+  // Opens the regular file at `path`; an error when it is missing, not a regular file (refused
+  // without blocking, a FIFO included) or unreadable.
+  FileStatus open(const std::string& path);
+  // Reads exactly `size` bytes; false when the file ends first or a read fails (error() says
+  // which). The bytes before the end are in `out` and consumed.
+  bool read(void* out, std::size_t size);
+  // Reads up to `size` bytes and gives their count: fewer only at the end of the file or on a
+  // failed read (then error() is set).
+  std::size_t readSome(void* out, std::size_t size);
+  // Moves to byte `offset` from the start (beyond the end is allowed: the next read gets nothing).
+  bool seek(std::uint64_t offset);
+  // The size of the file when it was opened.
+  std::uint64_t size() const { return size_; }
+  void close();
+
+  bool isOpen() const { return fd_ >= 0; }
+  // "<path>: <reason>" of the latest failed call; empty after one that succeeded.
+  const std::string& error() const { return error_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  bool notOpen();
+
+  std::string path_;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::uint64_t filePos_ = 0;  // the descriptor's offset: the end of what the buffer holds
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0, end_ = 0;  // the unread part of the buffer
   std::string error_;
 };
 

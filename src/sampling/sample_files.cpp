@@ -3,16 +3,12 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/file_io.h"
 #include "common/folder_path.h"
 #include "common/text.h"
 #include "sampling/position_passes.h"
 
 namespace gowb {
-
-namespace {
-
-
-}  // namespace
 
 PositionSample encodeSample(const Grid& work) {
   PositionSample s;
@@ -106,22 +102,16 @@ void closeSampleSet(SampleFileSet& set) {
 }
 
 bool showSampleRecord(const std::filesystem::path& file, int index, Grid& cells) {
-  std::FILE* f = std::fopen(file.string().c_str(), "rb");
-  if (!f) return false;
+  FileReader in;
+  if (!in.open(file.string())) return false;
   PositionSample record;  // all zero: an empty board when no whole record is found
   if (index >= 0) {
     // The last whole record at or before `index`: seek to it instead of reading every one.
-    long long records = 0;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-      const long size = std::ftell(f);
-      if (size > 0) records = size / SAMPLE_BYTES;
-    }
+    const long long records = static_cast<long long>(in.size() / SAMPLE_BYTES);
     const long long pick = index < records ? index : records - 1;
-    if (pick >= 0 && std::fseek(f, static_cast<long>(pick * SAMPLE_BYTES), SEEK_SET) == 0 &&
-        std::fread(record.bytes, 1, SAMPLE_BYTES, f) != static_cast<std::size_t>(SAMPLE_BYTES))
+    if (pick >= 0 && !(in.seek(std::uint64_t(pick) * SAMPLE_BYTES) && in.read(record.bytes, SAMPLE_BYTES)))
       record = PositionSample{};
   }
-  std::fclose(f);
   for (int i = 0; i < BOARD_SIZE; ++i)
     for (int j = 0; j < BOARD_SIZE; ++j) {
       const int k = BOARD_SIZE * i + j;

@@ -86,8 +86,9 @@ void littleEndian32(std::int32_t v, std::uint8_t out[4]);
 
 // "Sh Ntek iSek 0" / "Sh Ntek iSek 1": record `index` of the file, or the last whole record when
 // the file has fewer; shown as cells (bytes 1,0 WHITE, 0,1 BLACK, every other point EMPTY).
-// Returns false and leaves `cells` unchanged when the file cannot be opened; a file without a
-// whole record (or a negative index) gives an empty board.
+// Returns false and leaves `cells` unchanged when the file cannot be opened or is not a regular
+// file (a FIFO is refused without blocking); a file without a whole record (or a negative index)
+// gives an empty board.
 bool showSampleRecord(const std::filesystem::path& file, int index, Grid& cells);
 
 }  // namespace gowb

@@ -40,91 +40,111 @@ namespace {
 
 Kernel selected = Kernel::Auto;
 
-template <typename Pop>
-inline void pairsScalar(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
-                        std::size_t len, std::int32_t* acc, Pop pop) {
+// Adds to acc[i * n + j] (j > i) what `sums` counts for rows idx[i] and idx[j] of the bit matrix
+// at `base` (`stride` words a row; words w0 .. w0 + len of each): four rows j at a time, then the
+// rest one by one. Always inlined, so that `sums` compiles with the instruction set of the kernel
+// that calls it.
+template <typename Sums>
+[[gnu::always_inline]] inline void addPairCounts(const std::uint64_t* base, std::size_t stride, const int* idx, int n,
+                                                 std::size_t w0, std::size_t len, std::int32_t* acc,
+                                                 const Sums& sums) {
+  const auto row = [&](int k) { return base + std::size_t(idx[k]) * stride + w0; };
   for (int i = 0; i < n; ++i) {
-    const std::uint64_t* a = base + std::size_t(idx[i]) * stride + w0;
+    const std::uint64_t* a = row(i);
     std::int32_t* out = acc + std::size_t(i) * n;
     int j = i + 1;
     for (; j + 4 <= n; j += 4) {
-      const std::uint64_t* b0 = base + std::size_t(idx[j]) * stride + w0;
-      const std::uint64_t* b1 = base + std::size_t(idx[j + 1]) * stride + w0;
-      const std::uint64_t* b2 = base + std::size_t(idx[j + 2]) * stride + w0;
-      const std::uint64_t* b3 = base + std::size_t(idx[j + 3]) * stride + w0;
-      std::int64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-      for (std::size_t w = 0; w < len; ++w) {
-        const std::uint64_t x = a[w];
-        s0 += pop(x ^ b0[w]);
-        s1 += pop(x ^ b1[w]);
-        s2 += pop(x ^ b2[w]);
-        s3 += pop(x ^ b3[w]);
-      }
-      out[j] += std::int32_t(s0);
-      out[j + 1] += std::int32_t(s1);
-      out[j + 2] += std::int32_t(s2);
-      out[j + 3] += std::int32_t(s3);
+      std::int64_t s[4];
+      sums.four(a, row(j), row(j + 1), row(j + 2), row(j + 3), len, s);
+      for (int k = 0; k < 4; ++k) out[j + k] += std::int32_t(s[k]);
     }
-    for (; j < n; ++j) {
-      const std::uint64_t* b = base + std::size_t(idx[j]) * stride + w0;
-      std::int64_t s = 0;
-      for (std::size_t w = 0; w < len; ++w) s += pop(a[w] ^ b[w]);
-      out[j] += std::int32_t(s);
-    }
+    for (; j < n; ++j) out[j] += std::int32_t(sums.one(a, row(j), len));
   }
+}
+
+// Counts of differing bits with a scalar population count `pop`.
+template <typename Pop>
+struct ScalarSums {
+  Pop pop;
+
+  void four(const std::uint64_t* a, const std::uint64_t* b0, const std::uint64_t* b1, const std::uint64_t* b2,
+            const std::uint64_t* b3, std::size_t len, std::int64_t s[4]) const {
+    std::int64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (std::size_t w = 0; w < len; ++w) {
+      const std::uint64_t x = a[w];
+      s0 += pop(x ^ b0[w]);
+      s1 += pop(x ^ b1[w]);
+      s2 += pop(x ^ b2[w]);
+      s3 += pop(x ^ b3[w]);
+    }
+    s[0] = s0;
+    s[1] = s1;
+    s[2] = s2;
+    s[3] = s3;
+  }
+  std::int64_t one(const std::uint64_t* a, const std::uint64_t* b, std::size_t len) const {
+    std::int64_t s = 0;
+    for (std::size_t w = 0; w < len; ++w) s += pop(a[w] ^ b[w]);
+    return s;
+  }
+};
+
+template <typename Pop>
+ScalarSums<Pop> scalarSums(Pop pop) {
+  return {pop};
 }
 
 void pairsGeneric(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
                   std::size_t len, std::int32_t* acc) {
-  pairsScalar(base, stride, idx, n, w0, len, acc, [](std::uint64_t x) { return std::popcount(x); });
+  addPairCounts(base, stride, idx, n, w0, len, acc, scalarSums([](std::uint64_t x) { return std::popcount(x); }));
 }
 
 #ifdef GOWB_X86_KERNELS
 __attribute__((target("popcnt"))) void pairsPopcnt(const std::uint64_t* base, std::size_t stride, const int* idx,
                                                    int n, std::size_t w0, std::size_t len, std::int32_t* acc) {
-  pairsScalar(base, stride, idx, n, w0, len, acc, [](std::uint64_t x) { return __builtin_popcountll(x); });
+  addPairCounts(base, stride, idx, n, w0, len, acc,
+                scalarSums([](std::uint64_t x) { return __builtin_popcountll(x); }));
 }
 
-__attribute__((target("avx512f,avx512vpopcntdq"))) inline std::int64_t sum8(__m512i v) {
-  alignas(64) std::int64_t lanes[8];
-  _mm512_store_si512(lanes, v);
-  return lanes[0] + lanes[1] + lanes[2] + lanes[3] + lanes[4] + lanes[5] + lanes[6] + lanes[7];
-}
+// Counts of differing bits eight words at a time (`len` a multiple of 8).
+struct Avx512Sums {
+  __attribute__((target("avx512f,avx512vpopcntdq"))) static std::int64_t sum8(__m512i v) {
+    alignas(64) std::int64_t lanes[8];
+    _mm512_store_si512(lanes, v);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3] + lanes[4] + lanes[5] + lanes[6] + lanes[7];
+  }
+
+  __attribute__((target("avx512f,avx512vpopcntdq"))) void four(const std::uint64_t* a, const std::uint64_t* b0,
+                                                               const std::uint64_t* b1, const std::uint64_t* b2,
+                                                               const std::uint64_t* b3, std::size_t len,
+                                                               std::int64_t s[4]) const {
+    __m512i s0 = _mm512_setzero_si512(), s1 = s0, s2 = s0, s3 = s0;
+    for (std::size_t w = 0; w < len; w += 8) {
+      const __m512i x = _mm512_loadu_si512(a + w);
+      s0 = _mm512_add_epi64(s0, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b0 + w))));
+      s1 = _mm512_add_epi64(s1, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b1 + w))));
+      s2 = _mm512_add_epi64(s2, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b2 + w))));
+      s3 = _mm512_add_epi64(s3, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b3 + w))));
+    }
+    s[0] = sum8(s0);
+    s[1] = sum8(s1);
+    s[2] = sum8(s2);
+    s[3] = sum8(s3);
+  }
+
+  __attribute__((target("avx512f,avx512vpopcntdq"))) std::int64_t one(const std::uint64_t* a, const std::uint64_t* b,
+                                                                      std::size_t len) const {
+    __m512i s = _mm512_setzero_si512();
+    for (std::size_t w = 0; w < len; w += 8)
+      s = _mm512_add_epi64(s, _mm512_popcnt_epi64(_mm512_xor_si512(_mm512_loadu_si512(a + w), _mm512_loadu_si512(b + w))));
+    return sum8(s);
+  }
+};
 
 __attribute__((target("avx512f,avx512vpopcntdq"))) void pairsAvx512(const std::uint64_t* base, std::size_t stride,
                                                                     const int* idx, int n, std::size_t w0,
                                                                     std::size_t len, std::int32_t* acc) {
-  for (int i = 0; i < n; ++i) {
-    const std::uint64_t* a = base + std::size_t(idx[i]) * stride + w0;
-    std::int32_t* out = acc + std::size_t(i) * n;
-    int j = i + 1;
-    for (; j + 4 <= n; j += 4) {
-      const std::uint64_t* b0 = base + std::size_t(idx[j]) * stride + w0;
-      const std::uint64_t* b1 = base + std::size_t(idx[j + 1]) * stride + w0;
-      const std::uint64_t* b2 = base + std::size_t(idx[j + 2]) * stride + w0;
-      const std::uint64_t* b3 = base + std::size_t(idx[j + 3]) * stride + w0;
-      __m512i s0 = _mm512_setzero_si512(), s1 = s0, s2 = s0, s3 = s0;
-      for (std::size_t w = 0; w < len; w += 8) {
-        const __m512i x = _mm512_loadu_si512(a + w);
-        s0 = _mm512_add_epi64(s0, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b0 + w))));
-        s1 = _mm512_add_epi64(s1, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b1 + w))));
-        s2 = _mm512_add_epi64(s2, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b2 + w))));
-        s3 = _mm512_add_epi64(s3, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b3 + w))));
-      }
-      out[j] += std::int32_t(sum8(s0));
-      out[j + 1] += std::int32_t(sum8(s1));
-      out[j + 2] += std::int32_t(sum8(s2));
-      out[j + 3] += std::int32_t(sum8(s3));
-    }
-    for (; j < n; ++j) {
-      const std::uint64_t* b = base + std::size_t(idx[j]) * stride + w0;
-      __m512i s = _mm512_setzero_si512();
-      for (std::size_t w = 0; w < len; w += 8)
-        s = _mm512_add_epi64(s, _mm512_popcnt_epi64(_mm512_xor_si512(_mm512_loadu_si512(a + w),
-                                                                      _mm512_loadu_si512(b + w))));
-      out[j] += std::int32_t(sum8(s));
-    }
-  }
+  addPairCounts(base, stride, idx, n, w0, len, acc, Avx512Sums{});
 }
 
 __attribute__((target("popcnt"))) std::int64_t xorPopcountPopcnt(const std::uint64_t* a, const std::uint64_t* b,

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/file_io.h"
 #include "common/folder_path.h"
 #include "common/text.h"
 #include "sampling/sample_files.h"
@@ -29,9 +30,9 @@ bool appendRecords(TablesState& s, const std::filesystem::path& file, int count,
   first = std::max(first, 0);
   end = std::min(end, count);
   if (first >= end) return true;
-  tableio::Reader in(file);
-  if (!in.isOpen() || !in.seek(static_cast<long long>(first) * recordBytes)) return true;
   std::vector<std::uint8_t> record(std::size_t(std::max(recordBytes, 0)));
+  FileReader in;
+  if (!in.open(file.string()) || !in.seek(std::uint64_t(first) * record.size())) return true;
   for (int k = first; k < end; ++k) {
     if (!in.read(record.data(), record.size())) break;  // a short file gives what it holds
     if (s.nra >= NRAMAX) return false;

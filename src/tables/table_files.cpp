@@ -27,6 +27,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/file_io.h"
 #include "common/folder_path.h"
 #include "common/text.h"
 #include "tables/table_io.h"
@@ -115,17 +116,17 @@ namespace {
 // Reads the saved table from the two files, naming them in its messages by `sizeName`, `rowsName`.
 TablesView loadTableFiles(TablesState& s, const std::filesystem::path& sizePath, const std::string& sizeName,
                           const std::filesystem::path& rowsPath, const std::string& rowsName) {
-  const std::optional<std::int32_t> nra = tableio::readCount(sizePath);
-  tableio::Reader sizes(sizePath);
+  FileReader sizes;
   char bytes[8];
-  if (!nra || !sizes.read(bytes, 8)) return failure(sizeName + " is missing or short; the table is unchanged");
+  if (!sizes.open(sizePath.string()) || !sizes.read(bytes, 8))
+    return failure(sizeName + " is missing or short; the table is unchanged");
   const std::int32_t rows = tableio::getInt32(bytes), nCol = tableio::getInt32(bytes + 4);
   if (rows < 0 || rows > NRAMAX || nCol < 1 || nCol > RAZMA)
     return failure(sizeName + " announces " + std::to_string(rows) + " rows of " + std::to_string(nCol) +
                    " columns, beyond NRAMAX or RAZMA; the table is unchanged");
-  const long long size = tableio::fileSize(rowsPath);
-  if (size < static_cast<long long>(rows) * RAZMA) return failure(rowsName + " is missing or short; the table is unchanged");
-  tableio::Reader in(rowsPath);
+  FileReader in;
+  if (!in.open(rowsPath.string()) || in.size() < std::uint64_t(rows) * RAZMA)
+    return failure(rowsName + " is missing or short; the table is unchanged");
   std::vector<std::uint8_t> chunk(std::size_t(4096) * RAZMA);
   s.table.ensureRows(rows);
   TablesView v;

@@ -1,11 +1,9 @@
 #include "tables/table_io.h"
 
 #include <cstring>
-#include <system_error>
 #include <vector>
 
 #include "common/file_io.h"
-
 
 namespace gowb::tableio {
 
@@ -16,9 +14,9 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
 }
 
 std::optional<std::int32_t> readCount(const std::filesystem::path& path) {
-  Reader in(path);
+  FileReader in;
   char bytes[4];
-  if (!in.isOpen() || !in.read(bytes, 4)) return std::nullopt;
+  if (!in.open(path.string()) || !in.read(bytes, 4)) return std::nullopt;
   return getInt32(bytes);
 }
 
@@ -78,25 +76,5 @@ bool writeWhole(const std::filesystem::path& path, std::string_view data) {
     return false;
   });
 }
-
-long long fileSize(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return -1;
-  const auto size = std::filesystem::file_size(path, ec);
-  return ec ? -1 : static_cast<long long>(size);
-}
-
-Reader::Reader(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec)) file_ = std::fopen(path.string().c_str(), "rb");
-}
-
-Reader::~Reader() {
-  if (file_) std::fclose(file_);
-}
-
-bool Reader::read(void* out, std::size_t size) { return file_ && std::fread(out, 1, size, file_) == size; }
-
-bool Reader::seek(long long offset) { return file_ && std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0; }
 
 }  // namespace gowb::tableio

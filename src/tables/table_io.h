@@ -1,10 +1,10 @@
 // Internal: the file access of the tables core. Small files go through the project's whole-file
-// helpers; the saved table (up to NRAMAX × RAZMA bytes) is streamed. Writers build the new file
+// helpers; the big ones (the saved table, up to NRAMAX × RAZMA bytes, and sample files) are
+// streamed with the file module's FileReader. Writers build the new file
 // beside the old one and rename it over the old one only when every byte is written.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -31,23 +31,5 @@ bool writeWhole(const std::filesystem::path& path, std::string_view data);
 
 // Streams the file: `fill` appends to the chunk it is given and returns false when done.
 bool writeStream(const std::filesystem::path& path, const std::function<bool(std::string&)>& fill);
-
-// Size of the file in bytes, or −1 when it is not a readable regular file.
-long long fileSize(const std::filesystem::path& path);
-
-// Reads exactly `size` bytes at `offset`; false when the file has fewer.
-class Reader {
- public:
-  explicit Reader(const std::filesystem::path& path);
-  ~Reader();
-  Reader(const Reader&) = delete;
-  Reader& operator=(const Reader&) = delete;
-  bool isOpen() const { return file_ != nullptr; }
-  bool read(void* out, std::size_t size);
-  bool seek(long long offset);
-
- private:
-  std::FILE* file_ = nullptr;
-};
 
 }  // namespace gowb::tableio

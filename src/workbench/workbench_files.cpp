@@ -1,7 +1,6 @@
 #include "workbench/workbench_files.h"
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <system_error>
 
@@ -125,13 +124,11 @@ bool readTableSlot(const WorkbenchState& ws, TableSlot slot, DataTable& t, std::
   if (!counts) return false;
   const std::int32_t n = getInt32(*counts, 0), c = getInt32(*counts, 4);
   if (n < 0 || n > NRAMAX || c < 1 || c > RAZMA) return false;
-  const fs::path rows = pathOf(ws, rowsName(slot));
-  if (fileSize(rows) < static_cast<long long>(n) * RAZMA) return false;
-  std::ifstream in(rows, std::ios::binary);
-  if (!in) return false;
+  FileReader in;
+  if (!in.open(pathOf(ws, rowsName(slot)).string()) || in.size() < std::uint64_t(n) * RAZMA) return false;
   std::vector<std::uint8_t> row(RAZMA);
   for (int r = 0; r < n; ++r) {
-    if (!in.read(reinterpret_cast<char*>(row.data()), RAZMA)) return false;  // the file shrank meanwhile
+    if (!in.read(row.data(), RAZMA)) return false;  // the file shrank meanwhile
     t.writeRowBytes(r, row.data());
   }
   nra = n;

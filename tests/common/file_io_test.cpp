@@ -52,6 +52,18 @@ TEST(ReadFile, ReadsRegularFilesAndRefusesEverythingElseWithoutBlocking) {
     EXPECT_TRUE(r.bytes.empty()) << c.path;
     EXPECT_EQ(r.error.rfind(c.path + ": ", 0), 0u) << r.error;
     EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+
+    // The other readers refuse the same files with the same message.
+    const FileRead prefix = readFilePrefix(c.path, 4);
+    EXPECT_EQ(prefix.error, r.error);
+    EXPECT_TRUE(prefix.bytes.empty()) << c.path;
+    FileReader in;
+    EXPECT_EQ(in.open(c.path).error, r.error);
+    EXPECT_FALSE(in.isOpen()) << c.path;
+    EXPECT_EQ(in.error(), r.error);
+    char byte = 'x';
+    EXPECT_FALSE(in.read(&byte, 1)) << c.path;
+    EXPECT_EQ(in.error(), c.path + ": not open");
   }
 }
 
@@ -70,6 +82,90 @@ TEST(ReadFile, RefusesAFileAboveTheLimitInsteadOfCuttingIt) {
   { std::ofstream(big, std::ios::binary); }
   fs::resize_file(big, MAX_READ_BYTES + 1);
   EXPECT_EQ(readFile(big.string()).error, big.string() + ": larger than 64 MiB, not read");
+}
+
+TEST(FileReader, AnEmptyFileOpensAndEndsAtOnce) {
+  TempFolder f;
+  f.write("empty.dat", "");
+  const std::string empty = (f.path() / "empty.dat").string();
+  FileReader in;
+  ASSERT_TRUE(in.open(empty).ok());
+  EXPECT_EQ(in.size(), 0u);
+  char byte = 'x';
+  EXPECT_EQ(in.readSome(&byte, 1), 0u);
+  EXPECT_EQ(in.error(), "");
+  EXPECT_FALSE(in.read(&byte, 1));
+  EXPECT_EQ(in.error(), empty + ": ends at byte 0, 1 bytes short");
+  EXPECT_TRUE(in.read(&byte, 0));
+}
+
+TEST(FileReader, ReadsAcrossTheWholeFileInBlocksOfAnySizeAndSeeks) {
+  TempFolder f;
+  // Larger than the reader's buffer several times over, with no period that would hide a
+  // misplaced block.
+  std::string bytes(300007, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : bytes) c = char((x = x * 1103515245u + 12345u) >> 24);
+  f.write("rows.dat", bytes);
+  const std::string path = (f.path() / "rows.dat").string();
+
+  FileReader in;
+  ASSERT_TRUE(in.open(path).ok());
+  EXPECT_EQ(in.size(), bytes.size());
+  // Small blocks through the buffer, large ones straight through, mixed so that blocks straddle
+  // the buffer's edges.
+  const std::size_t blocks[] = {1, 722, 800, 65536, 3, 200000, 4096};
+  std::string got;
+  for (std::size_t i = 0; got.size() < bytes.size(); ++i) {
+    std::string block(std::min(blocks[i % std::size(blocks)], bytes.size() - got.size()), '\0');
+    ASSERT_TRUE(in.read(block.data(), block.size())) << in.error();
+    got += block;
+  }
+  EXPECT_TRUE(got == bytes);
+
+  // Seeks: backwards inside what the buffer holds, far back, forward, to the very end, beyond.
+  const std::uint64_t offsets[] = {299000, 298999, 0, 722 * 300, 150000, 65536, 65535, 300007, 400000};
+  for (std::uint64_t at : offsets) {
+    ASSERT_TRUE(in.seek(at)) << at << " " << in.error();
+    char block[722];
+    const std::size_t wanted = sizeof block;
+    const std::size_t left = at < bytes.size() ? bytes.size() - at : 0;
+    const std::size_t n = in.readSome(block, wanted);
+    EXPECT_EQ(n, std::min(wanted, left)) << at;
+    EXPECT_EQ(std::string(block, n), bytes.substr(std::min<std::size_t>(at, bytes.size()), n)) << at;
+  }
+
+  // A seek just behind a large block that bypassed the buffer must not find the buffer's older bytes.
+  ASSERT_TRUE(in.seek(0));
+  std::string block(200000, '\0');
+  ASSERT_TRUE(in.read(block.data(), 1));
+  ASSERT_TRUE(in.read(block.data(), block.size()));
+  for (std::uint64_t back : {1, 100, 65535}) {
+    ASSERT_TRUE(in.seek(200001 - back));
+    char b[8];
+    ASSERT_TRUE(in.read(b, sizeof b));
+    EXPECT_EQ(std::string(b, 8), bytes.substr(200001 - back, 8)) << back;
+  }
+
+  // A short block at the end: the bytes that are there arrive, and the error says where it ended.
+  ASSERT_TRUE(in.seek(bytes.size() - 5));
+  char tail[8] = {};
+  EXPECT_FALSE(in.read(tail, sizeof tail));
+  EXPECT_EQ(std::string(tail, 5), bytes.substr(bytes.size() - 5));
+  EXPECT_EQ(in.error(), path + ": ends at byte 300007, 3 bytes short");
+  ASSERT_TRUE(in.seek(0));  // usable again after the end
+  EXPECT_TRUE(in.read(tail, sizeof tail));
+  EXPECT_EQ(in.error(), "");
+  EXPECT_EQ(std::string(tail, 8), bytes.substr(0, 8));
+}
+
+TEST(ReadFilePrefix, GivesTheFirstBytesOrTheWholeShorterFile) {
+  TempFolder f;
+  f.write("frame.bmp", "BM0123456789");
+  const std::string path = (f.path() / "frame.bmp").string();
+  EXPECT_EQ(readFilePrefix(path, 4).bytes, "BM01");
+  EXPECT_EQ(readFilePrefix(path, 100).bytes, "BM0123456789");
+  EXPECT_EQ(readFilePrefix(path, 0).bytes, "");
 }
 
 TEST(ReadDescriptor, AFolderOrAClosedDescriptorIsAnErrorNotEmptyInput) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -256,6 +259,18 @@ TEST_F(Conversion, ViewersShowTheMoverAsBlack) {
   s->Ntek = 8;  // no such file: the board stays
   EXPECT_FALSE(showStoredSample(*s, *wb, 0));
   EXPECT_EQ(wb->board.cells[0][0], WHITE);
+}
+
+TEST_F(Conversion, ViewersRefuseWhatIsNotARegularFileWithoutBlocking) {
+  s->Ntek = 7;
+  std::filesystem::create_directories(folder.path() / "go_0");
+  ASSERT_EQ(::mkfifo((folder.path() / "go_0/007.dat").c_str(), 0600), 0);  // no writer
+  std::filesystem::create_directories(folder.path() / "go_1/007.dat");
+  wb->board.cells[0][0] = WHITE;
+  for (int cls : {0, 1}) {
+    EXPECT_FALSE(showStoredSample(*s, *wb, cls)) << cls;
+    EXPECT_EQ(wb->board.cells[0][0], WHITE) << cls;
+  }
 }
 
 TEST_F(Conversion, ZapReadsTwentyMovesAndNormalises) {
