@@ -139,7 +139,7 @@ void TForm1::buildPanels() {
   hooks.redraw = [this] { board->Button2Click(); };
   hooks.appendMoveLine = [this](const QString& line) { board->addMoveLine(line); };
   hooks.recordFrame = [this] { framePanel->Button32Click(); };
-  hooks.hideImage1 = [this] { board->Image1->hide(); };
+  hooks.hideRowLetters = [this] { board->Image1->hide(); };
   areaPanel = new AreaPanel(Panel1, seam(), st.wb, st.area, std::move(hooks));
   areaPanel->loadKernels();
   framePanel = new FramePanel(Panel1, st.wb, canvas(), StatusBar1);

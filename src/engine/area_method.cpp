@@ -204,7 +204,7 @@ AreaPlayResult playBestAreaPoint(BoardWorkbench& wb, AreaMethodState& area) {
   r.played = true;
   r.redraw = true;
   r.recordFrame = wb.recordChecked;
-  r.hideImage1 = true;
+  r.hideRowLetters = true;
   return r;
 }
 

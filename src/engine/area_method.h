@@ -66,7 +66,7 @@ struct AreaPlayResult {
   AreaCounts counts;                     // the count labels after the move
   bool redraw = false;                   // redraw and draw the turn indicator
   bool recordFrame = false;              // run the recording step ("Record" is checked)
-  bool hideImage1 = false;
+  bool hideRowLetters = false;          // the row letters beside the board go
   std::optional<std::string> problem;    // why nothing was played
 };
 

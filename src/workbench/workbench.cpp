@@ -424,8 +424,8 @@ WorkbenchView saveAndRemoveRow(WorkbenchState& ws, TablesState& ts) {
 
 void toggleFlag(WorkbenchState& ws) { ws.flagN011 = !ws.flagN011; }
 
-void preparePairSearch(WorkbenchState& ws, int timer) {
-  (timer == 1 ? ws.timer1Enabled : ws.timer2Enabled) = true;
+void preparePairSearch(WorkbenchState& ws, int search) {
+  ws.pairSearchArmed[search == 1 ? 0 : 1] = true;
   ws.pairSearchCounter = 0;
 }
 

@@ -125,7 +125,7 @@ WorkbenchView removeLastColumn(WorkbenchState& ws, TablesState& ts);        // d
 WorkbenchView addLastColumn(WorkbenchState& ws, TablesState& ts);           // addd111Click
 WorkbenchView saveAndRemoveRow(WorkbenchState& ws, TablesState& ts);        // delrawnra1Click
 void toggleFlag(WorkbenchState& ws);                                         // N0111Click
-void preparePairSearch(WorkbenchState& ws, int timer);                       // Timer1en1Click, Timer2en1Click
+void preparePairSearch(WorkbenchState& ws, int search);                      // Timer1en1Click, Timer2en1Click
 
 // ---- Trees, pictures, classification ----------------------------------------------------------
 

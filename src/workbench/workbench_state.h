@@ -101,7 +101,7 @@ struct WorkbenchState {
   ListingStatistics tableStats, secondStats;
   std::uint8_t savedRow = 0;  // the saved-row buffer of XXX/DT0raw.dat: one byte, the answer cell
   bool flagN011 = false;      // toggled by N0111Click
-  bool timer1Enabled = false, timer2Enabled = false;
+  bool pairSearchArmed[2] = {false, false};  // the first and second pair search may run
   std::int32_t pairSearchCounter = 0;  // improvements logged by "1 st PR 75"
 
   // Folder that XXX/ and TRR/ are relative to; empty: the working folder.

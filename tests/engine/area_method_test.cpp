@@ -284,7 +284,7 @@ TEST(AreaMethod, PlayingTheBestPointOnNineByNine) {
   EXPECT_EQ(r.best.xBText, "1");
   EXPECT_TRUE(r.recordFrame);
   EXPECT_TRUE(r.redraw);
-  EXPECT_TRUE(r.hideImage1);
+  EXPECT_TRUE(r.hideRowLetters);
 
   // White answers at the next free candidate.
   wb->recordChecked = false;

@@ -59,7 +59,7 @@ void AreaPanel::Button27Click() {
   if (r.redraw) hooks_.redraw();
   showCounts(r.counts);
   if (r.recordFrame) hooks_.recordFrame();
-  if (r.hideImage1) hooks_.hideImage1();
+  if (r.hideRowLetters) hooks_.hideRowLetters();
 }
 
 void AreaPanel::Button28Click() { findBestContestedPoint(wb, area); }

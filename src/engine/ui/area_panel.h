@@ -22,7 +22,7 @@ struct AreaPanelHooks {
   std::function<void()> redraw;                        // the redraw routine (board and turn indicator)
   std::function<void(const QString&)> appendMoveLine;  // a new last line of the move list
   std::function<void()> recordFrame;                   // the frame recording step
-  std::function<void()> hideImage1;                    // hide the row letters beside the board
+  std::function<void()> hideRowLetters;                // hide the row letters beside the board
 };
 
 class AreaPanel : public QObject {
