@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace gowb::test {
 
@@ -27,5 +28,11 @@ class WorkingFolder {
   QString old_;
   bool entered_ = false;
 };
+
+// Makes `folder` a fresh working folder; true when it was made and entered.
+inline bool enterFreshFolder(std::unique_ptr<WorkingFolder>& folder) {
+  folder = std::make_unique<WorkingFolder>();
+  return folder->isValid() && folder->entered();
+}
 
 }  // namespace gowb::test

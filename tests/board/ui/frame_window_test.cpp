@@ -22,9 +22,7 @@ class FrameWindowTest : public QObject, public test::AppUnderTest {
 
  private slots:
   void init() {
-    work = std::make_unique<test::WorkingFolder>();
-    QVERIFY(work->isValid());
-    QVERIFY(work->entered());
+    QVERIFY(test::enterFreshFolder(work));
     start();
     // Placement on the 9 x 9 board.
     form().N9x9Board1->trigger();

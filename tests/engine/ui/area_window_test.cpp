@@ -40,9 +40,7 @@ class AreaWindowTest : public QObject, public test::AppUnderTest {
 
  private slots:
   void init() {
-    work = std::make_unique<test::WorkingFolder>();
-    QVERIFY(work->isValid());
-    QVERIFY(work->entered());
+    QVERIFY(test::enterFreshFolder(work));
     QVERIFY(QDir(work->path()).mkdir("data"));
   }
   void cleanup() {

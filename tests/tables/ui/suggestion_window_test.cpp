@@ -40,9 +40,7 @@ class SuggestionWindowTest : public QObject, public test::AppUnderTest {
 
  private slots:
   void init() {
-    work = std::make_unique<test::WorkingFolder>();
-    QVERIFY(work->isValid());
-    QVERIFY(work->entered());
+    QVERIFY(test::enterFreshFolder(work));
     start([](ProgramState& s) {
       // A turned position with stones of both sides and its free interior points as candidates.
       std::mt19937 rng(11);
