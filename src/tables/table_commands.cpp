@@ -8,6 +8,7 @@
 #include "common/folder_path.h"
 #include "common/text.h"
 #include "sampling/sample_files.h"
+#include "tables/sample_rows.h"
 #include "tables/table_io.h"
 
 namespace gowb {
@@ -48,17 +49,22 @@ int countOf(const std::filesystem::path& file) { return std::max(tableio::readCo
 bool appendOneGame(TablesState& s, int n, TablesView& v) {
   s.nCol = 723;
   s.nra = rowsInUse(s);
-  const SamplePaths paths = masterSamplePaths(n);
-  const int won = countOf(under(s.folder, paths.go0u));
-  if (n >= 0 && n <= 2) v.winnerCounts[n] = std::to_string(won);
-  if (!appendRecords(s, under(s.folder, paths.go0), won, SAMPLE_BYTES, 1, s.NNN0, s.NNN1)) return false;
-  if (s.halfOnly == 0) {
-    const int lost = countOf(under(s.folder, paths.go1u));
-    if (n >= 0 && n <= 2) v.loserCounts[n] = std::to_string(lost);
-    if (!appendRecords(s, under(s.folder, paths.go1), lost, SAMPLE_BYTES, 0, s.NNN0, s.NNN1))
-      return false;
+  SampleRowStream stream;
+  GameRowCounts counts{-1, -1};  // -1: that count file was not reached
+  const bool room = readGameRows(
+      s.folder, n, sampleRowRange(s),
+      [&](std::uint8_t classByte, const std::uint8_t* record) {
+        if (s.nra >= NRAMAX) return false;
+        s.table.writeRow(s.nra, classByte, record, SAMPLE_BYTES);
+        s.nra += 1;
+        return true;
+      },
+      stream, &counts);
+  if (n >= 0 && n <= 2) {
+    v.winnerCounts[n] = std::to_string(counts.won);
+    if (counts.lost >= 0) v.loserCounts[n] = std::to_string(counts.lost);
   }
-  return true;
+  return room;
 }
 
 void showCounts(TablesView& v, const TablesState& s) {

@@ -1,0 +1,55 @@
+// The rows of the sample files of a range of games, read as "СУММИРУЕМ 9" reads them and handed
+// over one at a time, so that filling a table, counting agreements or classifying held-out rows
+// all see the same rows in the same order without holding them all.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tables/tables_state.h"
+
+namespace gowb {
+
+// Games firstGame .. endGame − 1; of each of their files the records firstRecord .. endRecord − 1
+// (as far as the file's record count and its bytes go). halfOnly: the winners' rows only.
+struct SampleRowRange {
+  int firstGame = 0, endGame = 1;
+  int firstRecord = 10, endRecord = 60;
+  bool halfOnly = false;
+};
+
+// The range of the table settings: NtpNAC, NtpCON, NNN0, NNN1 and "Есть 1/2".
+SampleRowRange sampleRowRange(const TablesState& s);
+
+// Receives one row: class byte (1 for the winner's go_0 records, 0 for the loser's go_1 records)
+// and its SAMPLE_BYTES bytes. Returning false stops the stream.
+using SampleRowSink = std::function<bool(std::uint8_t classByte, const std::uint8_t* record)>;
+
+// The record counts of one game's count files (go_0u, and go_1u unless halfOnly), as read.
+struct GameRowCounts {
+  int won = 0, lost = 0;
+};
+
+// What a stream went through.
+struct SampleRowStream {
+  long long rows = 0;   // rows handed to the sink
+  int lastGame = -1;    // the last game whose files were visited
+  bool stopped = false; // the sink, or the game callback, stopped it
+  std::vector<std::string> problems;  // "path: reason" of each file that exists but could not be read
+};
+
+// Rows of game `game`: its go_0 records as class 1, then (unless halfOnly) its go_1 records as
+// class 0. A missing count file counts 0 records. False when the sink stopped the stream.
+bool readGameRows(const std::filesystem::path& folder, int game, const SampleRowRange& range,
+                  const SampleRowSink& sink, SampleRowStream& stream, GameRowCounts* counts = nullptr);
+
+// Every game of the range in order. `afterGame(game)`, when given, runs after each game (progress);
+// returning false stops the stream there.
+SampleRowStream readSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
+                               const SampleRowSink& sink,
+                               const std::function<bool(int game)>& afterGame = {});
+
+}  // namespace gowb
