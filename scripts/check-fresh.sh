@@ -32,9 +32,32 @@ fi
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cache=${GOWB_FRESH_CACHE:-/var/cache/gowb-check-fresh}
-mirror=${GOWB_FRESH_MIRROR:-http://deb.debian.org/debian}
 run_seconds=${GOWB_FRESH_RUN_SECONDS:-20}
 suite=bookworm
+# The Debian mirror this machine's apt already uses (the first URI that serves the plain suite),
+# unless GOWB_FRESH_MIRROR names one: no mirror is written into the repository.
+apt_mirror() {
+  local f uri
+  for f in /etc/apt/sources.list.d/*.sources; do  # deb822: URIs: and Suites: lines of one stanza
+    [ -r "$f" ] || continue
+    uri=$(awk -v suite="$suite" '
+      function flush() { if (uri != "" && deb && has) { print uri; found = 1; exit } uri = ""; deb = 0; has = 0 }
+      /^[ \t]*$/ { flush(); next }
+      tolower($1) == "types:" { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
+      tolower($1) == "uris:" { uri = $2 }
+      tolower($1) == "suites:" { for (i = 2; i <= NF; i++) if ($i == suite) has = 1 }
+      END { if (!found) flush() }' "$f")
+    [ -n "$uri" ] && { echo "$uri"; return 0; }
+  done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do  # one-line form: deb [opts] URI suite ...
+    [ -r "$f" ] || continue
+    uri=$(awk -v suite="$suite" '$1 == "deb" { i = 2; if ($i ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
+      if ($(i + 1) == suite) { print $i; exit } }' "$f")
+    [ -n "$uri" ] && { echo "$uri"; return 0; }
+  done
+  return 0
+}
+mirror=${GOWB_FRESH_MIRROR:-$(apt_mirror)}
 arch=$(dpkg --print-architecture)
 tarball="$cache/$suite-minbase-$arch.tar"
 
@@ -89,6 +112,7 @@ fi
 
 mkdir -p "$cache" "$cache/archives/partial"
 if [ "$new_root" -eq 1 ] || [ ! -s "$tarball" ]; then
+  [ -n "$mirror" ] || fail "no Debian mirror serving $suite in /etc/apt/sources.list{,.d}: set GOWB_FRESH_MIRROR"
   say "debootstrap --variant=minbase $suite from $mirror (a few minutes)"
   root=$(mktemp -d /var/tmp/gowb-fresh.XXXXXX)
   chmod 0755 "$root"

@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev                                  # Google Benchmark for bench/
   xvfb xauth                                        # xvfb-run: the program on a virtual display
   python3-numpy                                     # the NumPy readers of docs/formats.md, checked by a test
+  python3-dask python3-distributed                  # scripts/distributed.py hands shards to Dask workers (tested on loopback)
   fonts-dejavu-core                                 # a sans font with Cyrillic glyphs for the second window's captions
 )
 
