@@ -9,6 +9,7 @@
 #include "common/random.h"
 #include "tables/model.h"
 #include "tables/random_tables.h"
+#include "tables/shard_counts.h"
 #include "tables/table_commands.h"
 #include "tables/table_files.h"
 
@@ -143,9 +144,14 @@ int cmdTable(const Args& args, Streams& io) {
 int cmdModel(const Args& args, Streams& io) {
   Options o{"model", io};
   long long corr = 1, ggg3 = 1;
-  bool half = false, scores = false;
+  bool half = false, scores = false, fromCounts = false;
+  std::vector<std::string> countsFiles;
   for (std::size_t i = 0; i < args.size() && o.status == EXIT_OK; ++i) {
-    if (args[i] == "--corr") o.number(args, i, 0, 1, corr);
+    if (args[i] == "--counts") {
+      fromCounts = true;
+      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) countsFiles.push_back(args[++i]);
+      if (countsFiles.empty()) o.fail("--counts wants one or more counts files");
+    } else if (args[i] == "--corr") o.number(args, i, 0, 1, corr);
     else if (args[i] == "--half") half = true;
     else if (args[i] == "--scores") scores = true;
     else if (args[i] == "--ggg3") o.number(args, i, -2147483647LL - 1, 2147483647, ggg3);
@@ -154,13 +160,28 @@ int cmdModel(const Args& args, Streams& io) {
   if (o.status != EXIT_OK) return o.status;
 
   auto s = std::make_unique<TablesState>();
-  if (const int status = loadSaved(*s, io, "model"); status != EXIT_OK) return status;
   s->corrOn = int(corr);
   s->halfOnly = half ? 1 : 0;
   s->GGG3 = int(ggg3);
-  listTable(*s);  // colPercent for the second and third best
-  if (!makeFolder("RESUL", io, "model")) return EXIT_FAILURE_IO;
-  const TablesView v = computeModel(*s);
+  TablesView v;
+  if (fromCounts) {
+    const CountsRead total = readAndAddCounts(countsFiles);
+    if (!total.ok()) {
+      io.err << "gowb-cli: model: " << total.error << "; no model is written\n";
+      return EXIT_FAILURE_IO;
+    }
+    if (const std::string e = modelFileRangeError(total.counts); !e.empty()) {
+      io.err << "gowb-cli: model: " << e << "\n";
+      return EXIT_FAILURE_IO;
+    }
+    if (!makeFolder("RESUL", io, "model")) return EXIT_FAILURE_IO;
+    v = computeModelFromCounts(*s, total.counts);
+  } else {
+    if (const int status = loadSaved(*s, io, "model"); status != EXIT_OK) return status;
+    listTable(*s);  // colPercent for the second and third best
+    if (!makeFolder("RESUL", io, "model")) return EXIT_FAILURE_IO;
+    v = computeModel(*s);
+  }
   const ModelState& m = s->model;
   const int best[3] = {m.best1, m.best2, m.best3};
   for (int k = 0; k < 3; ++k)

@@ -11,6 +11,7 @@ int cmdPlay(const Args& args, Streams& io);
 int cmdZhegalkin(const Args& args, Streams& io);
 int cmdSample(const Args& args, Streams& io);
 int cmdTable(const Args& args, Streams& io);
+int cmdCount(const Args& args, Streams& io);
 int cmdModel(const Args& args, Streams& io);
 int cmdTree(const Args& args, Streams& io);
 int cmdSuggest(const Args& args, Streams& io);
@@ -32,7 +33,11 @@ const std::vector<Command>& commands() {
        "table build FIRST END [--window N0 N1] [--half] | random --tree A|B|C [--mode 0..3] [--ppor P] "
        "[--rows N] [--seed S]   sample or random table into TR/data/",
        cmdTable},
-      {"model", "model [--corr 0|1] [--half] [--ggg3 G] [--scores]   model of TR/data/ into RESUL/DT.dat",
+      {"count", "count FIRST END OUT [--window N0 N1] [--half]   counts of the model over sample files, into OUT",
+       cmdCount},
+      {"model",
+       "model [--corr 0|1] [--half] [--ggg3 G] [--scores] [--counts FILE...]   model of TR/data/ (or of the sum "
+       "of counts files) into RESUL/DT.dat",
        cmdModel},
       {"tree", "tree [--levels N] [--corr 0|1] [--half]   decision tree of TR/data/ into TR/",
        cmdTree},

@@ -10,7 +10,8 @@
 //   8 + 24·RAZMA           4·RAZMA      colPercent[c]
 //   8 + 28·RAZMA           4·RAZMA²     agree1[a][b] at (a·RAZMA + b)·4
 //   8 + 28·RAZMA + 4·RAZMA² 4·RAZMA²    agree0
-//   The reader refuses a shorter file and one whose rows1 or rows0 is negative or above NRAMAX.
+//   The reader refuses a shorter file and one whose rows1 or rows0 is negative (counts up to
+//   2^31 − 1 are accepted: a model made from shard counts may hold more rows than NRAMAX).
 //
 // TR/data/nraRAZz.dat: nra (4), nCol (4). Refused when nra is outside 0 .. NRAMAX or nCol outside
 //   1 .. RAZMA.
@@ -78,8 +79,9 @@ TablesView readModelFile(TablesState& s) {
     return failure(std::string(MODEL_FILE) + " is missing or short; the model is unchanged");
   const char* p = data->data();
   const std::int32_t rows1 = tableio::getInt32(p), rows0 = tableio::getInt32(p + 4);
-  if (rows1 < 0 || rows0 < 0 || rows1 > NRAMAX || rows0 > NRAMAX)
-    return failure(std::string(MODEL_FILE) + " announces more rows than NRAMAX; the model is unchanged");
+  // A model made from shard counts may hold more rows than a table: any count up to 2^31 − 1.
+  if (rows1 < 0 || rows0 < 0)
+    return failure(std::string(MODEL_FILE) + " announces a negative row count; the model is unchanged");
   ModelState& m = s.model;
   m.rows1 = rows1;
   m.rows0 = rows0;

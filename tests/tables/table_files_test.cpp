@@ -47,13 +47,13 @@ TEST(ModelFile, RoundTripGivesTheSameScores) {
   EXPECT_EQ(v.bestColumn[2], std::to_string(s->model.best3));
 }
 
-TEST(ModelFile, MissingShortOrOversizedFilesChangeNothing) {
+TEST(ModelFile, MissingShortOrNegativeFilesChangeNothing) {
   struct Case {
     const char* name;
     std::string bytes;  // empty: no file
   };
-  std::string big = test::le32(NRAMAX + 1) + std::string(5142404, '\0');
-  const Case cases[] = {{"missing", ""}, {"short", std::string(5142407, '\0')}, {"rows beyond NRAMAX", big}};
+  std::string negative = test::le32(0) + test::le32(-1) + std::string(5142400, '\0');
+  const Case cases[] = {{"missing", ""}, {"short", std::string(5142407, '\0')}, {"negative rows", negative}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder f;

@@ -1,0 +1,70 @@
+// gowb-cli count: the counts of the model over the sample rows of a range of games, as one file that
+// adds up with the counts of other shards (`gowb-cli model --counts A B ...`).
+#include <chrono>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "common/file_io.h"
+#include "tables/shard_counts.h"
+
+namespace gowb::cli {
+
+namespace {
+
+constexpr const char* USAGE = "count: use 'count FIRST END OUT [--window N0 N1] [--half]'";
+
+}  // namespace
+
+int cmdCount(const Args& args, Streams& io) {
+  if (args.size() < 3) return usageError(io, USAGE);
+  long long first = 0, end = 0, n0 = 10, n1 = 60;
+  bool half = false;
+  if (!parseWholeNumber(args[0], 0, 999999, first))
+    return usageError(io, "count: FIRST wants a whole number 0 .. 999999, not '" + args[0] + "'");
+  if (!parseWholeNumber(args[1], 0, 1000000, end))
+    return usageError(io, "count: END wants a whole number 0 .. 1000000, not '" + args[1] + "'");
+  const std::string out = args[2];
+  for (std::size_t i = 3; i < args.size(); ++i) {
+    if (args[i] == "--half") {
+      half = true;
+    } else if (args[i] == "--window") {
+      if (i + 2 >= args.size() || !parseWholeNumber(args[i + 1], 0, 2147483647, n0) ||
+          !parseWholeNumber(args[i + 2], 0, 2147483647, n1))
+        return usageError(io, "count: --window wants two whole numbers 0 .. 2147483647");
+      i += 2;
+    } else {
+      return usageError(io, "count: unknown option '" + args[i] + "'");
+    }
+  }
+  if (FileStatus target = checkWriteTarget(out); !target) {
+    io.err << "gowb-cli: count: " << target.error << "\n";
+    return EXIT_FAILURE_IO;
+  }
+
+  SampleRowRange range{int(first), int(end), int(n0), int(n1), half};
+  const bool progress = stderrIsTerminal(io);
+  auto last = std::chrono::steady_clock::now();
+  const CountingResult r = countSampleRows(".", range, [&](int game) {
+    if (progress && std::chrono::steady_clock::now() - last > std::chrono::milliseconds(200)) {
+      last = std::chrono::steady_clock::now();
+      io.err << "\rgame " << game + 1 - first << "/" << end - first << std::flush;
+    }
+    return true;
+  });
+  if (progress) io.err << "\r\033[K" << std::flush;
+  // Counts that miss rows would add up to a wrong model without a trace: nothing is written.
+  for (const std::string& p : r.stream.problems) io.err << "gowb-cli: count: " << p << "\n";
+  if (!r.stream.problems.empty()) {
+    io.err << "gowb-cli: count: " << out << " is not written\n";
+    return EXIT_FAILURE_IO;
+  }
+  if (FileStatus s = writeFileAtomic(out, encodeCounts(r.counts)); !s) {
+    io.err << "gowb-cli: count: " << s.error << "\n";
+    return EXIT_FAILURE_IO;
+  }
+  io.out << "rows " << r.counts.rows1 + r.counts.rows0 << " class1 " << r.counts.rows1 << " class0 "
+         << r.counts.rows0 << "\n";
+  return EXIT_OK;
+}
+
+}  // namespace gowb::cli

@@ -1,0 +1,317 @@
+// Counts file layout (little-endian), COUNTS_HEADER_BYTES = 64 bytes of header, then the arrays:
+//   0    8        "gowbcnts"
+//   8    4        version (COUNTS_VERSION = 1)
+//   12   4        columns K (1 .. RAZMA; 723 for sample rows)
+//   16   4        flags: bit 0 = the winners' rows only (--half)
+//   20   4        first record taken per file (window N0)
+//   24   4        end of the records taken (window N1)
+//   28   4        0
+//   32   8        first game read
+//   40   8        end of the games read
+//   48   8        rows1
+//   56   8        rows0
+//   64   8·K      ones1[c]
+//   .    8·K      ones0[c]
+//   .    8·K²     agree1[a][b] at (a·K + b)
+//   .    8·K²     agree0
+// 64-bit signed integers throughout; the file is exactly 64 + 16·K + 16·K² bytes (8 375 296 for 723).
+#include "tables/shard_counts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "common/file_io.h"
+#include "sampling/sample_files.h"
+#include "tables/model.h"
+#include "tables/table_commands.h"
+#include "tables/table_files.h"
+
+namespace gowb {
+
+namespace {
+
+constexpr char MAGIC[8] = {'g', 'o', 'w', 'b', 'c', 'n', 't', 's'};
+constexpr std::int64_t INT32_TOP = std::numeric_limits<std::int32_t>::max();
+
+void put32(std::string& out, std::int32_t v) {
+  const auto u = std::uint32_t(v);
+  for (int k = 0; k < 4; ++k) out.push_back(char((u >> (8 * k)) & 0xff));
+}
+void put64(std::string& out, std::int64_t v) {
+  const auto u = std::uint64_t(v);
+  for (int k = 0; k < 8; ++k) out.push_back(char((u >> (8 * k)) & 0xff));
+}
+std::int32_t get32(const char* p) {
+  std::uint32_t u = 0;
+  for (int k = 0; k < 4; ++k) u |= std::uint32_t(std::uint8_t(p[k])) << (8 * k);
+  return std::int32_t(u);
+}
+std::int64_t get64(const char* p) {
+  std::uint64_t u = 0;
+  for (int k = 0; k < 8; ++k) u |= std::uint64_t(std::uint8_t(p[k])) << (8 * k);
+  return std::int64_t(u);
+}
+
+long long countsFileBytes(int K) { return COUNTS_HEADER_BYTES + 16LL * K + 16LL * K * K; }
+
+// Adds the counts of one block of rows (held by `work`) into `into`.
+void addBlock(ShardCounts& into, ModelState& scratch, const WorkTable& work, const std::vector<int>& columns) {
+  countAgreements(scratch, work, columns, false);
+  const int K = into.columns;
+  into.rows1 += work.rows1;
+  into.rows0 += work.rows0;
+  for (int c = 0; c < K; ++c) {
+    into.ones1[c] += popcount(work.column1(c), std::size_t(work.words1));
+    into.ones0[c] += popcount(work.column0(c), std::size_t(work.words0));
+  }
+  for (int a = 0; a < K; ++a) {
+    const std::int32_t* in1 = &scratch.agree1[ModelState::at(a, 0)];
+    const std::int32_t* in0 = &scratch.agree0[ModelState::at(a, 0)];
+    std::int64_t* out1 = &into.agree1[into.at(a, 0)];
+    std::int64_t* out0 = &into.agree0[into.at(a, 0)];
+    for (int b = 0; b < K; ++b) {
+      out1[b] += in1[b];
+      out0[b] += in0[b];
+    }
+  }
+}
+
+// Counts rows 0 .. n − 1 of `block` into `into` (the scratch buffers are kept between blocks).
+struct BlockCounter {
+  explicit BlockCounter(ShardCounts& counts) : into(counts), columns(allColumns(counts.columns)) {}
+  ShardCounts& into;
+  std::vector<int> columns;
+  std::unique_ptr<ModelState> scratch = std::make_unique<ModelState>();
+  WorkTable work;
+
+  void count(const DataTable& block, int n) {
+    if (n <= 0) return;
+    const std::vector<std::int32_t> rows = allRows(n);
+    fillWorkTable(work, block, rows, into.columns);
+    addBlock(into, *scratch, work, columns);
+  }
+};
+
+std::string refused(const std::string& name, const std::string& why) { return name + ": " + why; }
+
+}  // namespace
+
+ShardCounts::ShardCounts(int K)
+    : columns(std::clamp(K, 1, RAZMA)),
+      ones1(std::size_t(columns)),
+      ones0(std::size_t(columns)),
+      agree1(std::size_t(columns) * std::size_t(columns)),
+      agree0(std::size_t(columns) * std::size_t(columns)) {}
+
+bool ShardCounts::sameCounts(const ShardCounts& o) const {
+  return columns == o.columns && rows1 == o.rows1 && rows0 == o.rows0 && ones1 == o.ones1 && ones0 == o.ones0 &&
+         agree1 == o.agree1 && agree0 == o.agree0;
+}
+
+CountingResult countSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
+                               const std::function<bool(int game)>& afterGame) {
+  CountingResult result;
+  result.counts.range = range;
+  BlockCounter counter(result.counts);
+  DataTable block;
+  block.ensureRows(COUNTS_BLOCK_ROWS);
+  int held = 0;
+  result.stream = readSampleRows(
+      folder, range,
+      [&](std::uint8_t classByte, const std::uint8_t* record) {
+        block.writeRow(held++, classByte, record, SAMPLE_BYTES);
+        if (held == COUNTS_BLOCK_ROWS) {
+          counter.count(block, held);
+          held = 0;
+        }
+        return true;
+      },
+      afterGame);
+  counter.count(block, held);
+  return result;
+}
+
+ShardCounts countTableRows(const DataTable& table, int firstRow, int endRow, int nCol) {
+  ShardCounts counts(nCol);
+  BlockCounter counter(counts);
+  // The same blocks as the stream would make, so that both paths run the same arithmetic.
+  DataTable block;
+  std::vector<std::uint8_t> bytes(RAZMA);
+  int held = 0;
+  for (int r = std::max(firstRow, 0); r < endRow; ++r) {
+    table.readRowBytes(r, bytes.data());
+    block.writeRowBytes(held++, bytes.data());
+    if (held == COUNTS_BLOCK_ROWS) counter.count(block, held), held = 0;
+  }
+  counter.count(block, held);
+  return counts;
+}
+
+std::string encodeCounts(const ShardCounts& c) {
+  std::string out;
+  out.reserve(std::size_t(countsFileBytes(c.columns)));
+  out.append(MAGIC, sizeof MAGIC);
+  put32(out, COUNTS_VERSION);
+  put32(out, c.columns);
+  put32(out, c.range.halfOnly ? 1 : 0);
+  put32(out, c.range.firstRecord);
+  put32(out, c.range.endRecord);
+  put32(out, 0);
+  put64(out, c.range.firstGame);
+  put64(out, c.range.endGame);
+  put64(out, c.rows1);
+  put64(out, c.rows0);
+  for (const std::vector<std::int64_t>* v : {&c.ones1, &c.ones0, &c.agree1, &c.agree0})
+    for (std::int64_t x : *v) put64(out, x);
+  return out;
+}
+
+CountsRead decodeCounts(const std::string& bytes, const std::string& name) {
+  CountsRead r;
+  if (bytes.size() < std::size_t(COUNTS_HEADER_BYTES)) {
+    r.error = refused(name, "short: " + std::to_string(bytes.size()) + " bytes, not a whole counts file header");
+    return r;
+  }
+  const char* p = bytes.data();
+  if (std::memcmp(p, MAGIC, sizeof MAGIC) != 0) {
+    r.error = refused(name, "not a counts file");
+    return r;
+  }
+  const std::int32_t version = get32(p + 8), K = get32(p + 12), flags = get32(p + 16);
+  if (version != COUNTS_VERSION) {
+    r.error = refused(name, "counts file of version " + std::to_string(version) + "; this program reads version " +
+                                std::to_string(COUNTS_VERSION));
+    return r;
+  }
+  if (K < 1 || K > RAZMA) {
+    r.error = refused(name, "counts of " + std::to_string(K) + " columns, outside 1 .. " + std::to_string(RAZMA));
+    return r;
+  }
+  if (static_cast<long long>(bytes.size()) != countsFileBytes(K)) {
+    r.error = refused(name, std::string(static_cast<long long>(bytes.size()) < countsFileBytes(K) ? "short" : "too long") +
+                                ": " + std::to_string(bytes.size()) + " bytes where counts of " + std::to_string(K) +
+                                " columns take " + std::to_string(countsFileBytes(K)));
+    return r;
+  }
+  ShardCounts c(K);
+  c.range.halfOnly = (flags & 1) != 0;
+  c.range.firstRecord = get32(p + 20);
+  c.range.endRecord = get32(p + 24);
+  c.range.firstGame = int(std::clamp<std::int64_t>(get64(p + 32), 0, INT32_TOP));
+  c.range.endGame = int(std::clamp<std::int64_t>(get64(p + 40), 0, INT32_TOP));
+  c.rows1 = get64(p + 48);
+  c.rows0 = get64(p + 56);
+  p += COUNTS_HEADER_BYTES;
+  for (std::vector<std::int64_t>* v : {&c.ones1, &c.ones0, &c.agree1, &c.agree0})
+    for (std::int64_t& x : *v) x = get64(p), p += 8;
+  // Counts that no rows can give: negative rows, more ones than rows, agreements beyond ±rows.
+  bool sound = c.rows1 >= 0 && c.rows0 >= 0 && (flags & ~1) == 0;
+  for (int k = 0; k < K && sound; ++k)
+    sound = c.ones1[k] >= 0 && c.ones1[k] <= c.rows1 && c.ones0[k] >= 0 && c.ones0[k] <= c.rows0;
+  for (std::size_t i = 0; i < c.agree1.size() && sound; ++i)
+    sound = c.agree1[i] >= -c.rows1 && c.agree1[i] <= c.rows1 && c.agree0[i] >= -c.rows0 && c.agree0[i] <= c.rows0;
+  if (!sound) {
+    r.error = refused(name, "counts that no rows give (negative, or beyond the rows counted)");
+    return r;
+  }
+  r.counts = std::move(c);
+  return r;
+}
+
+std::string addCounts(ShardCounts& total, const ShardCounts& more, const std::string& name) {
+  if (more.columns != total.columns)
+    return refused(name, "counts of " + std::to_string(more.columns) + " columns where the others have " +
+                             std::to_string(total.columns));
+  if (more.range.halfOnly != total.range.halfOnly || more.range.firstRecord != total.range.firstRecord ||
+      more.range.endRecord != total.range.endRecord)
+    return refused(name, "counted with another window or --half than the others");
+  ShardCounts sum = total;
+  bool overflow = __builtin_add_overflow(sum.rows1, more.rows1, &sum.rows1) ||
+                  __builtin_add_overflow(sum.rows0, more.rows0, &sum.rows0);
+  const std::vector<std::int64_t>* from[4] = {&more.ones1, &more.ones0, &more.agree1, &more.agree0};
+  std::vector<std::int64_t>* into[4] = {&sum.ones1, &sum.ones0, &sum.agree1, &sum.agree0};
+  for (int k = 0; k < 4 && !overflow; ++k)
+    for (std::size_t i = 0; i < from[k]->size() && !overflow; ++i)
+      overflow = __builtin_add_overflow((*into[k])[i], (*from[k])[i], &(*into[k])[i]);
+  if (overflow) return refused(name, "the sum of the counts overflows 64 bits");
+  sum.range.firstGame = std::min(total.range.firstGame, more.range.firstGame);
+  sum.range.endGame = std::max(total.range.endGame, more.range.endGame);
+  total = std::move(sum);
+  return "";
+}
+
+CountsRead readAndAddCounts(const std::vector<std::string>& files) {
+  CountsRead total;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const FileRead file = readFile(files[k], std::size_t(countsFileBytes(RAZMA)));
+    if (!file) {
+      total.error = file.error;
+      return total;
+    }
+    CountsRead one = decodeCounts(file.bytes, files[k]);
+    if (!one.ok()) {
+      total.error = one.error;
+      return total;
+    }
+    if (k == 0) total.counts = std::move(one.counts);
+    else if (std::string e = addCounts(total.counts, one.counts, files[k]); !e.empty()) {
+      total.error = e;
+      return total;
+    }
+  }
+  return total;
+}
+
+std::string modelFileRangeError(const ShardCounts& c) {
+  for (const auto& [rows, what] : {std::pair{c.rows1, "rows of class 1"}, std::pair{c.rows0, "rows of class 0"}})
+    if (rows > INT32_TOP)
+      return std::string(what) + ": " + std::to_string(rows) + " is more than the model file's 32-bit counts hold (" +
+             std::to_string(INT32_TOP) + "); no model is written";
+  return "";
+}
+
+TablesView computeModelFromCounts(TablesState& s, const ShardCounts& c) {
+  TablesView v;
+  if (std::string e = modelFileRangeError(c); !e.empty()) {
+    v.ok = false;
+    v.status = e;
+    return v;
+  }
+  const int K = c.columns;
+  // What listTable leaves for a table of these rows: column 0 holds the class byte.
+  ModelState& m = s.model;
+  setColumnCount(s, K);
+  const std::int64_t nra = c.rows1 + c.rows0;
+  if (nra > 0)
+    for (int col = 0; col < K; ++col) {
+      const std::int64_t ones = col == 0 ? c.rows1 : c.ones1[col] + c.ones0[col];
+      s.stats.colOnes[col] = std::int32_t(std::min(ones, INT32_TOP));
+      s.stats.colPercent[col] = std::int32_t(ones * 100 / nra);
+      s.stats.colPercentExact[col] = double(ones) * 100.0 / double(nra);
+      s.stats.colDeviation[col] = std::abs(50 - s.stats.colPercent[col]);
+    }
+  // What countAgreements leaves for those rows.
+  m.rows1 = std::int32_t(c.rows1);
+  m.rows0 = std::int32_t(c.rows0);
+  for (int a = 0; a < K; ++a)
+    for (int b = 0; b < K; ++b) {
+      m.agree1[ModelState::at(a, b)] = std::int32_t(c.agree1[c.at(a, b)]);
+      m.agree0[ModelState::at(a, b)] = std::int32_t(c.agree0[c.at(a, b)]);
+    }
+  auto share = [](std::int64_t zeros, std::int64_t total) {
+    return total == 0 ? 1.0 : double(zeros) / double(total);
+  };
+  for (int col = 0; col < K; ++col) {
+    const std::int64_t zeros1 = c.rows1 - c.ones1[col], zeros0 = c.rows0 - c.ones0[col];
+    m.zeroShare1[col] = share(zeros1, c.rows1);
+    m.zeroShareAll[col] = share(zeros1 + zeros0, nra);
+    if (s.halfOnly != 1) m.zeroShare0[col] = share(zeros0, c.rows0);
+  }
+  recomputeWholeModel(s);
+  if (s.isZap) mergeView(v, writeModelFile(s));
+  return v;
+}
+
+}  // namespace gowb
