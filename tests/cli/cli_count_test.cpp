@@ -1,0 +1,161 @@
+// gowb-cli count and model --counts: for a small collection converted by `sample sgf`, the model of
+// the summed counts of any split of its games is the model of `table build` over all of them, byte
+// for byte (RESUL/DT.dat and stdout), with the window, --half, --corr and --ggg3 varied; bad counts
+// files are refused by name and leave the earlier model; the command line's errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+
+#include "support/cli_run.h"
+#include "tables/tables_fixture.h"
+
+namespace gowb::cli {
+namespace {
+
+using test::TempFolder;
+namespace fs = std::filesystem;
+
+std::string fileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// `games` random games of 50 to 90 moves on distinct points, won by either side, one SGF file each,
+// converted into `out` by gowb-cli sample sgf.
+void convertedCollection(const TempFolder& f, int games) {
+  std::mt19937 rng(23);
+  for (int n = 0; n < games; ++n) {
+    std::set<int> used;
+    std::string sgf = std::string("(;GM[1]FF[4]SZ[19]RE[") + (rng() % 2 ? "B+R" : "W+R") + "]";
+    const int moves = 50 + int(rng() % 41);
+    for (int k = 0; k < moves;) {
+      const int p = int(rng() % 361);
+      if (!used.insert(p).second) continue;
+      sgf += std::string(k % 2 ? ";W[" : ";B[") + char('a' + p / 19) + char('a' + p % 19) + "]";
+      ++k;
+    }
+    f.write("games/" + std::to_string(1000 + n) + ".sgf", sgf + ")");
+  }
+  const auto r = test::runCliIn(f.path(), {"sample", "sgf", "-j", "2", "out", "games"});
+  ASSERT_EQ(r.status, 0) << r.err;
+}
+
+struct Split {
+  const char* name;
+  std::vector<std::string> window;  // options of table build and count
+  std::vector<std::string> model;   // options of model
+  std::vector<int> cuts;            // shard s counts games cuts[s] .. cuts[s + 1] − 1
+};
+
+TEST(CliCount, ModelOfSummedCountsIsTheTablesModelForAnySplit) {
+  TempFolder f;
+  convertedCollection(f, 24);
+  const fs::path out = f.path() / "out";
+  const Split splits[] = {
+      {"whole, defaults", {}, {"--scores"}, {0, 24}},
+      {"two shards, no corr", {}, {"--corr", "0", "--scores"}, {0, 11, 24}},
+      {"four shards with an empty one, ggg3 5", {"--window", "0", "70"}, {"--ggg3", "5"}, {0, 1, 9, 9, 24}},
+      {"winners only", {"--half"}, {"--half", "--scores"}, {0, 20, 24}},
+      {"model half over both classes", {"--window", "5", "40"}, {"--half", "--corr", "0"}, {0, 3, 24}},
+  };
+  for (const Split& sp : splits) {
+    SCOPED_TRACE(sp.name);
+    Args build = {"table", "build", "0", "24"};
+    build.insert(build.end(), sp.window.begin(), sp.window.end());
+    ASSERT_EQ(test::runCliIn(out, build).status, 0);
+    Args model = {"model"};
+    model.insert(model.end(), sp.model.begin(), sp.model.end());
+    const auto fromTable = test::runCliIn(out, model);
+    ASSERT_EQ(fromTable.status, 0) << fromTable.err;
+    const std::string tableModel = fileBytes(out / "RESUL/DT.dat");
+    fs::remove(out / "RESUL/DT.dat");
+
+    Args withCounts = model;
+    withCounts.push_back("--counts");
+    for (std::size_t s = 0; s + 1 < sp.cuts.size(); ++s) {
+      const std::string name = "shard" + std::to_string(s) + ".counts";
+      Args count = {"count", std::to_string(sp.cuts[s]), std::to_string(sp.cuts[s + 1]), name};
+      count.insert(count.end(), sp.window.begin(), sp.window.end());
+      const auto counted = test::runCliIn(out, count);
+      ASSERT_EQ(counted.status, 0) << counted.err;
+      EXPECT_EQ(counted.out.rfind("rows ", 0), 0u) << counted.out;
+      withCounts.push_back(name);
+    }
+    const auto fromCounts = test::runCliIn(out, withCounts);
+    ASSERT_EQ(fromCounts.status, 0) << fromCounts.err;
+    EXPECT_EQ(fromCounts.out, fromTable.out);
+    EXPECT_EQ(fromCounts.err, "");
+    EXPECT_TRUE(fileBytes(out / "RESUL/DT.dat") == tableModel);
+  }
+}
+
+TEST(CliCount, BadCountsFilesAreRefusedByNameAndKeepTheModel) {
+  TempFolder f;
+  convertedCollection(f, 3);
+  const fs::path out = f.path() / "out";
+  ASSERT_EQ(test::runCliIn(out, {"count", "0", "3", "good.counts"}).status, 0);
+  ASSERT_EQ(test::runCliIn(out, {"count", "0", "3", "window.counts", "--window", "0", "20"}).status, 0);
+  const std::string good = fileBytes(out / "good.counts");
+  std::string version = good;
+  version[8] = 9;
+  std::string columns = good;
+  columns[12] = 100;
+  columns[13] = 0;
+  const std::pair<std::string, std::string> bad[] = {
+      {good.substr(0, 1000), "short"},
+      {version, "version 9"},
+      {columns, "100 columns"},
+      {"", "short"},
+  };
+  ASSERT_EQ(test::runCliIn(out, {"model", "--counts", "good.counts"}).status, 0);
+  const std::string model = fileBytes(out / "RESUL/DT.dat");
+  for (const auto& [bytes, says] : bad) {
+    SCOPED_TRACE(says);
+    f.write("out/bad.counts", bytes);
+    const auto r = test::runCliIn(out, {"model", "--counts", "good.counts", "bad.counts"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("gowb-cli: model: bad.counts: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fileBytes(out / "RESUL/DT.dat") == model);
+  }
+  const auto mixed = test::runCliIn(out, {"model", "--counts", "good.counts", "window.counts"});
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_NE(mixed.err.find("window.counts: counted with another window"), std::string::npos) << mixed.err;
+  const auto missing = test::runCliIn(out, {"model", "--counts", "none.counts"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("none.counts"), std::string::npos) << missing.err;
+}
+
+TEST(CliCount, CommandLineErrors) {
+  TempFolder f;
+  fs::create_directories(f.path() / "afolder");
+  struct Case {
+    Args args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"count", "0", "3"}, 2, "use 'count FIRST END OUT"},
+      {{"count", "x", "3", "a.counts"}, 2, "FIRST wants"},
+      {{"count", "0", "-1", "a.counts"}, 2, "END wants"},
+      {{"count", "0", "3", "a.counts", "--window", "5"}, 2, "--window wants two"},
+      {{"count", "0", "3", "a.counts", "--fast"}, 2, "unknown option '--fast'"},
+      {{"count", "0", "3", "afolder"}, 1, "afolder"},
+      {{"model", "--counts"}, 2, "--counts wants one or more"},
+      {{"model", "--counts", "--scores"}, 2, "--counts wants one or more"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const auto r = test::runCliIn(f.path(), c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace gowb::cli
