@@ -22,6 +22,7 @@
 #include "sampling/sampling_fixture.h"
 #include "sampling/sgf_sampling.h"
 #include "support/python_numpy.h"
+#include "tables/shard_counts.h"
 #include "tables/table_files.h"
 #include "tables/tables_fixture.h"
 #include "workbench/workbench_files.h"
@@ -109,6 +110,19 @@ std::map<std::string, Check> writeFilesAndChecks(const test::TempFolder& f, cons
       "print(int(model['rows1']), int(model['rows0']), '%.17g' % model['zeroShare0'][2], int(model['colPercent'][7]), "
       "model['agree1'].shape, int(model['agree1'][3, 4]), int(model['agree0'][799, 0]))",
       "5 3 0.25 42 (800, 800) 9 -2"};
+  ShardCounts counts;
+  counts.range = {0, 40, 10, 60, true};
+  counts.rows1 = 3000000000LL;
+  counts.rows0 = 7;
+  counts.ones0[5] = 6;
+  counts.agree1[counts.at(3, 4)] = -2999999998LL;
+  counts.agree0[counts.at(722, 0)] = 5;
+  f.write("shard.counts", encodeCounts(counts));
+  checks["counts"] = {
+      "print(counts['magic'].decode(), int(counts['version']), int(counts['columns']), int(counts['flags']), "
+      "int(counts['endRecord']), int(counts['endGame']), int(counts['rows1']), int(counts['ones0'][5]), "
+      "counts['agree1'].shape, int(counts['agree1'][3, 4]), int(counts['agree0'][722, 0]))",
+      "gowbcnts 1 723 1 60 40 3000000000 6 (723, 723) -2999999998 5"};
   ts->tree.NLEV = 9;
   ts->tree.nodeCode[0] = 5;
   ts->tree.nodeCode[1] = LEAF_CLASS1;
