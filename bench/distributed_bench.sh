@@ -8,10 +8,10 @@
 #      (`sample sgf -j 2`, `count 0 G`, `model --counts`): both convert, count and model it all.
 # Prints every run and the medians.
 #
-#   bench/distributed_bench.sh [GOWB_CLI] [FOLDER] [GAMES] [MOVES] [RUNS]
+#   bench/distributed_bench.sh [GOWB_CLI] [FOLDER] [GAMES] [MOVES] [RUNS] [PARTS]
 #
-# Defaults: build/gowb-cli, /tmp/gowb-distributed-bench, 2 000 games of 300 moves, 3 runs (a few
-# minutes). The figures of the README and the notes: 20 000 games of 300 moves (6 M positions,
+# Defaults: build/gowb-cli, /tmp/gowb-distributed-bench, 2 000 games of 300 moves, 3 runs, PARTS
+# "count driver" (either alone runs one part), a few minutes. The figures of the README and the notes: 20 000 games of 300 moves (6 M positions,
 # about 13 GB of sample files in FOLDER while it runs, 30 to 40 minutes on 2 cores):
 #   bench/distributed_bench.sh build/gowb-cli /tmp/gowb-distributed-bench 20000 300 3
 # FOLDER gets in/NNNN.sgf from bench/make_sgf_games.py when it has none; generated data stays out of
@@ -23,6 +23,7 @@ folder=${2:-/tmp/gowb-distributed-bench}
 games=${3:-2000}
 moves=${4:-300}
 runs=${5:-3}
+parts=${6:-count driver}
 python=/usr/bin/python3
 all="--window 0 1000000"
 
@@ -36,6 +37,8 @@ if [ ! -f "$folder/in/$(printf %04d $((games - 1))).sgf" ]; then
 fi
 cd "$folder"
 rm -rf samples single dist
+
+if [ "${parts#*count}" != "$parts" ]; then
 "$cli" sample sgf -j 2 samples in > /dev/null
 
 # The games whose records (all of them) fit one table, and the rows of all games.
@@ -93,17 +96,29 @@ printf 'peak RSS of count: %s KB at %d rows, %s KB at %d rows (medians)\n' \
   "$(echo "$rss_fit" | median)" "$rows_fit" "$(echo "$rss_all" | median)" "$rows_all"
 rm -rf samples
 
+fi
+
+if [ "${parts#*driver}" != "$parts" ]; then
 single_t=""; dist_t=""; ratios=""
-for run in $(seq "$runs"); do
-  rm -rf single dist; sync
+# Each path is timed to the disk (its own sync included), from a synced start; the order of the two
+# alternates from run to run.
+single() {
   t=$(now)
   "$cli" sample sgf -j 2 single in > single.log
   g=$(awk '{ print $2 }' single.log)
   (cd single && "$cli" count 0 "$g" all.counts > /dev/null && "$cli" model --counts all.counts > /dev/null)
+  sync
   single_s=$(since "$t")
+}
+driver() {
   t=$(now)
   "$python" "$here/../scripts/distributed.py" --local 2 --cli "$cli" dist in > dist.log
+  sync
   dist_s=$(since "$t")
+}
+for run in $(seq "$runs"); do
+  rm -rf single dist; sync
+  if [ $((run % 2)) -eq 1 ]; then single; driver; else driver; single; fi
   cmp single/RESUL/DT.dat dist/RESUL/DT.dat
   printf 'run %d: single process %.2f s | distributed.py --local 2 %.2f s (%s) | ratio %.3f\n' \
     "$run" "$single_s" "$dist_s" "$(tail -n 1 dist.log)" "$(echo "$dist_s / $single_s" | bc -l)"
@@ -113,3 +128,4 @@ printf 'median of %d: single process %.2f s, distributed.py --local 2 %.2f s, ra
   "$runs" "$(echo "$single_t" | median)" "$(echo "$dist_t" | median)" "$(echo "$ratios" | median)" \
   "$(echo "($(echo "$ratios" | median) - 1) * 100" | bc -l)"
 rm -rf single dist
+fi
