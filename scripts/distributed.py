@@ -187,8 +187,10 @@ def main(argv):
 
     cluster = None
     if args.local is not None:
+        # The workers' scratch space is the run's own, not a shared folder of the temporary directory.
         cluster = LocalCluster(n_workers=args.local, threads_per_worker=1, processes=True, host="127.0.0.1",
-                               dashboard_address=None, silence_logs=40)
+                               dashboard_address="127.0.0.1:0", silence_logs=40,  # no fixed port
+                               local_directory=os.path.join(shards_dir, ".dask-%s" % uuid.uuid4().hex))
         client = Client(cluster)
     else:
         client = Client(args.scheduler)
@@ -224,8 +226,10 @@ def main(argv):
         if cluster is not None:
             cluster.close()
     unfinished = {}
-    for name in os.listdir(shards_dir):  # folders of runs that did not finish
-        if name.startswith(".shard-"):
+    for name in os.listdir(shards_dir):  # folders of runs that did not finish, the workers' scratch space
+        if name.startswith(".dask-"):
+            shutil.rmtree(os.path.join(shards_dir, name), ignore_errors=True)
+        elif name.startswith(".shard-"):
             shard = name[1:].split(".")[0]
             unfinished[shard] = unfinished.get(shard, 0) + 1
             shutil.rmtree(os.path.join(shards_dir, name), ignore_errors=True)
