@@ -74,8 +74,10 @@ def run_shard(s, files, cli, cwd, shards_dir, kill_marker=None):
     """On a worker: converts shard `s` into a fresh folder, counts it, renames the folder into place.
     Returns the shard's figures, its messages and the bytes of its counts file."""
     started = time.monotonic()
+    # A Dask worker sets MALLOC_TRIM_THRESHOLD_ low for itself; gowb-cli would run at half speed under it.
+    env = {k: v for k, v in os.environ.items() if k != "MALLOC_TRIM_THRESHOLD_"}
     attempt = os.path.join(shards_dir, ".%s.%s" % (shard_name(s), uuid.uuid4().hex))
-    convert = subprocess.run([cli, "sample", "sgf", "-j", "1", attempt, *files], cwd=cwd,
+    convert = subprocess.run([cli, "sample", "sgf", "-j", "1", attempt, *files], cwd=cwd, env=env,
                              capture_output=True, text=True)
     if convert.returncode != 0:
         raise RuntimeError("%s: sample sgf failed (status %d): %s" % (shard_name(s), convert.returncode,
@@ -87,7 +89,7 @@ def run_shard(s, files, cli, cwd, shards_dir, kill_marker=None):
     if kill_marker and not os.path.exists(kill_marker):
         open(kill_marker, "w").close()
         os.kill(os.getpid(), signal.SIGKILL)  # the worker dies halfway through the shard
-    count = subprocess.run([cli, "count", "0", str(games), "shard.counts"], cwd=attempt,
+    count = subprocess.run([cli, "count", "0", str(games), "shard.counts"], cwd=attempt, env=env,
                            capture_output=True, text=True)
     if count.returncode != 0:
         raise RuntimeError("%s: count failed (status %d): %s" % (shard_name(s), count.returncode, count.stderr.strip()))
