@@ -206,7 +206,7 @@ TablesView readSetCheck(const std::string& name, const std::filesystem::path& pa
 
 TablesView mismatch(const std::string& member, const std::string& checkName, const std::string& unchanged) {
   return failure(member + " does not match " + checkName +
-                 " (an interrupted save, or a file replaced by hand)" + unchanged);
+                 " (a save cut short or still under way, or a file replaced by hand)" + unchanged);
 }
 
 }  // namespace

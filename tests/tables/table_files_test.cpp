@@ -508,7 +508,7 @@ TEST(TreeFiles, AMixOfTwoTreesOfOneNumberIsRefused) {
   auto t = stateIn(f);
   t->tree.nodeCode[3] = 42;
   EXPECT_EQ(readTreeFiles(*t).status,
-            "TR/000.dat does not match TR/c000.dat (an interrupted save, or a file replaced by hand); the tree is unchanged");
+            "TR/000.dat does not match TR/c000.dat (a save cut short or still under way, or a file replaced by hand); the tree is unchanged");
   EXPECT_EQ(t->tree.NLEV, 6);
   EXPECT_EQ(t->tree.nodeCode[3], 42);
   std::filesystem::remove(f.path() / "TR/c000.dat");  // a pair of an earlier version: read as it is
