@@ -39,7 +39,8 @@ std::string npyHeader(int rows, int cols) {
 }  // namespace
 
 int cmdExportNpy(const Args& args, Streams& io) {
-  if (args.size() != 2) return usageError(io, "export-npy: use 'export-npy TABLE_DIR OUT.npy'");
+  if (args.size() != 2 || args[0].empty() || args[1].empty())
+    return usageError(io, "export-npy: use 'export-npy TABLE_DIR OUT.npy' (neither may be empty)");
   auto s = std::make_unique<TablesState>();
   const TablesView loaded = loadTableFrom(*s, args[0]);
   if (!loaded.ok) {
@@ -50,7 +51,7 @@ int cmdExportNpy(const Args& args, Streams& io) {
   bool headerDone = false;
   int r = 0;
   std::vector<std::uint8_t> row(RAZMA);
-  const bool written = tableio::writeStream(args[1], [&](std::string& chunk) {
+  const FileStatus written = tableio::writeStream(args[1], [&](std::string& chunk) {
     if (!headerDone) {
       chunk += npyHeader(rows, cols);
       headerDone = true;
@@ -62,7 +63,8 @@ int cmdExportNpy(const Args& args, Streams& io) {
     return r < rows;
   });
   if (!written) {
-    io.err << "gowb-cli: export-npy: " << args[1] << " could not be written\n";
+    io.err << "gowb-cli: export-npy: " << args[1] << " could not be written: "
+           << tableio::reasonOf(written.error, args[1]) << "\n";
     return EXIT_FAILURE_IO;
   }
   io.out << "rows " << rows << " columns " << cols << "\n";

@@ -27,12 +27,15 @@ struct Options {
     if (status == EXIT_OK) status = usageError(io, command + ": " + message);
     return false;
   }
-  // Reads the value after args[i] into `value` when it lies in lo .. hi.
-  bool number(const Args& args, std::size_t& i, long long lo, long long hi, long long& value) {
-    if (i + 1 >= args.size()) return fail(args[i] + " wants a value");
+  // Reads the value after args[i] into `value` when it lies in lo .. hi; `name` is what the value
+  // is called in messages (the option itself when empty).
+  bool number(const Args& args, std::size_t& i, long long lo, long long hi, long long& value,
+              const std::string& name = "") {
+    const std::string what = name.empty() ? args[i] : name;
+    if (i + 1 >= args.size()) return fail(what + " wants a value");
     const std::string& text = args[++i];
     if (!parseWholeNumber(text, value) || value < lo || value > hi)
-      return fail(args[i - 1] + " wants a whole number " + std::to_string(lo) + " .. " + std::to_string(hi) +
+      return fail(what + " wants a whole number " + std::to_string(lo) + " .. " + std::to_string(hi) +
                   ", not '" + text + "'");
     return true;
   }
@@ -43,6 +46,17 @@ bool makeFolder(const std::string& name, Streams& io, const std::string& command
   std::filesystem::create_directories(name, ec);
   if (ec) io.err << "gowb-cli: " << command << ": cannot make the folder '" << name << "'\n";
   return !ec;
+}
+
+// A fresh state whose writers wait, saying so, while another process replaces the same files.
+std::unique_ptr<TablesState> freshState(Streams& io, const std::string& command) {
+  auto s = std::make_unique<TablesState>();
+  s->onLockWait = [&io, command](const std::string& folder) {
+    io.err << "gowb-cli: " << command << ": another process is replacing the files in " << folder
+           << "; waiting for it\n";
+    io.err.flush();
+  };
+  return s;
 }
 
 // Writes the status of a failed step and returns EXIT_FAILURE_IO.
@@ -71,19 +85,35 @@ int tableBuild(const Args& args, Streams& io) {
   for (std::size_t i = 3; i < args.size() && o.status == EXIT_OK; ++i) {
     if (args[i] == "--half") half = true;
     else if (args[i] == "--window") {
-      if (o.number(args, i, 0, 2147483647, n0)) o.number(args, i, 0, 2147483647, n1);
+      if (o.number(args, i, 0, 2147483647, n0, "--window N0")) o.number(args, i, 0, 2147483647, n1, "--window N1");
     } else o.fail("unknown option '" + args[i] + "'");
   }
+  // Ranges that take nothing would only replace the saved table with an empty one.
+  if (o.status == EXIT_OK && first >= end)
+    o.fail("FIRST " + std::to_string(first) + " is not below END " + std::to_string(end) + ": no game to read");
+  if (o.status == EXIT_OK && n0 >= n1)
+    o.fail("--window " + std::to_string(n0) + " " + std::to_string(n1) + " takes no record (N0 must be below N1)");
   if (o.status != EXIT_OK) return o.status;
 
-  auto s = std::make_unique<TablesState>();
+  auto s = freshState(io, "table build");
   s->NtpNAC = int(first);
   s->NtpCON = int(end);
   s->NNN0 = int(n0);
   s->NNN1 = int(n1);
   s->halfOnly = half ? 1 : 0;
   const TablesView v = assembleSampleTable(*s);
-  if (!v.ok) io.err << "gowb-cli: table build: " << v.status.value_or("") << "\n";
+  if (!v.problems.empty()) {
+    // The saved table is not replaced by one that silently lacks games.
+    for (const std::string& p : v.problems) io.err << "gowb-cli: table build: " << p << "\n";
+    io.err << "gowb-cli: table build: " << v.problems.size() << (v.problems.size() == 1 ? " file" : " files")
+           << " could not be read; the saved table is unchanged\n";
+    return EXIT_FAILURE_IO;
+  }
+  if (!v.ok && s->nra < NRAMAX) {
+    io.err << "gowb-cli: table build: " << v.status.value_or("failed") << "; the saved table is unchanged\n";
+    return EXIT_FAILURE_IO;
+  }
+  if (!v.ok) io.err << "gowb-cli: table build: " << v.status.value_or("") << "\n";  // full: saved all the same
   const int status = saveAndReport(*s, io, "table build");
   return status != EXIT_OK ? status : (v.ok ? EXIT_OK : EXIT_FAILURE_IO);
 }
@@ -107,7 +137,7 @@ int tableRandom(const Args& args, Streams& io) {
   if (o.status == EXIT_OK && tree.empty()) o.fail("use 'table random --tree A|B|C [--mode 0..3] [--ppor P] [--rows N] [--seed S]'");
   if (o.status != EXIT_OK) return o.status;
 
-  auto s = std::make_unique<TablesState>();
+  auto s = freshState(io, "table random");
   if (tree == "A") {  // "test"
     setColumnCount(*s, 32);
     loadFixedTreeA(*s);
@@ -159,7 +189,7 @@ int cmdModel(const Args& args, Streams& io) {
   }
   if (o.status != EXIT_OK) return o.status;
 
-  auto s = std::make_unique<TablesState>();
+  auto s = freshState(io, "model");
   s->corrOn = int(corr);
   s->halfOnly = half ? 1 : 0;
   s->GGG3 = int(ggg3);
@@ -206,7 +236,7 @@ int cmdTree(const Args& args, Streams& io) {
     o.fail("--levels " + std::to_string(levels) + " does not fit NBRANC = " + std::to_string(NBRANC) + " nodes");
   if (o.status != EXIT_OK) return o.status;
 
-  auto s = std::make_unique<TablesState>();
+  auto s = freshState(io, "tree");
   if (const int status = loadSaved(*s, io, "tree"); status != EXIT_OK) return status;
   s->tree.NLEV = int(levels);
   s->corrOn = int(corr);

@@ -1,14 +1,18 @@
 #include "common/file_io.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,12 +132,38 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// The temporary file of `leaf`: "<leaf>.part" beside it, so that a leftover of a crash is easy to
-// recognise and is reused by the next write; a short unique name when that would be too long.
+// Random letters and digits for a temporary file's name.
+std::string randomLetters(std::size_t n) {
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 rng([] {
+    std::random_device device;
+    return (std::uint64_t(device()) << 32) ^ device() ^ std::uint64_t(::getpid()) ^
+           std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  }());
+  std::string out(n, 'x');
+  for (char& c : out) c = letters[rng() % (sizeof letters - 1)];
+  return out;
+}
+
+// A fresh name for the temporary file of `leaf`: "<leaf>.XXXXXX.part" beside it (six random
+// letters), so that two writers of the same file never share one and a leftover of a killed run
+// is easy to recognise; a short name when that would be too long.
 std::string temporaryName(const std::string& leaf) {
-  if (leaf.size() + 5 <= NAME_MAX) return leaf + ".part";
-  static std::atomic<unsigned> counter{0};
-  return ".gowb-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+  const std::string tag = "." + randomLetters(6) + TEMPORARY_SUFFIX;
+  if (leaf.size() + tag.size() <= NAME_MAX) return leaf + tag;
+  return ".gowb" + tag;
+}
+
+// Whether `name` is a temporary file of `leaf` as temporaryName makes them, or "<leaf>.part" as
+// earlier versions made them.
+bool isTemporaryOf(const std::string& name, const std::string& leaf) {
+  const std::string suffix = TEMPORARY_SUFFIX;
+  if (name == leaf + suffix) return true;
+  if (name.size() != leaf.size() + 1 + 6 + suffix.size() || name.compare(0, leaf.size(), leaf) != 0) return false;
+  if (name[leaf.size()] != '.' || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  for (std::size_t k = leaf.size() + 1; k < leaf.size() + 7; ++k)
+    if (!std::isalnum(static_cast<unsigned char>(name[k]))) return false;
+  return true;
 }
 
 constexpr std::size_t WRITE_BUFFER = 1 << 18;
@@ -253,10 +283,13 @@ FileStatus AtomicFileWriter::open(const std::string& path, bool sync) {
     error_ = errorFor(path, reasonOf(errno));
     return {error_};
   }
-  tempName_ = temporaryName(leaf_);
-  // O_NOFOLLOW: a link planted under the temporary name is not followed; O_NONBLOCK: a FIFO
-  // there does not block (it is refused by the write or the rename).
-  fd_ = ::openat(dir_, tempName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  // O_EXCL: a fresh file of our own, never one another writer is filling (a name that is taken is
+  // drawn again); O_NOFOLLOW: a link planted there is not followed; O_NONBLOCK: nothing blocks.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempName_ = temporaryName(leaf_);
+    fd_ = ::openat(dir_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd_ >= 0 || errno != EEXIST) break;
+  }
   if (fd_ >= 0) {
     struct stat st{};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -348,6 +381,56 @@ void AtomicFileWriter::abandon() {
   tempName_.clear();
   buffer_.clear();
   finished_ = false;
+}
+
+int removeStaleTemporaries(const std::string& folder, const std::vector<std::string>& leaves) {
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
+  DIR* listing = ::fdopendir(dir);
+  if (listing == nullptr) {
+    ::close(dir);
+    return 0;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(listing)) {
+    const std::string name = e->d_name;
+    for (const std::string& leaf : leaves)
+      if (isTemporaryOf(name, leaf)) stale.push_back(name);
+  }
+  int removed = 0;
+  for (const std::string& name : stale) {
+    struct stat st{};
+    // Only regular files: a folder or a FIFO of that name is not ours.
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        ::unlinkat(dir, name.c_str(), 0) == 0)
+      ++removed;
+  }
+  ::closedir(listing);  // closes dir
+  return removed;
+}
+
+FileStatus FolderLock::lock(const std::string& folder, const std::function<void()>& onWait) {
+  unlock();
+  const std::string name = folder.empty() ? "." : folder;
+  fd_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return {errorFor(name, reasonOf(errno))};
+  int rc;
+  while ((rc = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0 && errno == EWOULDBLOCK && onWait) {
+    onWait();
+    while ((rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+  }
+  if (rc == 0) return {};
+  const std::string reason = errno == EWOULDBLOCK ? "is being written by another process" : reasonOf(errno);
+  unlock();
+  return {errorFor(name, reason)};
+}
+
+void FolderLock::unlock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the only descriptor releases the lock
+  fd_ = -1;
 }
 
 FileStatus FileReader::open(const std::string& path) {

@@ -1,21 +1,27 @@
 // File input and output for every reader and writer of the program. Each call says what went
 // wrong: an error names the path and the reason. Writers never destroy the earlier file: the new
-// bytes go to a temporary file in the same folder, which is renamed over the target only when
-// every byte is written. Readers refuse files that are not regular files (FIFOs, devices,
+// bytes go to a temporary file of their own in the same folder ("<name>.XXXXXX.part", created
+// exclusively, so two writers never share one), which is renamed over the target only when every
+// byte is written. Readers refuse files that are not regular files (FIFOs, devices,
 // folders) without blocking, and refuse files above their limit instead of reading a part.
 // Paths longer than the system's limit are opened component by component.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gowb {
 
 // The largest file a reader takes whole.
 constexpr std::size_t MAX_READ_BYTES = std::size_t{64} << 20;
+
+// How the names of temporary files end: "<name>.XXXXXX.part" (six random letters or digits).
+constexpr const char* TEMPORARY_SUFFIX = ".part";
 
 // The outcome of a write: an empty error on success, else "<path>: <reason>".
 struct FileStatus {
@@ -97,6 +103,33 @@ class AtomicFileWriter {
   bool finished_ = false;
   std::string buffer_;
   std::string error_;
+};
+
+// Removes from `folder` the temporary files that writers of the files named `leaves` left behind
+// when they were killed ("<leaf>.XXXXXX.part", and "<leaf>.part" of earlier versions). Only safe
+// while no other writer of those files runs: call it holding the folder's lock (FolderLock).
+// Gives the number removed.
+int removeStaleTemporaries(const std::string& folder, const std::vector<std::string>& leaves);
+
+// An advisory lock (flock) on a folder, held until unlock() or the destructor: the writers of a set
+// of files in that folder hold it for the whole replace, so that two processes never replace the
+// set at the same time. Readers do not take it.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() { unlock(); }
+
+  // Takes the exclusive lock of `folder`. When another process holds it: without `onWait`, an
+  // error "<folder>: is being written by another process" at once; with it, calls onWait() once
+  // and waits until the lock is free.
+  FileStatus lock(const std::string& folder, const std::function<void()>& onWait = {});
+  void unlock();
+  bool locked() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
 };
 
 // A regular file read in pieces, from the start or from chosen offsets: for files too big to take

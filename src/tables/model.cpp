@@ -138,7 +138,7 @@ void modelRow(ModelState& m, int a, std::span<const int> cols, bool corrOn, bool
   const double ua1 = 1 - 2 * m.zeroShare1[a], ua0 = 1 - 2 * m.zeroShare0[a];
   for (std::size_t j = 0; j < cols.size(); ++j) {
     const int b = cols[j];
-    double d = double(std::int64_t(agree1[b]) - agree0[b]);  // counts near 2^31 must not wrap
+    double d = double(agree1[b]) - double(agree0[b]);  // exact: no 32-bit overflow
     double e1 = 0, e0 = 0;
     if (a >= 1 && b >= 1) {
       e1 = ua1 * r1 * (1 - 2 * m.zeroShare1[b]);

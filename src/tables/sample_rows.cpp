@@ -1,7 +1,11 @@
 #include "tables/sample_rows.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "common/file_io.h"
 #include "common/folder_path.h"
@@ -12,19 +16,86 @@ namespace gowb {
 
 namespace {
 
-int countOf(const std::filesystem::path& file) { return std::max(tableio::readCount(file).value_or(0), 0); }
+void addProblem(SampleRowStream& stream, const std::string& problem) {
+  if (std::find(stream.problems.begin(), stream.problems.end(), problem) == stream.problems.end())
+    stream.problems.push_back(problem);
+}
+
+// Whether a regular file is at `path`. Nothing there is no problem (false); anything else that
+// cannot be read as a file is a problem (false): what stands in its place, a dangling link, or a
+// file standing where its folder should be (said once per folder).
+bool isSampleFile(const std::filesystem::path& path, SampleRowStream& stream) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) {
+    stream.filesFound += 1;
+    if (S_ISREG(st.st_mode)) return true;
+    addProblem(stream, path.string() + (S_ISDIR(st.st_mode)    ? ": is a folder, not a file"
+                                        : S_ISFIFO(st.st_mode) ? ": is a pipe (FIFO), not a regular file"
+                                        : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)
+                                            ? ": is a device, not a regular file"
+                                            : ": is not a regular file"));
+    return false;
+  }
+  const int err = errno;
+  if (err == ENOENT) {
+    if (::lstat(path.c_str(), &st) == 0) addProblem(stream, path.string() + ": is a link to nothing");
+    return false;
+  }
+  if (err == ENOTDIR) {
+    addProblem(stream, path.parent_path().string() + ": is a file, not a folder");
+    return false;
+  }
+  addProblem(stream, path.string() + ": " + std::strerror(err));
+  return false;
+}
+
+// The record count of a count file: 0 when it is missing, -1 (and a problem) when it is there but
+// cannot be read as a count.
+int countOf(const std::filesystem::path& file, SampleRowStream& stream) {
+  if (!isSampleFile(file, stream)) {
+    struct stat st{};
+    return ::lstat(file.c_str(), &st) == 0 ? -1 : 0;
+  }
+  FileReader in;
+  char bytes[4];
+  if (!in.open(file.string()) || !in.read(bytes, 4)) {
+    addProblem(stream, in.error().empty() ? file.string() + ": cannot be read" : in.error());
+    return -1;
+  }
+  const std::int32_t count = tableio::getInt32(bytes);
+  if (count < 0) {
+    addProblem(stream, file.string() + ": holds the negative count " + std::to_string(count));
+    return -1;
+  }
+  return count;
+}
 
 // Records k (first <= k < min(count, end)) of `file` to the sink; false when the sink stopped.
 bool streamRecords(const std::filesystem::path& file, int count, std::uint8_t classByte, const SampleRowRange& range,
                    const SampleRowSink& sink, SampleRowStream& stream) {
+  // Examined even when no record is wanted: something unreadable in its place is said all the same.
+  const bool present = isSampleFile(file, stream);
   const int first = std::max(range.firstRecord, 0);
   const int end = std::min(range.endRecord, count);
   if (first >= end) return true;
+  if (!present) {
+    struct stat st{};
+    if (::lstat(file.c_str(), &st) != 0 && errno == ENOENT)
+      addProblem(stream, file.string() + ": is missing, but its count file counts " + std::to_string(count) + " records");
+    return true;
+  }
   std::vector<std::uint8_t> record(SAMPLE_BYTES);
   FileReader in;
-  if (!in.open(file.string()) || !in.seek(std::uint64_t(first) * record.size())) return true;
+  if (!in.open(file.string()) || !in.seek(std::uint64_t(first) * record.size())) {
+    addProblem(stream, in.error());
+    return true;
+  }
   for (int k = first; k < end; ++k) {
-    if (!in.read(record.data(), record.size())) break;  // a short file gives what it holds
+    if (!in.read(record.data(), record.size())) {
+      // A short file gives the whole records it holds; a failed read is a problem.
+      if (in.error().find(" bytes short") == std::string::npos) addProblem(stream, in.error());
+      break;
+    }
     if (!sink(classByte, record.data())) return false;
     stream.rows += 1;
   }
@@ -32,6 +103,16 @@ bool streamRecords(const std::filesystem::path& file, int count, std::uint8_t cl
 }
 
 }  // namespace
+
+std::string sampleRangeError(const SampleRowRange& range) {
+  if (range.endGame <= range.firstGame)
+    return "no game in the range " + std::to_string(range.firstGame) + " .. " + std::to_string(range.endGame) +
+           " (the end is not above the first)";
+  if (range.endRecord <= range.firstRecord)
+    return "no record in the window " + std::to_string(range.firstRecord) + " .. " + std::to_string(range.endRecord) +
+           " (the end is not above the first)";
+  return {};
+}
 
 SampleRowRange sampleRowRange(const TablesState& s) {
   return {s.NtpNAC, s.NtpCON, s.NNN0, s.NNN1, s.halfOnly != 0};
@@ -41,11 +122,12 @@ bool readGameRows(const std::filesystem::path& folder, int game, const SampleRow
                   const SampleRowSink& sink, SampleRowStream& stream, GameRowCounts* counts) {
   stream.lastGame = game;
   const SamplePaths paths = masterSamplePaths(game);
-  const int won = countOf(under(folder, paths.go0u));
+  // An unreadable count file takes no record of its data file (its count shows as 0).
+  const int won = std::max(countOf(under(folder, paths.go0u), stream), 0);
   if (counts) counts->won = won;
   if (!streamRecords(under(folder, paths.go0), won, 1, range, sink, stream)) return stream.stopped = true, false;
   if (range.halfOnly) return true;
-  const int lost = countOf(under(folder, paths.go1u));
+  const int lost = std::max(countOf(under(folder, paths.go1u), stream), 0);
   if (counts) counts->lost = lost;
   if (!streamRecords(under(folder, paths.go1), lost, 0, range, sink, stream)) return stream.stopped = true, false;
   return true;
@@ -54,6 +136,8 @@ bool readGameRows(const std::filesystem::path& folder, int game, const SampleRow
 SampleRowStream readSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
                                const SampleRowSink& sink, const std::function<bool(int game)>& afterGame) {
   SampleRowStream stream;
+  stream.badRange = sampleRangeError(range);
+  if (!stream.badRange.empty()) return stream;
   for (int n = range.firstGame; n < range.endGame; ++n) {
     if (!readGameRows(folder, n, range, sink, stream)) break;
     if (afterGame && !afterGame(n)) {

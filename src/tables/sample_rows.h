@@ -38,16 +38,30 @@ struct SampleRowStream {
   long long rows = 0;   // rows handed to the sink
   int lastGame = -1;    // the last game whose files were visited
   bool stopped = false; // the sink, or the game callback, stopped it
-  std::vector<std::string> problems;  // "path: reason" of each file that exists but could not be read
+  // "path: reason" of each sample or count file that exists but could not be read (a folder, FIFO,
+  // device or dangling link in its place, a short or negative count, records counted in a data file
+  // that is missing) and of each sample folder that is a file; the rows of such a file are left out.
+  std::vector<std::string> problems;
+  // Sample and count files found (regular files, readable or not): 0 after a whole range means
+  // there are no samples of those games in the folder at all.
+  long long filesFound = 0;
+  // Why the range was refused before any file was read (no game: endGame <= firstGame, or no
+  // record: endRecord <= firstRecord); empty when it was read.
+  std::string badRange;
 };
 
+// Why `range` takes nothing (the text of SampleRowStream::badRange); empty when it is a range.
+std::string sampleRangeError(const SampleRowRange& range);
+
 // Rows of game `game`: its go_0 records as class 1, then (unless halfOnly) its go_1 records as
-// class 0. A missing count file counts 0 records. False when the sink stopped the stream.
+// class 0. A missing count file counts 0 records; files that cannot be read go to stream.problems.
+// False when the sink stopped the stream.
 bool readGameRows(const std::filesystem::path& folder, int game, const SampleRowRange& range,
                   const SampleRowSink& sink, SampleRowStream& stream, GameRowCounts* counts = nullptr);
 
 // Every game of the range in order. `afterGame(game)`, when given, runs after each game (progress);
-// returning false stops the stream there.
+// returning false stops the stream there. A range that takes nothing reads no file and says why
+// in badRange.
 SampleRowStream readSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
                                const SampleRowSink& sink,
                                const std::function<bool(int game)>& afterGame = {});

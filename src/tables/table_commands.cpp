@@ -45,11 +45,11 @@ bool appendRecords(TablesState& s, const std::filesystem::path& file, int count,
 
 int countOf(const std::filesystem::path& file) { return std::max(tableio::readCount(file).value_or(0), 0); }
 
-// The per-file step without the listing; false when the table became full.
-bool appendOneGame(TablesState& s, int n, TablesView& v) {
+// The per-file step without the listing; false when the table became full. Files that cannot be
+// read are added to stream.problems.
+bool appendOneGame(TablesState& s, int n, TablesView& v, SampleRowStream& stream) {
   s.nCol = 723;
   s.nra = rowsInUse(s);
-  SampleRowStream stream;
   GameRowCounts counts{-1, -1};  // -1: that count file was not reached
   const bool room = readGameRows(
       s.folder, n, sampleRowRange(s),
@@ -65,6 +65,17 @@ bool appendOneGame(TablesState& s, int n, TablesView& v) {
     if (counts.lost >= 0) v.loserCounts[n] = std::to_string(counts.lost);
   }
   return room;
+}
+
+// Puts the files that could not be read into the view: the status shows the first and how many
+// more there are.
+void showProblems(TablesView& v, const SampleRowStream& stream) {
+  if (stream.problems.empty()) return;
+  v.problems = stream.problems;
+  v.status = stream.problems.front() + (stream.problems.size() > 1
+                                            ? " (and " + std::to_string(stream.problems.size() - 1) + " more)"
+                                            : std::string());
+  v.ok = false;
 }
 
 void showCounts(TablesView& v, const TablesState& s) {
@@ -98,6 +109,7 @@ void mergeView(TablesView& v, const TablesView& later) {
   for (int k = 0; k < 6; ++k) take(v.pathDigits[k], later.pathDigits[k]);
   take(v.treeNumber, later.treeNumber);
   take(v.status, later.status);
+  v.problems.insert(v.problems.end(), later.problems.begin(), later.problems.end());
   v.ok = v.ok && later.ok;
 }
 
@@ -118,11 +130,13 @@ TablesView showTables(TablesState& s) {
 
 TablesView appendSampleFiles(TablesState& s, int n) {
   TablesView v;
-  const bool room = appendOneGame(s, n, v);
+  SampleRowStream stream;
+  const bool room = appendOneGame(s, n, v, stream);
   mergeView(v, listTable(s));
   showCounts(v, s);
   v.status = room ? std::to_string(n) : fullTableMessage();
   v.ok = room;
+  showProblems(v, stream);
   return v;
 }
 
@@ -131,8 +145,9 @@ TablesView assembleSampleTable(TablesState& s) {
   s.nra = 0;
   bool room = true;
   int last = -1;
+  SampleRowStream stream;
   for (int n = s.NtpNAC; n < s.NtpCON && room; ++n) {
-    room = appendOneGame(s, n, v);
+    room = appendOneGame(s, n, v, stream);
     last = n;
     if (n == 2147483647) break;
   }
@@ -146,6 +161,18 @@ TablesView assembleSampleTable(TablesState& s) {
     v.status = fullTableMessage() + " (file " + std::to_string(last) + ")";
     v.ok = false;
   }
+  // A table that silently lacks games is not a table: say what was missing or unreadable.
+  const std::string badRange = sampleRangeError(sampleRowRange(s));
+  if (!badRange.empty()) {
+    v.status = badRange;
+    v.ok = false;
+  } else if (stream.filesFound == 0) {
+    v.status = "no sample files of games " + std::to_string(s.NtpNAC) + " .. " + std::to_string(s.NtpCON - 1) +
+               " (go_0/, go_0u/, go_1/, go_1u/) in " +
+               (s.folder.empty() ? std::string("the working folder") : s.folder.string());
+    v.ok = false;
+  }
+  showProblems(v, stream);
   return v;
 }
 

@@ -10,24 +10,40 @@
 //   8 + 24·RAZMA           4·RAZMA      colPercent[c]
 //   8 + 28·RAZMA           4·RAZMA²     agree1[a][b] at (a·RAZMA + b)·4
 //   8 + 28·RAZMA + 4·RAZMA² 4·RAZMA²    agree0
-//   The reader refuses a shorter file and one whose rows1 or rows0 is negative (counts up to
-//   2^31 − 1 are accepted: a model made from shard counts may hold more rows than NRAMAX).
+//   The reader refuses a shorter file, one whose rows1 or rows0 is negative (counts up to 2^31 − 1 are
+//   accepted: a model made from shard counts may hold more rows than NRAMAX), one with an agreement
+//   count beyond its class's rows (|agree1| > rows1, |agree0| > rows0) and one with a share that is
+//   not a number in 0 .. 1.
 //
 // TR/data/nraRAZz.dat: nra (4), nCol (4). Refused when nra is outside 0 .. NRAMAX or nCol outside
 //   1 .. RAZMA.
 // TR/data/DT.dat: rows 0 .. nra − 1, RAZMA bytes each (class byte, bits, then the bytes beyond nCol
 //   as the row holds them). Refused when shorter than nra · RAZMA bytes.
+// TR/data/check.dat: the check file of the pair (below).
 //
 // TR/l + three-digit NumTr + .dat: NLEV (4 bytes).
 // TR/ + three-digit NumTr + .dat: nodeCode[0 .. NBRANC − 1] (2 bytes each, NBRANC = 16 383), then the
 //   reserved block of TREE_RESERVED_BYTES = 2 bytes, kept as read: TREE_FILE_BYTES = 32 768 bytes.
+// TR/c + three-digit NumTr + .dat: the check file of that pair.
 // TR/NumTr.dat: NumTr after the last tree written (4 bytes).
+//
+// A check file: "GOWBSET1" (8 bytes), the number of members m (4), then per member in the order
+// above its size in bytes (8) and its checksum (8, XXH64 with seed 0). A set is written member by
+// member under temporary names; only when all are complete is the check file renamed into place,
+// then the members. Every moment between two renames shows the new check file beside an old
+// member, which the reader refuses; a pair without a check file (written by earlier versions) is
+// read as before.
 #include "tables/table_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "common/checksum.h"
 #include "common/file_io.h"
 #include "common/folder_path.h"
 #include "common/text.h"
@@ -37,10 +53,15 @@ namespace gowb {
 
 namespace {
 
+const char* const MODEL_FOLDER = "RESUL";
 const char* const MODEL_FILE = "RESUL/DT.dat";
-const char* const TABLE_SIZE_FILE = "TR/data/nraRAZz.dat";
-const char* const TABLE_ROWS_FILE = "TR/data/DT.dat";
+const char* const TABLE_FOLDER = "TR/data";
+const char* const TABLE_SIZE_LEAF = "nraRAZz.dat";
+const char* const TABLE_ROWS_LEAF = "DT.dat";
+const char* const TABLE_CHECK_LEAF = "check.dat";
+const char* const TREE_FOLDER = "TR";
 const char* const TREE_NUMBER_FILE = "TR/NumTr.dat";
+const std::string SET_MAGIC = "GOWBSET1";
 
 TablesView failure(const std::string& message) {
   TablesView v;
@@ -49,14 +70,151 @@ TablesView failure(const std::string& message) {
   return v;
 }
 
-TablesView cannotWrite(const std::string& name) { return failure(name + " could not be written"); }
+TablesView cannotWrite(const std::string& name, const std::string& reason) {
+  return failure(name + " could not be written: " + reason);
+}
 
 std::filesystem::path at(const TablesState& s, const std::string& name) { return under(s.folder, name); }
+
+void putInt64(std::string& out, std::uint64_t v) {
+  for (int b = 0; b < 8; ++b) out.push_back(static_cast<char>(v >> (8 * b)));
+}
+
+std::uint64_t getUint64(const char* p) {
+  return std::uint64_t(std::uint32_t(tableio::getInt32(p))) | std::uint64_t(std::uint32_t(tableio::getInt32(p + 4))) << 32;
+}
+
+// How a file that could not be opened or read is named in a message: "NAME is missing" when there
+// is nothing at its path, "NAME is a link to nothing" for a dangling link, else "NAME: <reason>".
+std::string unreadable(const std::string& name, const std::filesystem::path& path, const std::string& error) {
+  const std::string reason = tableio::reasonOf(error, path);
+  if (reason == std::strerror(ENOENT)) {
+    struct stat st{};
+    return name + (::lstat(path.c_str(), &st) == 0 ? " is a link to nothing" : " is missing");
+  }
+  return name + ": " + reason;
+}
+
+// Takes the lock of `folderName` for a replace of its files and removes the temporary files that
+// killed writers of `leaves` left there. gowb-cli waits for another writer (saying so), the window
+// refuses at once.
+FileStatus lockForReplace(FolderLock& lock, const TablesState& s, const std::string& folderName,
+                          const std::vector<std::string>& leaves) {
+  const std::filesystem::path folder = at(s, folderName);
+  std::function<void()> wait;
+  if (s.onLockWait) wait = [&] { s.onLockWait(folderName); };
+  if (FileStatus st = lock.lock(folder.string(), wait); !st) return {folderName + ": " + tableio::reasonOf(st.error, folder)};
+  removeStaleTemporaries(folder.string(), leaves);
+  return {};
+}
+
+// One file of a set: its name in messages, its path, and its bytes as tableio::writeStream takes them.
+struct Member {
+  std::string name;
+  std::filesystem::path path;
+  std::function<bool(std::string&)> fill;
+};
+
+// Writes the members of a set under temporary names and, with a check file, records each one's
+// size and checksum in it; only when every file is complete are they renamed: the check file
+// first, then the members in order. The caller holds the folder's lock.
+TablesView writeSet(std::vector<Member> members, const std::string& checkName, const std::filesystem::path& checkPath) {
+  std::vector<std::unique_ptr<AtomicFileWriter>> done;
+  std::vector<std::string> names;
+  std::string check = SET_MAGIC;
+  tableio::putInt32(check, std::int32_t(members.size()));
+  auto writeOne = [&](const Member& m) -> TablesView {
+    auto w = std::make_unique<AtomicFileWriter>();
+    FileStatus st = w->open(m.path.string(), true);
+    if (st) {
+      Checksum64 sum;
+      std::uint64_t size = 0;
+      std::string chunk;
+      for (bool more = true; more && w->error().empty();) {
+        chunk.clear();
+        more = m.fill(chunk);
+        w->append(chunk);
+        sum.add(chunk);
+        size += chunk.size();
+      }
+      st = w->finish();
+      putInt64(check, size);
+      putInt64(check, sum.value());
+    }
+    if (!st) return cannotWrite(m.name, tableio::reasonOf(st.error, m.path));
+    done.push_back(std::move(w));
+    names.push_back(m.name);
+    return {};
+  };
+  for (const Member& m : members)
+    if (TablesView v = writeOne(m); !v.ok) return v;
+  if (!checkName.empty()) {
+    std::string bytes = check;
+    bool given = false;
+    const Member c{checkName, checkPath, [&](std::string& chunk) {
+                     if (!given) chunk = bytes;
+                     given = true;
+                     return false;
+                   }};
+    if (TablesView v = writeOne(c); !v.ok) return v;
+    std::rotate(done.rbegin(), done.rbegin() + 1, done.rend());  // the check file goes in first
+    std::rotate(names.rbegin(), names.rbegin() + 1, names.rend());
+  }
+  for (std::size_t k = 0; k < done.size(); ++k)
+    if (FileStatus st = done[k]->rename(); !st)
+      return cannotWrite(names[k], tableio::reasonOf(st.error, done[k]->path()));
+  return {};
+}
+
+// A whole small file as one member's bytes.
+std::function<bool(std::string&)> wholeFile(std::string bytes) {
+  return [bytes = std::move(bytes), given = false](std::string& chunk) mutable {
+    if (!given) chunk = bytes;
+    given = true;
+    return false;
+  };
+}
+
+// The recorded size and checksum of each member of a set; `present` false when the set has no
+// check file (written by an earlier version).
+struct SetCheck {
+  bool present = false;
+  std::vector<std::uint64_t> size, sum;
+};
+
+// Reads the check file of a set of `members` files; a failure names it and ends with `unchanged`.
+TablesView readSetCheck(const std::string& name, const std::filesystem::path& path, int members, SetCheck& check,
+                        const std::string& unchanged) {
+  const std::size_t bytes = SET_MAGIC.size() + 4 + 16 * std::size_t(members);
+  FileRead r = readFile(path.string(), 4096);
+  if (!r) {
+    const std::string reason = tableio::reasonOf(r.error, path);
+    struct stat st{};
+    if (reason == std::strerror(ENOENT) && ::lstat(path.c_str(), &st) != 0) return {};  // no check file
+    return failure(unreadable(name, path, r.error) + unchanged);
+  }
+  if (r.bytes.size() != bytes || r.bytes.compare(0, SET_MAGIC.size(), SET_MAGIC) != 0 ||
+      tableio::getInt32(r.bytes.data() + SET_MAGIC.size()) != members)
+    return failure(name + " is not the check file of " + std::to_string(members) + " files" + unchanged);
+  check.present = true;
+  for (int k = 0; k < members; ++k) {
+    const char* p = r.bytes.data() + SET_MAGIC.size() + 4 + 16 * k;
+    check.size.push_back(getUint64(p));
+    check.sum.push_back(getUint64(p + 8));
+  }
+  return {};
+}
+
+TablesView mismatch(const std::string& member, const std::string& checkName, const std::string& unchanged) {
+  return failure(member + " does not match " + checkName +
+                 " (a save cut short or still under way, or a file replaced by hand)" + unchanged);
+}
 
 }  // namespace
 
 std::string treeLevelsName(int numTr) { return "TR/l" + pad3(numTr) + ".dat"; }
 std::string treeCodesName(int numTr) { return "TR/" + pad3(numTr) + ".dat"; }
+std::string treeCheckName(int numTr) { return "TR/c" + pad3(numTr) + ".dat"; }
 
 TablesView writeModelFile(const TablesState& s) {
   const ModelState& m = s.model;
@@ -69,25 +227,52 @@ TablesView writeModelFile(const TablesState& s) {
   for (int c = 0; c < RAZMA; ++c) tableio::putInt32(out, s.stats.colPercent[c]);
   for (std::int32_t a : m.agree1) tableio::putInt32(out, a);
   for (std::int32_t a : m.agree0) tableio::putInt32(out, a);
-  if (!tableio::writeWhole(at(s, MODEL_FILE), out)) return cannotWrite(MODEL_FILE);
-  return {};
+  FolderLock lock;
+  if (FileStatus st = lockForReplace(lock, s, MODEL_FOLDER, {"DT.dat"}); !st) return cannotWrite(MODEL_FILE, st.error);
+  return writeSet({{MODEL_FILE, at(s, MODEL_FILE), wholeFile(std::move(out))}}, "", {});
 }
 
 TablesView readModelFile(TablesState& s) {
-  const std::optional<std::string> data = tableio::readWhole(at(s, MODEL_FILE));
-  if (!data || static_cast<long long>(data->size()) < MODEL_FILE_BYTES)
-    return failure(std::string(MODEL_FILE) + " is missing or short; the model is unchanged");
-  const char* p = data->data();
+  const std::string unchanged = "; the model is unchanged";
+  const std::filesystem::path path = at(s, MODEL_FILE);
+  const FileRead data = readFile(path.string());
+  if (!data) return failure(unreadable(MODEL_FILE, path, data.error) + unchanged);
+  if (static_cast<long long>(data.bytes.size()) < MODEL_FILE_BYTES)
+    return failure(std::string(MODEL_FILE) + " is short: " + std::to_string(data.bytes.size()) + " of " +
+                   std::to_string(MODEL_FILE_BYTES) + " bytes" + unchanged);
+  const char* p = data.bytes.data();
   const std::int32_t rows1 = tableio::getInt32(p), rows0 = tableio::getInt32(p + 4);
   // A model made from shard counts may hold more rows than a table: any count up to 2^31 − 1.
   if (rows1 < 0 || rows0 < 0)
-    return failure(std::string(MODEL_FILE) + " announces a negative row count; the model is unchanged");
+    return failure(std::string(MODEL_FILE) + " announces a negative row count" + unchanged);
+  // Everything is checked before anything is taken. Shares are parts of a whole; agreement counts
+  // are sums of ±1 over the rows of their class, so no count exceeds those rows (compared in 64
+  // bits: any count the reader takes keeps the model's arithmetic within range).
+  const char* shares = p + 8;
+  for (int k = 0; k < 3 * RAZMA; ++k) {
+    const double v = tableio::getDouble(shares + 8 * k);
+    if (!(v >= 0.0 && v <= 1.0))  // also false for NaN
+      return failure(std::string(MODEL_FILE) + ": share " + std::to_string(k % RAZMA) + " of " +
+                     (k < RAZMA ? "zeroShare0" : k < 2 * RAZMA ? "zeroShare1" : "zeroShareAll") +
+                     " is not a number in 0 .. 1" + unchanged);
+  }
+  const char* counts = p + 8 + 28LL * RAZMA;
+  for (int matrix = 0; matrix < 2; ++matrix) {
+    const std::int64_t rows = matrix == 0 ? rows1 : rows0;
+    for (std::size_t k = 0; k < std::size_t(RAZMA) * RAZMA; ++k) {
+      const std::int64_t a = tableio::getInt32(counts + 4 * (std::size_t(matrix) * RAZMA * RAZMA + k));
+      if (a > rows || a < -rows)
+        return failure(std::string(MODEL_FILE) + ": " + (matrix == 0 ? "agree1[" : "agree0[") +
+                       std::to_string(k / RAZMA) + "][" + std::to_string(k % RAZMA) + "] = " + std::to_string(a) +
+                       " is beyond the " + std::to_string(rows) + " rows of its class" + unchanged);
+    }
+  }
   ModelState& m = s.model;
   m.rows1 = rows1;
   m.rows0 = rows0;
   p += 8;
-  for (std::vector<double>* shares : {&m.zeroShare0, &m.zeroShare1, &m.zeroShareAll})
-    for (int c = 0; c < RAZMA; ++c, p += 8) (*shares)[c] = tableio::getDouble(p);
+  for (std::vector<double>* v : {&m.zeroShare0, &m.zeroShare1, &m.zeroShareAll})
+    for (int c = 0; c < RAZMA; ++c, p += 8) (*v)[c] = tableio::getDouble(p);
   for (int c = 0; c < RAZMA; ++c, p += 4) s.stats.colPercent[c] = tableio::getInt32(p);
   for (std::int32_t& a : m.agree1) a = tableio::getInt32(p), p += 4;
   for (std::int32_t& a : m.agree0) a = tableio::getInt32(p), p += 4;
@@ -95,53 +280,82 @@ TablesView readModelFile(TablesState& s) {
 }
 
 TablesView saveTable(const TablesState& s) {
-  TablesView v;
   const int nra = std::clamp(s.nra, 0, NRAMAX);
   std::string sizes;
   tableio::putInt32(sizes, nra);
   tableio::putInt32(sizes, s.nCol);
-  if (!tableio::writeWhole(at(s, TABLE_SIZE_FILE), sizes)) return cannotWrite(TABLE_SIZE_FILE);
   int r = 0;
-  const bool ok = tableio::writeStream(at(s, TABLE_ROWS_FILE), [&](std::string& chunk) {
+  auto rows = [&](std::string& chunk) {
     const int end = std::min(nra, r + 4096);
     chunk.resize(std::size_t(end - r) * RAZMA);
     for (int k = 0; r < end; ++r, ++k)
       s.table.readRowBytes(r, reinterpret_cast<std::uint8_t*>(chunk.data()) + std::size_t(k) * RAZMA);
     return r < nra;
-  });
-  if (!ok) return cannotWrite(TABLE_ROWS_FILE);
-  return v;
+  };
+  const std::string folder = TABLE_FOLDER;
+  FolderLock lock;
+  if (FileStatus st = lockForReplace(lock, s, folder, {TABLE_SIZE_LEAF, TABLE_ROWS_LEAF, TABLE_CHECK_LEAF}); !st)
+    return failure("the table could not be saved: " + st.error + "; the saved table is unchanged");
+  return writeSet({{folder + "/" + TABLE_SIZE_LEAF, at(s, folder + "/" + TABLE_SIZE_LEAF), wholeFile(sizes)},
+                   {folder + "/" + TABLE_ROWS_LEAF, at(s, folder + "/" + TABLE_ROWS_LEAF), rows}},
+                  folder + "/" + TABLE_CHECK_LEAF, at(s, folder + "/" + TABLE_CHECK_LEAF));
 }
 
 namespace {
 
-// Reads the saved table from the two files, naming them in its messages by `sizeName`, `rowsName`.
-TablesView loadTableFiles(TablesState& s, const std::filesystem::path& sizePath, const std::string& sizeName,
-                          const std::filesystem::path& rowsPath, const std::string& rowsName) {
-  FileReader sizes;
-  char bytes[8];
-  if (!sizes.open(sizePath.string()) || !sizes.read(bytes, 8))
-    return failure(sizeName + " is missing or short; the table is unchanged");
-  const std::int32_t rows = tableio::getInt32(bytes), nCol = tableio::getInt32(bytes + 4);
+// Reads the saved table of the folder `folder` (named `folderName` in messages). Nothing changes
+// unless the whole table is read and, when it has a check file, both files match it.
+TablesView loadTableFiles(TablesState& s, const std::filesystem::path& folder, const std::string& folderName) {
+  const std::string unchanged = "; the table is unchanged";
+  const std::string sizeName = folderName + "/" + TABLE_SIZE_LEAF, rowsName = folderName + "/" + TABLE_ROWS_LEAF,
+                    checkName = folderName + "/" + TABLE_CHECK_LEAF;
+  const std::filesystem::path sizePath = folder / TABLE_SIZE_LEAF, rowsPath = folder / TABLE_ROWS_LEAF;
+  SetCheck check;
+  if (TablesView v = readSetCheck(checkName, folder / TABLE_CHECK_LEAF, 2, check, unchanged); !v.ok) return v;
+
+  // With a check file the whole count file is compared; without, its first 8 bytes are read as before.
+  const FileRead sizes = check.present ? readFile(sizePath.string()) : readFilePrefix(sizePath.string(), 8);
+  if (!sizes) return failure(unreadable(sizeName, sizePath, sizes.error) + unchanged);
+  if (sizes.bytes.size() < 8)
+    return failure(sizeName + " is short: " + std::to_string(sizes.bytes.size()) + " of 8 bytes" + unchanged);
+  if (check.present && (sizes.bytes.size() != check.size[0] || checksum64(sizes.bytes) != check.sum[0]))
+    return mismatch(sizeName, checkName, unchanged);
+  const std::int32_t rows = tableio::getInt32(sizes.bytes.data()), nCol = tableio::getInt32(sizes.bytes.data() + 4);
   if (rows < 0 || rows > NRAMAX || nCol < 1 || nCol > RAZMA)
     return failure(sizeName + " announces " + std::to_string(rows) + " rows of " + std::to_string(nCol) +
-                   " columns, beyond NRAMAX or RAZMA; the table is unchanged");
+                   " columns, beyond NRAMAX or RAZMA" + unchanged);
+  const std::uint64_t bytes = std::uint64_t(rows) * RAZMA;
   FileReader in;
-  if (!in.open(rowsPath.string()) || in.size() < std::uint64_t(rows) * RAZMA)
-    return failure(rowsName + " is missing or short; the table is unchanged");
+  if (FileStatus st = in.open(rowsPath.string()); !st) return failure(unreadable(rowsName, rowsPath, st.error) + unchanged);
+  if (check.present && (in.size() != check.size[1] || in.size() != bytes)) return mismatch(rowsName, checkName, unchanged);
+  if (in.size() < bytes)
+    return failure(rowsName + " is short: " + std::to_string(in.size()) + " bytes, " + std::to_string(rows) +
+                   " rows need " + std::to_string(bytes) + unchanged);
+
+  // Into a table of its own: the state's table changes only once every row is read and checked.
+  DataTable fresh;
+  fresh.ensureRows(rows);
+  Checksum64 sum;
   std::vector<std::uint8_t> chunk(std::size_t(4096) * RAZMA);
-  s.table.ensureRows(rows);
-  TablesView v;
   for (int r = 0; r < rows;) {
     const int count = std::min(4096, rows - r);
-    if (!in.read(chunk.data(), std::size_t(count) * RAZMA)) {
-      v = failure(rowsName + " could not be read past row " + std::to_string(r));
-      break;
-    }
-    for (int k = 0; k < count; ++k, ++r) s.table.writeRowBytes(r, chunk.data() + std::size_t(k) * RAZMA);
+    if (!in.read(chunk.data(), std::size_t(count) * RAZMA))
+      return failure(rowsName + " could not be read past row " + std::to_string(r) + ": " +
+                     tableio::reasonOf(in.error(), rowsPath) + unchanged);
+    if (check.present) sum.add(chunk.data(), std::size_t(count) * RAZMA);
+    for (int k = 0; k < count; ++k, ++r) fresh.writeRowBytes(r, chunk.data() + std::size_t(k) * RAZMA);
   }
+  if (check.present && sum.value() != check.sum[1]) return mismatch(rowsName, checkName, unchanged);
+  // Rows beyond the table read keep what they held.
+  std::vector<std::uint8_t> row(RAZMA);
+  for (int r = rows; r < s.table.storedRows(); ++r) {
+    s.table.readRowBytes(r, row.data());
+    fresh.writeRowBytes(r, row.data());
+  }
+  s.table = std::move(fresh);
   s.nra = rows;
   s.nCol = nCol;
+  TablesView v;
   v.bits = std::to_string(s.nCol - 1);
   v.rows = std::to_string(s.nra);
   return v;
@@ -149,42 +363,62 @@ TablesView loadTableFiles(TablesState& s, const std::filesystem::path& sizePath,
 
 }  // namespace
 
-TablesView loadTable(TablesState& s) {
-  return loadTableFiles(s, at(s, TABLE_SIZE_FILE), TABLE_SIZE_FILE, at(s, TABLE_ROWS_FILE), TABLE_ROWS_FILE);
-}
+TablesView loadTable(TablesState& s) { return loadTableFiles(s, at(s, TABLE_FOLDER), TABLE_FOLDER); }
 
 TablesView loadTableFrom(TablesState& s, const std::filesystem::path& dataFolder) {
-  const std::filesystem::path sizePath = dataFolder / "nraRAZz.dat", rowsPath = dataFolder / "DT.dat";
-  return loadTableFiles(s, sizePath, sizePath.string(), rowsPath, rowsPath.string());
+  return loadTableFiles(s, dataFolder, dataFolder.string());
 }
 
 TablesView writeTreeFiles(TablesState& s) {
+  const std::string levelsName = treeLevelsName(s.NumTr), codesName = treeCodesName(s.NumTr),
+                    checkName = treeCheckName(s.NumTr);
   std::string levels;
   tableio::putInt32(levels, s.tree.NLEV);
-  if (!tableio::writeWhole(at(s, treeLevelsName(s.NumTr)), levels)) return cannotWrite(treeLevelsName(s.NumTr));
   std::string codes;
   codes.reserve(std::size_t(TREE_FILE_BYTES));
   for (std::int16_t c : s.tree.nodeCode) tableio::putInt16(codes, c);
   codes.append(reinterpret_cast<const char*>(s.tree.reserved.data()), s.tree.reserved.size());
-  if (!tableio::writeWhole(at(s, treeCodesName(s.NumTr)), codes)) return cannotWrite(treeCodesName(s.NumTr));
+  auto leaf = [](const std::string& name) { return name.substr(name.find('/') + 1); };
+  FolderLock lock;
+  if (FileStatus st = lockForReplace(lock, s, TREE_FOLDER,
+                                     {leaf(levelsName), leaf(codesName), leaf(checkName), leaf(TREE_NUMBER_FILE)});
+      !st)
+    return failure("tree " + pad3(s.NumTr) + " could not be written: " + st.error + "; NumTr stays");
+  TablesView v = writeSet({{levelsName, at(s, levelsName), wholeFile(levels)}, {codesName, at(s, codesName), wholeFile(codes)}},
+                          checkName, at(s, checkName));
+  if (!v.ok) return v;
   s.NumTr += 1;
-  TablesView v;
   v.treeNumber = std::to_string(s.NumTr);
   std::string number;
   tableio::putInt32(number, s.NumTr);
-  if (!tableio::writeWhole(at(s, TREE_NUMBER_FILE), number)) mergeView(v, cannotWrite(TREE_NUMBER_FILE));
+  if (FileStatus st = tableio::writeWhole(at(s, TREE_NUMBER_FILE), number); !st)
+    mergeView(v, cannotWrite(TREE_NUMBER_FILE, tableio::reasonOf(st.error, at(s, TREE_NUMBER_FILE))));
   return v;
 }
 
 TablesView readTreeFiles(TablesState& s) {
-  const std::string levelsName = treeLevelsName(s.NumTr), codesName = treeCodesName(s.NumTr);
-  const std::optional<std::int32_t> levels = tableio::readCount(at(s, levelsName));
-  if (!levels) return failure(levelsName + " is missing or short; the tree is unchanged");
-  const std::optional<std::string> codes = tableio::readWhole(at(s, codesName));
-  if (!codes || static_cast<long long>(codes->size()) < TREE_FILE_BYTES)
-    return failure(codesName + " is missing or short; the tree is unchanged");
-  s.tree.NLEV = *levels;
-  const char* p = codes->data();
+  const std::string unchanged = "; the tree is unchanged";
+  const std::string levelsName = treeLevelsName(s.NumTr), codesName = treeCodesName(s.NumTr),
+                    checkName = treeCheckName(s.NumTr);
+  SetCheck check;
+  if (TablesView v = readSetCheck(checkName, at(s, checkName), 2, check, unchanged); !v.ok) return v;
+  const FileRead levels = readFile(at(s, levelsName).string());
+  if (!levels) return failure(unreadable(levelsName, at(s, levelsName), levels.error) + unchanged);
+  if (levels.bytes.size() < 4)
+    return failure(levelsName + " is short: " + std::to_string(levels.bytes.size()) + " of 4 bytes" + unchanged);
+  const FileRead codes = readFile(at(s, codesName).string());
+  if (!codes) return failure(unreadable(codesName, at(s, codesName), codes.error) + unchanged);
+  if (static_cast<long long>(codes.bytes.size()) < TREE_FILE_BYTES)
+    return failure(codesName + " is short: " + std::to_string(codes.bytes.size()) + " of " +
+                   std::to_string(TREE_FILE_BYTES) + " bytes" + unchanged);
+  if (check.present) {
+    if (levels.bytes.size() != check.size[0] || checksum64(levels.bytes) != check.sum[0])
+      return mismatch(levelsName, checkName, unchanged);
+    if (codes.bytes.size() != check.size[1] || checksum64(codes.bytes) != check.sum[1])
+      return mismatch(codesName, checkName, unchanged);
+  }
+  s.tree.NLEV = tableio::getInt32(levels.bytes.data());
+  const char* p = codes.bytes.data();
   for (int n = 0; n < NBRANC; ++n, p += 2) s.tree.nodeCode[n] = tableio::getInt16(p);
   std::memcpy(s.tree.reserved.data(), p, TREE_RESERVED_BYTES);
   return {};

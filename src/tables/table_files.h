@@ -1,8 +1,11 @@
 // The files of the tables and trees, relative to s.folder: the model RESUL/DT.dat, the saved table
-// TR/data/nraRAZz.dat + TR/data/DT.dat, the tree files TR/lNNN.dat, TR/NNN.dat and TR/NumTr.dat.
-// Layouts are documented in table_files.cpp and docs/formats.md. Writers replace a file only once
-// the new one is complete; readers check the whole file first and change nothing when it is
-// missing, short or announces more than the capacities. Folders are not created here.
+// TR/data/nraRAZz.dat + TR/data/DT.dat (+ its check file TR/data/check.dat), the tree files
+// TR/lNNN.dat, TR/NNN.dat (+ TR/cNNN.dat) and TR/NumTr.dat. Layouts are documented in
+// table_files.cpp and docs/formats.md. Writers hold the lock of the folder (FolderLock) for the
+// whole replace, write every file of a set before renaming any, and replace nothing when one
+// cannot be written; readers check the whole set first and change nothing when a file is missing,
+// unreadable, short, announces more than the capacities or does not match the set's check file.
+// Folders are not created here.
 #pragma once
 
 #include <filesystem>
@@ -35,5 +38,6 @@ TablesView readTreeFiles(TablesState& s);
 // File names.
 std::string treeLevelsName(int numTr);  // "TR/l" + three digits + ".dat"
 std::string treeCodesName(int numTr);   // "TR/" + three digits + ".dat"
+std::string treeCheckName(int numTr);   // "TR/c" + three digits + ".dat": the check file of the pair
 
 }  // namespace gowb

@@ -55,9 +55,9 @@ void putDouble(std::string& out, double v) {
   for (int b = 0; b < 8; ++b) out.push_back(static_cast<char>(u >> (8 * b)));
 }
 
-bool writeStream(const std::filesystem::path& path, const std::function<bool(std::string&)>& fill) {
+FileStatus writeStream(const std::filesystem::path& path, const std::function<bool(std::string&)>& fill) {
   AtomicFileWriter out;
-  if (!out.open(path.string(), true)) return false;
+  if (FileStatus s = out.open(path.string(), true); !s) return s;
   std::string chunk;
   bool more = true;
   while (more && out.error().empty()) {
@@ -65,16 +65,21 @@ bool writeStream(const std::filesystem::path& path, const std::function<bool(std
     more = fill(chunk);
     out.append(chunk);
   }
-  return out.commit().ok();
+  return out.commit();
 }
 
-bool writeWhole(const std::filesystem::path& path, std::string_view data) {
+FileStatus writeWhole(const std::filesystem::path& path, std::string_view data) {
   bool done = false;
   return writeStream(path, [&](std::string& chunk) {
     if (!done) chunk.assign(data);
     done = true;
     return false;
   });
+}
+
+std::string reasonOf(const std::string& error, const std::filesystem::path& path) {
+  const std::string prefix = path.string() + ": ";
+  return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
 }
 
 }  // namespace gowb::tableio

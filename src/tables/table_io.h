@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_io.h"
+
 namespace gowb::tableio {
 
 // The whole file, or nothing when it cannot be opened or read.
@@ -26,10 +28,13 @@ void putInt32(std::string& out, std::int32_t v);
 void putInt16(std::string& out, std::int16_t v);
 void putDouble(std::string& out, double v);
 
-// Writes `data` as the file at `path` (the folder must exist); false when it could not be written.
-bool writeWhole(const std::filesystem::path& path, std::string_view data);
+// Writes `data` as the file at `path` (the folder must exist); the error says why it could not be.
+FileStatus writeWhole(const std::filesystem::path& path, std::string_view data);
 
 // Streams the file: `fill` appends to the chunk it is given and returns false when done.
-bool writeStream(const std::filesystem::path& path, const std::function<bool(std::string&)>& fill);
+FileStatus writeStream(const std::filesystem::path& path, const std::function<bool(std::string&)>& fill);
+
+// "<path>: <reason>" of a file error without its path: the reason alone.
+std::string reasonOf(const std::string& error, const std::filesystem::path& path);
 
 }  // namespace gowb::tableio

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +99,7 @@ struct TablesView {
                                                           // 1..3), Label39, Label40, Label41 (node 1)
   std::optional<std::string> treeNumber;              // Label89: NumTr
   std::optional<std::string> status;                  // StatusBar1
+  std::vector<std::string> problems;  // every file the command could not read (status shows the first)
   bool ok = true;  // false: the command refused or a file could not be read or written (status says why)
 };
 
@@ -139,6 +141,10 @@ struct TablesState {
 
   // Folder that the file names are relative to; empty: the working folder.
   std::filesystem::path folder;
+  // What a writer of the table, model or tree files does when another process is replacing the
+  // same files: empty (the window, which must not block), it refuses at once; set (gowb-cli), it
+  // calls this with the folder's name and waits for the other process to finish.
+  std::function<void(const std::string& folder)> onLockWait;
 };
 
 }  // namespace gowb

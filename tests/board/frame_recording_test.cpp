@@ -83,7 +83,8 @@ TEST(FrameRecording, FrameHoldsTheTopLeftSquareBottomRowFirstWithoutTheTurnIndic
   ASSERT_TRUE(writeFrame(path, standardFrameHeader(), canvas.view()));
   const auto file = dir.read("frame.bmp");
   ASSERT_EQ(file.size(), 480054u);
-  EXPECT_FALSE(fs::exists(dir.path() / "frame.bmp.part"));
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().extension(), ".part") << e.path();  // no temporary file left
   int mismatches = 0, indicator = 0;
   for (int y = 0; y < FRAME_HEIGHT; ++y)
     for (int x = 0; x < FRAME_WIDTH; ++x) {
@@ -245,7 +246,8 @@ TEST(FrameRecording, UnwritableFrameStopsTheStepAndKeepsItsNumber) {
   ASSERT_TRUE(r.problem);
   EXPECT_NE(r.problem->find("video/file0000.bmp"), std::string::npos);
   EXPECT_EQ(rec.frameNumber, 0);
-  EXPECT_FALSE(fs::exists(f.dir.path() / "video/file0000.bmp.part"));
+  for (const auto& e : fs::directory_iterator(f.dir.path() / "video"))
+    EXPECT_NE(e.path().extension(), ".part") << e.path();  // no temporary file left
   EXPECT_FALSE(f.has(1));
 }
 

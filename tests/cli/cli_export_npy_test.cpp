@@ -49,7 +49,8 @@ TEST(CliExportNpy, WritesTheTableAsAVersionOneNpyFile) {
   EXPECT_EQ(bytes.substr(10 + dict.size(), 127 - 10 - dict.size()), std::string(127 - 10 - dict.size(), ' '));
   EXPECT_EQ(bytes[127], '\n');
   EXPECT_EQ(bytes.substr(128), std::string("\1\0\1\0\0\1\1\1\1\0\0\1", 12));
-  EXPECT_FALSE(f.exists("table.npy.part"));
+  for (const auto& e : std::filesystem::directory_iterator(f.path()))
+    EXPECT_NE(e.path().extension(), ".part") << e.path();  // no temporary file left
 
   const std::string python = test::pythonWithNumpy();
   if (python.empty()) GTEST_SKIP() << "no python3 with numpy";
@@ -85,9 +86,12 @@ TEST(CliExportNpy, ErrorsExitWithOneLine) {
       {{"export-npy", data}, 2, "use 'export-npy TABLE_DIR OUT.npy'"},
       {{"export-npy", data, "a.npy", "b.npy"}, 2, "use 'export-npy TABLE_DIR OUT.npy'"},
       {{"export-npy", (f.path() / "nowhere").string(), (f.path() / "x.npy").string()}, 1,
-       (f.path() / "nowhere" / "nraRAZz.dat").string() + " is missing or short"},
+       (f.path() / "nowhere" / "nraRAZz.dat").string() + " is missing"},
       {{"export-npy", data, (f.path() / "no/such/folder/x.npy").string()}, 1,
-       (f.path() / "no/such/folder/x.npy").string() + " could not be written"},
+       (f.path() / "no/such/folder/x.npy").string() + " could not be written: No such file or directory"},
+      {{"export-npy", data, ""}, 2, "neither may be empty"},
+      {{"export-npy", "", (f.path() / "x.npy").string()}, 2, "neither may be empty"},
+      {{"export-npy", data, "/dev/full"}, 1, "/dev/full could not be written: is a device, not a regular file"},
   };
   for (const Case& c : cases) {
     const auto r = test::runCli(c.args);
@@ -99,9 +103,10 @@ TEST(CliExportNpy, ErrorsExitWithOneLine) {
   // A short rows file: the message names it; an earlier output file is kept.
   f.write("old.npy", "earlier");
   f.write("TR/data/DT.dat", std::string(100, '\0'));
+  std::filesystem::remove(f.path() / "TR/data/check.dat");  // a pair of an earlier version
   const auto r = test::runCli({"export-npy", data, (f.path() / "old.npy").string()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find((f.path() / "TR/data" / "DT.dat").string() + " is missing or short"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find((f.path() / "TR/data" / "DT.dat").string() + " is short: 100 bytes, "), std::string::npos) << r.err;
   EXPECT_EQ(text(f.read("old.npy")), "earlier");
 }
 

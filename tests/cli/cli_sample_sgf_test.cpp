@@ -113,7 +113,8 @@ TEST(CliSampleSgf, FailuresAreReported) {
             "gowb-cli: sample sgf: missing: cannot read; skipped\n"
             "gowb-cli: sample sgf: out/go_1/001.dat: is a folder, not a file; cannot write\n");
   EXPECT_FALSE(f.exists("out/go_0/001.dat"));
-  EXPECT_FALSE(f.exists("out/go_1/001.dat.part"));
+  for (const auto& e : fs::directory_iterator(f.path() / "out/go_1"))
+    EXPECT_NE(e.path().extension(), ".part") << e.path();  // no temporary file left
   EXPECT_TRUE(f.exists("out/index.tsv"));
 
   // OUT is a file: nothing can be written.

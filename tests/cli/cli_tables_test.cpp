@@ -2,7 +2,14 @@
 // what they print, and their errors.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
+
+#include "common/file_io.h"
 #include <memory>
 #include <sstream>
 
@@ -98,6 +105,96 @@ TEST(CliTables, BadArgumentsAndMissingTable) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("TR/data/nraRAZz.dat"), std::string::npos) << r.err;
   }
+}
+
+// Sample files of games 0 .. count − 1: 70 winner's and 30 loser's records each.
+void writeGames(const TempFolder& f, int count) {
+  for (int n = 0; n < count; ++n) {
+    const std::string name = "00" + std::to_string(n) + ".dat";
+    f.write("go_0/" + name, test::records(70, 722));
+    f.write("go_0u/" + name, test::le32(70));
+    f.write("go_1/" + name, test::records(30, 722));
+    f.write("go_1u/" + name, test::le32(30));
+  }
+}
+
+std::string savedRows(const TempFolder& f) {
+  const auto bytes = f.read("TR/data/DT.dat");
+  return std::string(bytes.begin(), bytes.end()) + std::to_string(f.read("TR/data/nraRAZz.dat").size());
+}
+
+TEST(CliTables, RangesThatTakeNothingAreRefusedAndLeaveTheSavedTable) {
+  TempFolder f;
+  writeGames(f, 3);
+  ASSERT_EQ(test::runCliIn(f.path(), {"table", "random", "--tree", "A", "--rows", "20"}).status, 0);
+  const std::string before = savedRows(f);
+  const struct {
+    Args args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"table", "build", "30", "10"}, 2, "table build: FIRST 30 is not below END 10: no game to read"},
+      {{"table", "build", "10", "10"}, 2, "table build: FIRST 10 is not below END 10"},
+      {{"table", "build", "0", "3", "--window", "60", "10"}, 2, "--window 60 10 takes no record"},
+      {{"table", "build", "0", "3", "--window", "2147483647", "2147483647"}, 2, "takes no record"},
+      {{"table", "build", "0", "3", "--window", "0", "2147483648"}, 2, "--window N1 wants a whole number 0 .. 2147483647, not '2147483648'"},
+      {{"table", "build", "0", "3", "--window", "10"}, 2, "--window N1 wants a value"},
+      {{"table", "build", "5", "9"}, 1, "no sample files of games 5 .. 8 (go_0/, go_0u/, go_1/, go_1u/) in the working folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const auto r = test::runCliIn(f.path(), c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(savedRows(f), before);
+  }
+}
+
+TEST(CliTables, UnreadableSampleFilesFailTheBuildAndLeaveTheSavedTable) {
+  TempFolder f;
+  writeGames(f, 3);
+  ASSERT_EQ(test::runCliIn(f.path(), {"table", "build", "0", "3"}).status, 0);
+  const std::string before = savedRows(f);
+  std::filesystem::remove(f.path() / "go_0/001.dat");
+  std::filesystem::create_directory(f.path() / "go_0/001.dat");
+  std::filesystem::remove(f.path() / "go_1u/002.dat");
+  std::filesystem::create_symlink("gone", f.path() / "go_1u/002.dat");
+  const auto r = test::runCliIn(f.path(), {"table", "build", "0", "3"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "gowb-cli: table build: go_0/001.dat: is a folder, not a file\n"
+            "gowb-cli: table build: go_1u/002.dat: is a link to nothing\n"
+            "gowb-cli: table build: 2 files could not be read; the saved table is unchanged\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(savedRows(f), before);
+}
+
+TEST(CliTables, ASecondWriterWaitsWithAMessageAndTheLastOneIsLeft) {
+  TempFolder f;
+  std::filesystem::create_directories(f.path() / "TR/data");
+  FolderLock other;  // another gowb-cli replacing the table
+  ASSERT_TRUE(other.lock((f.path() / "TR/data").string()).ok());
+  int status = -1;
+  std::thread run([&] {
+    const std::string command = "cd '" + f.path().string() + "' && timeout 20 " + std::string(GOWB_CLI) +
+                                " table random --tree A --rows 20 > out.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  });
+  std::string err;
+  for (int k = 0; k < 2000 && err.empty(); ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto bytes = f.read("err.txt");
+    err.assign(bytes.begin(), bytes.end());
+  }
+  EXPECT_EQ(err, "gowb-cli: table random: another process is replacing the files in TR/data; waiting for it\n");
+  EXPECT_FALSE(f.exists("TR/data/DT.dat"));
+  other.unlock();
+  run.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(f.read("TR/data/DT.dat").size(), 20u * RAZMA);
 }
 
 }  // namespace

@@ -6,9 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
+
+#include "common/checksum.h"
 
 #include "../sampling/sampling_fixture.h"
 #include "support/read_file.h"
@@ -248,6 +255,79 @@ TEST(AtomicFileWriter, StreamsAndPutsTheFileInPlaceOnlyAtCommit) {
   ASSERT_TRUE(w.rename().ok());
   EXPECT_EQ(fs::file_size(path), 10000u);
   EXPECT_EQ(entries(f.path()), 1u);
+}
+
+TEST(AtomicFileWriter, TwoWritersOfOneFileNeverShareATemporaryFile) {
+  // Each writer has a file of its own: the one that commits puts exactly its own bytes in place,
+  // whatever the other is still writing.
+  TempFolder f;
+  const std::string path = (f.path() / "DT.dat").string();
+  AtomicFileWriter first, second;
+  ASSERT_TRUE(first.open(path).ok());
+  first.append(std::string(300000, '1'));
+  ASSERT_TRUE(second.open(path).ok());
+  second.append(std::string(1000, '2'));
+  ASSERT_TRUE(first.commit().ok());
+  EXPECT_EQ(test::readWholeFile(path), std::string(300000, '1'));
+  second.append(std::string(1000, '2'));
+  ASSERT_TRUE(second.commit().ok());
+  EXPECT_EQ(test::readWholeFile(path), std::string(2000, '2'));
+  EXPECT_EQ(entries(f.path()), 1u);
+}
+
+TEST(RemoveStaleTemporaries, RemovesOnlyTheTemporaryFilesOfTheNamedFiles) {
+  TempFolder f;
+  for (const char* name : {"DT.dat.Ab12Cd.part", "DT.dat.part", "DT.dat", "DT.dat.Ab12C.part", "DT.dat.Ab-2Cd.part",
+                           "other.dat.Ab12Cd.part", "DT.dat.Ab12Cd.part.old"})
+    f.write(name, "x");
+  fs::create_directories(f.path() / "DT.dat.Zz99zz.part");  // not a file: not ours to remove
+  EXPECT_EQ(removeStaleTemporaries(f.path().string(), {"DT.dat"}), 2);
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(f.path())) left.insert(e.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{"DT.dat", "DT.dat.Ab12C.part", "DT.dat.Ab-2Cd.part", "other.dat.Ab12Cd.part",
+                                         "DT.dat.Ab12Cd.part.old", "DT.dat.Zz99zz.part"}));
+}
+
+TEST(FolderLock, ASecondHolderIsRefusedOrWaits) {
+  TempFolder f;
+  FolderLock first, second;
+  ASSERT_TRUE(first.lock(f.path().string()).ok());
+  EXPECT_EQ(second.lock(f.path().string()).error, f.path().string() + ": is being written by another process");
+  EXPECT_FALSE(second.locked());
+  std::atomic<bool> waiting{false}, got{false};
+  std::thread t([&] {
+    got = second.lock(f.path().string(), [&] { waiting = true; }).ok();
+  });
+  for (int k = 0; k < 2000 && !waiting; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(waiting);
+  EXPECT_FALSE(got);
+  first.unlock();
+  t.join();
+  EXPECT_TRUE(got);
+  EXPECT_EQ(FolderLock().lock((f.path() / "none").string()).error, (f.path() / "none").string() + ": No such file or directory");
+}
+
+TEST(Checksum64, GivesTheValuesOfXxh64WhateverThePieces) {
+  std::string bytes;
+  for (int k = 0; k < 3 * 256; ++k) bytes += char(k % 256);
+  bytes += "xyz";
+  const struct {
+    std::string data;
+    std::uint64_t value;
+  } cases[] = {
+      {"", 0xEF46DB3751D8E999ULL},
+      {"a", 0xD24EC4F1A98C6E5BULL},
+      {"abc", 0x44BC2CF5AD770999ULL},
+      {bytes, 0xE921A1B45BD779F8ULL},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(checksum64(c.data), c.value) << c.data.size();
+    for (std::size_t piece : {1u, 7u, 31u, 33u}) {
+      Checksum64 sum;
+      for (std::size_t k = 0; k < c.data.size(); k += piece) sum.add(c.data.data() + k, std::min(piece, c.data.size() - k));
+      EXPECT_EQ(sum.value(), c.value) << c.data.size() << " in pieces of " << piece;
+    }
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board/frame_recording.h"
+#include "common/checksum.h"
 #include "support/read_file.h"
 #include "board/influence_kernels.h"
 #include "sampling/sampling_fixture.h"
@@ -99,6 +100,13 @@ std::map<std::string, Check> writeFilesAndChecks(const test::TempFolder& f, cons
   test::setRows(*ts, {"1010", "0111", "1001"});
   EXPECT_TRUE(saveTable(*ts).ok);
   checks["table"] = {"print(table.shape, int(table.sum()), table[:, 0].tolist())", "(3, 800) 7 [1, 0, 1]"};
+  {
+    const std::string rows = test::readWholeFile(root / "TR/data/DT.dat");
+    checks["check"] = {"print(check['magic'].decode(), int(check['m']), check['members']['size'].tolist(), "
+                       "check['members']['xxh64'].tolist())",
+                       "GOWBSET1 2 [8, 2400] [" + std::to_string(checksum64(test::readWholeFile(root / "TR/data/nraRAZz.dat"))) +
+                           ", " + std::to_string(checksum64(rows)) + "]"};
+  }
   ts->model.rows1 = 5;
   ts->model.rows0 = 3;
   ts->model.zeroShare0[2] = 0.25;

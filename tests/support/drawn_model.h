@@ -16,9 +16,10 @@ inline void drawModel(TablesState& t, std::uint32_t seed, unsigned fullShareOneI
   ModelState& m = t.model;
   m.rows1 = std::uniform_int_distribution<int>(1, 400)(rng);
   m.rows0 = std::uniform_int_distribution<int>(1, 400)(rng);
-  std::uniform_int_distribution<int> count(-400, 400);
-  for (auto& a : m.agree1) a = count(rng);
-  for (auto& a : m.agree0) a = count(rng);
+  // An agreement count is a sum of ±1 over the rows of its class: never beyond them.
+  std::uniform_int_distribution<int> count1(-m.rows1, m.rows1), count0(-m.rows0, m.rows0);
+  for (auto& a : m.agree1) a = count1(rng);
+  for (auto& a : m.agree0) a = count0(rng);
   std::uniform_real_distribution<double> share(0.0, 1.0);
   for (auto* v : {&m.zeroShare0, &m.zeroShare1, &m.zeroShareAll})
     for (double& x : *v) x = fullShareOneIn != 0 && rng() % fullShareOneIn == 0 ? 1.0 : share(rng);

@@ -2,6 +2,12 @@
 // column figures and the histogram.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "tables/sample_rows.h"
 #include "tables/table_commands.h"
 #include "tables/tables_fixture.h"
 
@@ -108,6 +114,91 @@ TEST(SampleTable, MissingAndShortSampleFilesGiveWhatTheyHold) {
   s->folder = f.path();
   assembleSampleTable(*s);  // go_1 files missing: count 0
   EXPECT_EQ(s->nra, 5);
+}
+
+TEST(SampleRows, FilesThatCannotBeReadAreNamedAndLeftOut) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const TempFolder&)> spoil;  // game 1 of three good games
+    std::string problem;                           // under the folder
+    long long rows;                                // rows of the other games still read
+  };
+  const long long all = 3 * (50 + 20), oneGame = 70;
+  const Case cases[] = {
+      {"folder for go_0", [](const TempFolder& f) { fs::remove(f.path() / "go_0/001.dat"); fs::create_directory(f.path() / "go_0/001.dat"); },
+       "go_0/001.dat: is a folder, not a file", all - 50},
+      {"FIFO for go_0u", [](const TempFolder& f) { fs::remove(f.path() / "go_0u/001.dat"); ::mkfifo((f.path() / "go_0u/001.dat").c_str(), 0600); },
+       "go_0u/001.dat: is a pipe (FIFO), not a regular file", all - 50},
+      {"device for go_1", [](const TempFolder& f) { fs::remove(f.path() / "go_1/001.dat"); fs::create_symlink("/dev/zero", f.path() / "go_1/001.dat"); },
+       "go_1/001.dat: is a device, not a regular file", all - 20},
+      {"dangling link for go_1u", [](const TempFolder& f) { fs::remove(f.path() / "go_1u/001.dat"); fs::create_symlink("gone", f.path() / "go_1u/001.dat"); },
+       "go_1u/001.dat: is a link to nothing", all - 20},
+      {"short count", [](const TempFolder& f) { f.write("go_0u/001.dat", "\x05"); }, "go_0u/001.dat: ends at byte 1, 3 bytes short", all - 50},
+      {"negative count", [](const TempFolder& f) { f.write("go_1u/001.dat", test::le32(-3)); }, "go_1u/001.dat: holds the negative count -3", all - 20},
+      {"counted records without their file", [](const TempFolder& f) { fs::remove(f.path() / "go_0/001.dat"); },
+       "go_0/001.dat: is missing, but its count file counts 60 records", all - 50},
+      {"a file in place of go_1/", [](const TempFolder& f) { fs::remove_all(f.path() / "go_1"); f.write("go_1", "x"); },
+       "go_1: is a file, not a folder", all - 3 * 20},
+      {"FIFO for a file of no wanted record", [](const TempFolder& f) {
+         f.write("go_0u/001.dat", test::le32(0)); fs::remove(f.path() / "go_0/001.dat"); ::mkfifo((f.path() / "go_0/001.dat").c_str(), 0600); },
+       "go_0/001.dat: is a pipe (FIFO), not a regular file", all - 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder f;
+    for (int n = 0; n < 3; ++n) writeGame(f, n, 60, 30);
+    c.spoil(f);
+    const SampleRowStream stream = readSampleRows(f.path(), {0, 3, 10, 60, false}, [](std::uint8_t, const std::uint8_t*) { return true; });
+    ASSERT_EQ(stream.problems.size(), 1u);
+    EXPECT_EQ(stream.problems[0], (f.path() / c.problem).string());
+    EXPECT_EQ(stream.rows, c.rows);
+    EXPECT_GT(stream.filesFound, 0);
+
+    // The window: the rows of the others, and the problem in the status bar.
+    auto s = test::freshTables();
+    s->folder = f.path();
+    s->NtpCON = 3;
+    const TablesView v = assembleSampleTable(*s);
+    EXPECT_FALSE(v.ok);
+    EXPECT_EQ(v.status, (f.path() / c.problem).string());
+    EXPECT_EQ(s->nra, c.rows);
+  }
+  (void)oneGame;
+}
+
+TEST(SampleRows, EmptyRangesAndFoldersWithoutSamplesReadNothingAndSaySo) {
+  TempFolder f;
+  writeGame(f, 0, 60, 30);
+  int calls = 0;
+  auto count = [&](std::uint8_t, const std::uint8_t*) { return ++calls, true; };
+  const struct {
+    SampleRowRange range;
+    const char* badRange;
+  } cases[] = {
+      {{30, 10, 10, 60, false}, "no game in the range 30 .. 10 (the end is not above the first)"},
+      {{10, 10, 10, 60, false}, "no game in the range 10 .. 10 (the end is not above the first)"},
+      {{0, 1, 60, 10, false}, "no record in the window 60 .. 10 (the end is not above the first)"},
+      {{0, 1, 2147483647, 2147483647, false}, "no record in the window 2147483647 .. 2147483647 (the end is not above the first)"},
+  };
+  for (const auto& c : cases) {
+    const SampleRowStream stream = readSampleRows(f.path(), c.range, count);
+    EXPECT_EQ(stream.badRange, c.badRange);
+    EXPECT_EQ(stream.filesFound, 0);
+  }
+  EXPECT_EQ(calls, 0);
+  const SampleRowStream none = readSampleRows(f.path(), {5, 9, 10, 60, false}, count);
+  EXPECT_EQ(none.badRange, "");
+  EXPECT_EQ(none.filesFound, 0);
+  EXPECT_TRUE(none.problems.empty());
+
+  auto s = test::freshTables();
+  s->folder = f.path();
+  s->NtpNAC = 5;
+  s->NtpCON = 9;
+  const TablesView v = assembleSampleTable(*s);
+  EXPECT_FALSE(v.ok);
+  EXPECT_EQ(v.status, "no sample files of games 5 .. 8 (go_0/, go_0u/, go_1/, go_1u/) in " + f.path().string());
 }
 
 TEST(SampleTable, ReducedFilesAppendRowsOfBothClasses) {

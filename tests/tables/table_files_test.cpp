@@ -2,7 +2,20 @@
 // when a file is missing, short or announces more than the capacities; writers that report failure.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <set>
+#include <thread>
+
+#include "common/file_io.h"
+#include "support/read_file.h"
+#include "support/small_disk.h"
 
 #include "tables/model.h"
 #include "tables/table_commands.h"
@@ -70,12 +83,101 @@ TEST(ModelFile, MissingShortOrNegativeFilesChangeNothing) {
   }
 }
 
+// A model file of a small table with one value changed at byte `offset`.
+std::string modelWith(std::size_t offset, const std::string& bytes) {
+  TempFolder f;
+  makeFolders(f);
+  auto s = stateIn(f);
+  test::setRows(*s, {"0110", "1011", "1111"});
+  listTable(*s);
+  EXPECT_TRUE(computeModel(*s).ok);
+  std::string file = test::readWholeFile(f.path() / "RESUL/DT.dat");
+  file.replace(offset, bytes.size(), bytes);
+  return file;
+}
+
+std::string le64(double v) {
+  std::string out(8, '\0');
+  std::memcpy(out.data(), &v, 8);
+  return out;
+}
+
+TEST(ModelFile, HostileCountsAndSharesAreRefused) {
+  const std::size_t share1 = 8 + 8 * RAZMA, agree1 = 8 + 28 * RAZMA, agree0 = agree1 + 4 * RAZMA * RAZMA;
+  const std::size_t at12 = 4 * ModelState::at(1, 2);
+  struct Case {
+    const char* name;
+    std::size_t offset;
+    std::string bytes;
+    std::string status;  // empty: taken
+  };
+  const Case cases[] = {
+      {"agree1 2^31 - 1", agree1 + at12, test::le32(2147483647), "agree1[1][2] = 2147483647 is beyond the 2 rows of its class"},
+      {"agree0 -2^31", agree0 + at12, test::le32(-2147483647 - 1), "agree0[1][2] = -2147483648 is beyond the 1 rows of its class"},
+      {"agree1 one above rows1", agree1 + 4 * ModelState::at(799, 799), test::le32(3), "agree1[799][799] = 3 is beyond"},
+      {"agree1 = -rows1 is taken", agree1 + at12, test::le32(-2), ""},
+      {"NaN", share1 + 8 * 5, le64(std::nan("")), "share 5 of zeroShare1 is not a number in 0 .. 1"},
+      {"infinity", 8, le64(HUGE_VAL), "share 0 of zeroShare0 is not a number in 0 .. 1"},
+      {"1e308", share1 + 8 * (RAZMA + 3), le64(1e308), "share 3 of zeroShareAll is not a number in 0 .. 1"},
+      {"negative share", share1, le64(-0.25), "share 0 of zeroShare1 is not a number in 0 .. 1"},
+      {"share 1 is taken", share1, le64(1.0), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder f;
+    f.write("RESUL/DT.dat", modelWith(c.offset, c.bytes));
+    auto s = stateIn(f);
+    s->model.rows1 = 7;
+    const TablesView v = loadSavedModel(*s);
+    if (c.status.empty()) {
+      EXPECT_TRUE(v.ok) << *v.status;
+      EXPECT_EQ(s->model.rows1, 2);
+      continue;
+    }
+    EXPECT_FALSE(v.ok);
+    EXPECT_NE(v.status->find("RESUL/DT.dat: " + c.status), std::string::npos) << *v.status;
+    EXPECT_EQ(s->model.rows1, 7);
+    EXPECT_EQ(s->nCol, 17);
+  }
+}
+
+TEST(ModelFile, ExtremeCountsGiveExactDifferences) {
+  // Counts at the ends of their range: the difference of the two is formed without overflow.
+  auto s = test::freshTables();
+  ModelState& m = s->model;
+  m.rows1 = 2147483647;
+  m.rows0 = 2147483647;
+  m.agree1[ModelState::at(1, 2)] = 2147483647;
+  m.agree0[ModelState::at(1, 2)] = -2147483647 - 1;
+  const std::vector<int> columns = allColumns(3);
+  computeScores(m, columns, 3, false, false, false, s->stats.colPercent, 1);
+  EXPECT_EQ(m.diff[ModelState::at(1, 2)], 4294967295.0);
+  EXPECT_EQ(m.absDiff[ModelState::at(1, 2)], 4294967295.0);
+}
+
+TEST(ModelFile, ReadersSayWhatIsWrongWithTheFile) {
+  TempFolder f;
+  std::filesystem::create_directories(f.path() / "RESUL/DT.dat");
+  auto s = stateIn(f);
+  EXPECT_EQ(loadSavedModel(*s).status, "RESUL/DT.dat: is a folder, not a file; the model is unchanged");
+  std::filesystem::remove(f.path() / "RESUL/DT.dat");
+  f.write("RESUL/DT.dat", "");
+  std::filesystem::resize_file(f.path() / "RESUL/DT.dat", (std::size_t{65} << 20));
+  EXPECT_EQ(loadSavedModel(*s).status, "RESUL/DT.dat: larger than 64 MiB, not read; the model is unchanged");
+  std::filesystem::resize_file(f.path() / "RESUL/DT.dat", 1000);
+  EXPECT_EQ(loadSavedModel(*s).status, "RESUL/DT.dat is short: 1000 of 5142408 bytes; the model is unchanged");
+  std::filesystem::remove(f.path() / "RESUL/DT.dat");
+  EXPECT_EQ(loadSavedModel(*s).status, "RESUL/DT.dat is missing; the model is unchanged");
+  std::filesystem::create_directories(f.path() / "RESUL/DT.dat");
+  EXPECT_EQ(writeModelFile(*s).status, "RESUL/DT.dat could not be written: is a folder, not a file");
+}
+
 TEST(ModelFile, WriteWithoutTheFolderIsReportedAndKeepsNothingHalfWritten) {
   TempFolder f;
   auto s = stateIn(f);
   const TablesView v = writeModelFile(*s);
   EXPECT_FALSE(v.ok);
-  EXPECT_EQ(v.status, "RESUL/DT.dat could not be written");
+  EXPECT_EQ(v.status, "RESUL/DT.dat could not be written: RESUL: No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(f.path() / "RESUL"));  // the folder is not made
 }
 
@@ -133,19 +235,181 @@ TEST(TableFiles, BadTableFilesChangeNothing) {
   }
 }
 
-TEST(TableFiles, FailedSaveKeepsTheEarlierFile) {
+// The three files of the saved table as they are on the disk.
+struct SavedTable {
+  std::string sizes, rows, check;
+};
+
+SavedTable savedTable(const std::filesystem::path& folder) {
+  auto text = [&](const char* name) { return test::readWholeFile(folder / "TR/data" / name); };
+  return {text("nraRAZz.dat"), text("DT.dat"), text("check.dat")};
+}
+SavedTable savedTable(const TempFolder& f) { return savedTable(f.path()); }
+
+TEST(TableFiles, AFailedSaveAtAnyStepKeepsTheEarlierTable) {
+  // Room left on a tiny disk (in pages of 4 KiB): none, enough for the count file only, enough
+  // for both files but not the check file. The new table (6 rows) needs 2 pages of rows.
+  for (const int pages : {0, 1, 3}) {
+    SCOPED_TRACE(pages);
+    test::SmallDisk disk(256);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    std::filesystem::create_directories(disk.path() / "TR/data");
+    auto s = test::freshTables();
+    s->folder = disk.path();
+    test::setRows(*s, {"0110", "1011"});
+    ASSERT_TRUE(saveTable(*s).ok);
+    const SavedTable before = savedTable(disk.path());
+    const auto filler = disk.fill();
+    std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 4096u * pages);
+    test::setRows(*s, {"1111", "0000", "1010", "0101", "1100", "0011"});
+    const TablesView v = saveTable(*s);
+    EXPECT_FALSE(v.ok);
+    EXPECT_NE(v.status->find(" could not be written: No space left on device"), std::string::npos) << *v.status;
+    const SavedTable after = savedTable(disk.path());
+    EXPECT_EQ(after.sizes, before.sizes);
+    EXPECT_EQ(after.rows, before.rows);
+    EXPECT_EQ(after.check, before.check);
+    auto t = test::freshTables();
+    t->folder = disk.path();
+    ASSERT_TRUE(loadTable(*t).ok);
+    EXPECT_EQ(t->nra, 2);
+    EXPECT_EQ(listingLine(*t, 1), "1   1   011");
+    for (const auto& e : std::filesystem::recursive_directory_iterator(disk.path()))
+      EXPECT_NE(e.path().extension(), ".part") << e.path();
+  }
+}
+
+TEST(TableFiles, AMixOfTwoSavedTablesIsNeverTakenForATable) {
+  // Two tables of the same size: without a check a mixed pair would pass every size test. Every
+  // moment of a save that was cut short shows the new check file beside some old members.
+  TempFolder f;
+  makeFolders(f);
+  auto sa = stateIn(f), sb = stateIn(f);
+  test::randomRows(*sa, 50, 30, 1);
+  ASSERT_TRUE(saveTable(*sa).ok);
+  const SavedTable a = savedTable(f);
+  test::randomRows(*sb, 50, 30, 2);
+  ASSERT_TRUE(saveTable(*sb).ok);
+  const SavedTable b = savedTable(f);
+  ASSERT_EQ(a.sizes, b.sizes);
+  ASSERT_NE(a.rows, b.rows);
+  for (int mix = 0; mix < 8; ++mix) {
+    const SavedTable& check = mix & 4 ? b : a;
+    const SavedTable& sizes = mix & 2 ? b : a;
+    const SavedTable& rows = mix & 1 ? b : a;
+    SCOPED_TRACE(mix);
+    f.write("TR/data/check.dat", check.check);
+    f.write("TR/data/nraRAZz.dat", sizes.sizes);
+    f.write("TR/data/DT.dat", rows.rows);
+    auto t = stateIn(f);
+    test::setRows(*t, {"0110"});
+    const TablesView v = loadTable(*t);
+    // The two count files are the same bytes: only the rows tell the tables apart.
+    if (bool(mix & 4) == bool(mix & 1)) {
+      ASSERT_TRUE(v.ok) << *v.status;
+      EXPECT_EQ(t->nra, 50);
+      for (int r = 0; r < 50; ++r) ASSERT_EQ(listingLine(*t, r), listingLine(mix & 1 ? *sb : *sa, r));
+    } else {
+      EXPECT_FALSE(v.ok);
+      EXPECT_NE(v.status->find(" does not match TR/data/check.dat"), std::string::npos) << *v.status;
+      EXPECT_EQ(t->nra, 1);
+      EXPECT_EQ(listingLine(*t, 0), "0   0  110");
+    }
+  }
+  // A pair saved by an earlier version has no check file: it is read as before.
+  std::filesystem::remove(f.path() / "TR/data/check.dat");
+  f.write("TR/data/nraRAZz.dat", a.sizes);
+  f.write("TR/data/DT.dat", a.rows);
+  auto t = stateIn(f);
+  EXPECT_TRUE(loadTable(*t).ok);
+  EXPECT_EQ(t->nra, 50);
+}
+
+TEST(TableFiles, ReadersSayWhatIsWrongWithAFile) {
   TempFolder f;
   makeFolders(f);
   auto s = stateIn(f);
   test::setRows(*s, {"0110"});
   ASSERT_TRUE(saveTable(*s).ok);
-  std::filesystem::remove_all(f.path() / "TR");
-  std::filesystem::create_directories(f.path() / "TR/data/DT.dat.part");  // the temporary cannot be made
-  f.write("TR/data/DT.dat", "old");
-  const TablesView v = saveTable(*s);
-  EXPECT_FALSE(v.ok);
-  EXPECT_EQ(v.status, "TR/data/DT.dat could not be written");
-  EXPECT_EQ(f.read("TR/data/DT.dat"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  const std::filesystem::path sizes = f.path() / "TR/data/nraRAZz.dat";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"folder", [&] { std::filesystem::create_directory(sizes); }, "TR/data/nraRAZz.dat: is a folder, not a file"},
+      {"fifo", [&] { ::mkfifo(sizes.c_str(), 0600); }, "TR/data/nraRAZz.dat: is a pipe (FIFO), not a regular file"},
+      {"device", [&] { std::filesystem::create_symlink("/dev/null", sizes); },
+       "TR/data/nraRAZz.dat: is a device, not a regular file"},
+      {"dangling link", [&] { std::filesystem::create_symlink("nowhere", sizes); }, "TR/data/nraRAZz.dat is a link to nothing"},
+      {"missing", [] {}, "TR/data/nraRAZz.dat is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(sizes);
+    std::filesystem::remove(f.path() / "TR/data/check.dat");
+    c.make();
+    auto t = stateIn(f);
+    EXPECT_EQ(loadTable(*t).status, c.status + "; the table is unchanged");
+  }
+  // A folder where a file is to be written: said, not "could not be written" alone.
+  std::filesystem::remove(sizes);
+  std::filesystem::create_directory(sizes);
+  EXPECT_EQ(saveTable(*s).status, "TR/data/nraRAZz.dat could not be written: is a folder, not a file");
+}
+
+TEST(TableFiles, ASecondWriterWaitsForTheFirstOrIsRefused) {
+  TempFolder f;
+  makeFolders(f);
+  auto s = stateIn(f);
+  test::setRows(*s, {"0110"});
+  ASSERT_TRUE(saveTable(*s).ok);
+  const SavedTable before = savedTable(f);
+  FolderLock other;  // another process replacing the table
+  ASSERT_TRUE(other.lock((f.path() / "TR/data").string()).ok());
+
+  test::setRows(*s, {"1111", "1010"});
+  const TablesView refused = saveTable(*s);  // the window: refused at once
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.status, "the table could not be saved: TR/data: is being written by another process; "
+                            "the saved table is unchanged");
+  EXPECT_EQ(savedTable(f).rows, before.rows);
+
+  std::atomic<bool> waiting{false};
+  s->onLockWait = [&](const std::string& folder) {
+    EXPECT_EQ(folder, "TR/data");
+    waiting = true;
+  };
+  TablesView waited;
+  std::thread writer([&] { waited = saveTable(*s); });
+  for (int k = 0; k < 2000 && !waiting; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(savedTable(f).rows, before.rows);  // nothing written while the other holds the folder
+  other.unlock();
+  writer.join();
+  EXPECT_TRUE(waited.ok);
+  auto t = stateIn(f);
+  ASSERT_TRUE(loadTable(*t).ok);
+  EXPECT_EQ(t->nra, 2);
+}
+
+TEST(TableFiles, TemporaryFilesOfKilledSavesAreRemovedNeverPublished) {
+  TempFolder f;
+  makeFolders(f);
+  f.write("TR/data/DT.dat.k1LLed.part", "half a table");
+  f.write("TR/data/nraRAZz.dat.part", "old");  // as earlier versions named them
+  f.write("TR/data/check.dat.Ab12Cd.part", "x");
+  f.write("TR/data/notes.txt.Ab12Cd.part", "not ours");
+  auto s = stateIn(f);
+  test::setRows(*s, {"0110"});
+  ASSERT_TRUE(saveTable(*s).ok);
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(f.path() / "TR/data")) names.insert(e.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"DT.dat", "check.dat", "nraRAZz.dat", "notes.txt.Ab12Cd.part"}));
+  auto t = stateIn(f);
+  ASSERT_TRUE(loadTable(*t).ok);
+  EXPECT_EQ(listingLine(*t, 0), "0   0  110");
 }
 
 TEST(TreeFiles, WriteNumbersTheFilesAndReadBringsTheTreeBack) {
@@ -178,7 +442,7 @@ TEST(TreeFiles, WriteNumbersTheFilesAndReadBringsTheTreeBack) {
   s->tree.NLEV = 5;
   const TablesView missing = readTreeFiles(*s);
   EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.status, "TR/l001.dat is missing or short; the tree is unchanged");
+  EXPECT_EQ(missing.status, "TR/l001.dat is missing; the tree is unchanged");
   EXPECT_EQ(s->tree.NLEV, 5);
   EXPECT_EQ(s->tree.nodeCode, before);
 }
@@ -196,8 +460,60 @@ TEST(TreeFiles, ShortTreeFileChangesNothingAndAFailedWriteKeepsTheNumber) {
   std::filesystem::remove_all(f.path() / "TR");
   const TablesView v = writeTreeFiles(*s);
   EXPECT_FALSE(v.ok);
-  EXPECT_EQ(v.status, "TR/l000.dat could not be written");
+  EXPECT_EQ(v.status, "tree 000 could not be written: TR: No such file or directory; NumTr stays");
   EXPECT_EQ(s->NumTr, 0);
+}
+
+TEST(TreeFiles, ADeeperTreeThatDoesNotFitKeepsTheEarlierPair) {
+  test::SmallDisk disk(128);
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  std::filesystem::create_directories(disk.path() / "TR");
+  auto s = test::freshTables();
+  s->folder = disk.path();
+  test::setRows(*s, {"11", "00", "10"});
+  s->tree.NLEV = 6;
+  buildDecisionTree(*s);
+  ASSERT_TRUE(writeTreeFiles(*s).ok);
+  const std::vector<std::int16_t> six = s->tree.nodeCode;
+  const auto filler = disk.fill();
+  std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 4096);  // room for TR/l000.dat only
+  s->NumTr = 0;
+  s->tree.NLEV = 13;
+  s->tree.nodeCode[5000] = 42;
+  const TablesView v = writeTreeFiles(*s);
+  EXPECT_FALSE(v.ok);
+  EXPECT_EQ(v.status, "TR/000.dat could not be written: No space left on device");
+  EXPECT_EQ(s->NumTr, 0);
+  auto t = test::freshTables();
+  t->folder = disk.path();
+  ASSERT_TRUE(readTreeFiles(*t).ok);
+  EXPECT_EQ(t->tree.NLEV, 6);
+  EXPECT_EQ(t->tree.nodeCode, six);
+}
+
+TEST(TreeFiles, AMixOfTwoTreesOfOneNumberIsRefused) {
+  TempFolder f;
+  std::filesystem::create_directories(f.path() / "TR");
+  auto s = stateIn(f);
+  test::setRows(*s, {"11", "00", "10"});
+  s->tree.NLEV = 6;
+  buildDecisionTree(*s);
+  ASSERT_TRUE(writeTreeFiles(*s).ok);
+  const std::string oldCodes = test::readWholeFile(f.path() / "TR/000.dat");
+  s->NumTr = 0;
+  s->tree.NLEV = 2;
+  s->tree.nodeCode[1] = 7;
+  ASSERT_TRUE(writeTreeFiles(*s).ok);
+  f.write("TR/000.dat", oldCodes);  // as a save cut short between its renames would leave it
+  auto t = stateIn(f);
+  t->tree.nodeCode[3] = 42;
+  EXPECT_EQ(readTreeFiles(*t).status,
+            "TR/000.dat does not match TR/c000.dat (a save cut short or still under way, or a file replaced by hand); the tree is unchanged");
+  EXPECT_EQ(t->tree.NLEV, 6);
+  EXPECT_EQ(t->tree.nodeCode[3], 42);
+  std::filesystem::remove(f.path() / "TR/c000.dat");  // a pair of an earlier version: read as it is
+  EXPECT_TRUE(readTreeFiles(*t).ok);
+  EXPECT_EQ(t->tree.NLEV, 2);
 }
 
 }  // namespace
