@@ -81,7 +81,8 @@ bool streamRecords(const std::filesystem::path& file, int count, std::uint8_t cl
   if (!present) {
     struct stat st{};
     if (::lstat(file.c_str(), &st) != 0 && errno == ENOENT)
-      addProblem(stream, file.string() + ": is missing, but its count file counts " + std::to_string(count) + " records");
+      addProblem(stream,
+                 file.string() + ": is missing, but its count file counts " + std::to_string(count) + " records");
     return true;
   }
   std::vector<std::uint8_t> record(SAMPLE_BYTES);

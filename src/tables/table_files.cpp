@@ -81,7 +81,8 @@ void putInt64(std::string& out, std::uint64_t v) {
 }
 
 std::uint64_t getUint64(const char* p) {
-  return std::uint64_t(std::uint32_t(tableio::getInt32(p))) | std::uint64_t(std::uint32_t(tableio::getInt32(p + 4))) << 32;
+  const auto low = std::uint32_t(tableio::getInt32(p)), high = std::uint32_t(tableio::getInt32(p + 4));
+  return std::uint64_t(low) | std::uint64_t(high) << 32;
 }
 
 // How a file that could not be opened or read is named in a message: "NAME is missing" when there
@@ -103,7 +104,8 @@ FileStatus lockForReplace(FolderLock& lock, const TablesState& s, const std::str
   const std::filesystem::path folder = at(s, folderName);
   std::function<void()> wait;
   if (s.onLockWait) wait = [&] { s.onLockWait(folderName); };
-  if (FileStatus st = lock.lock(folder.string(), wait); !st) return {folderName + ": " + tableio::reasonOf(st.error, folder)};
+  if (FileStatus st = lock.lock(folder.string(), wait); !st)
+    return {folderName + ": " + tableio::reasonOf(st.error, folder)};
   removeStaleTemporaries(folder.string(), leaves);
   return {};
 }
@@ -326,8 +328,10 @@ TablesView loadTableFiles(TablesState& s, const std::filesystem::path& folder, c
                    " columns, beyond NRAMAX or RAZMA" + unchanged);
   const std::uint64_t bytes = std::uint64_t(rows) * RAZMA;
   FileReader in;
-  if (FileStatus st = in.open(rowsPath.string()); !st) return failure(unreadable(rowsName, rowsPath, st.error) + unchanged);
-  if (check.present && (in.size() != check.size[1] || in.size() != bytes)) return mismatch(rowsName, checkName, unchanged);
+  if (FileStatus st = in.open(rowsPath.string()); !st)
+    return failure(unreadable(rowsName, rowsPath, st.error) + unchanged);
+  if (check.present && (in.size() != check.size[1] || in.size() != bytes))
+    return mismatch(rowsName, checkName, unchanged);
   if (in.size() < bytes)
     return failure(rowsName + " is short: " + std::to_string(in.size()) + " bytes, " + std::to_string(rows) +
                    " rows need " + std::to_string(bytes) + unchanged);
@@ -384,8 +388,9 @@ TablesView writeTreeFiles(TablesState& s) {
                                      {leaf(levelsName), leaf(codesName), leaf(checkName), leaf(TREE_NUMBER_FILE)});
       !st)
     return failure("tree " + pad3(s.NumTr) + " could not be written: " + st.error + "; NumTr stays");
-  TablesView v = writeSet({{levelsName, at(s, levelsName), wholeFile(levels)}, {codesName, at(s, codesName), wholeFile(codes)}},
-                          checkName, at(s, checkName));
+  TablesView v = writeSet(
+      {{levelsName, at(s, levelsName), wholeFile(levels)}, {codesName, at(s, codesName), wholeFile(codes)}},
+      checkName, at(s, checkName));
   if (!v.ok) return v;
   s.NumTr += 1;
   v.treeNumber = std::to_string(s.NumTr);

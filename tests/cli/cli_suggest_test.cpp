@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +18,9 @@
 #include "sampling/sampling_fixture.h"
 #include "sampling/sampling_step.h"
 #include "support/cli_run.h"
+#include "support/read_file.h"
 #include "tables/move_suggestion.h"
+#include "tables/tables_fixture.h"
 
 namespace gowb::cli {
 namespace {
@@ -116,6 +119,28 @@ TEST(CliSuggest, MissingFilesAndBadArguments) {
   const auto noGame = test::runCliIn(c.f.path(), {"suggest", "5"});
   EXPECT_EQ(noGame.status, 1);
   EXPECT_NE(noGame.err.find("kelvardo/kelvardo005.sgf"), std::string::npos) << noGame.err;
+  // A hostile model: every candidate would be rated from a NaN or from wrapped counts.
+  const std::string model = test::readWholeFile(c.f.path() / "RESUL/DT.dat");
+  const double nan = std::nan("");
+  std::string nanBytes(8, '\0');
+  std::memcpy(nanBytes.data(), &nan, 8);
+  const struct {
+    std::size_t offset;
+    std::string bytes;
+    const char* message;
+  } hostile[] = {
+      {8 + 8 * 800 + 8 * 3, nanBytes, "RESUL/DT.dat: share 3 of zeroShare1 is not a number in 0 .. 1"},
+      {8 + 28 * 800 + 4 * (800 + 2), test::le32(2147483647), "RESUL/DT.dat: agree1[1][2] = 2147483647 is beyond"},
+  };
+  for (const auto& h : hostile) {
+    std::string bad = model;
+    bad.replace(h.offset, h.bytes.size(), h.bytes);
+    c.f.write("RESUL/DT.dat", bad);
+    const auto r = test::runCliIn(c.f.path(), {"suggest", "0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(h.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
   std::filesystem::remove(c.f.path() / "RESUL/DT.dat");
   const auto noModel = test::runCliIn(c.f.path(), {"suggest", "0"});
   EXPECT_EQ(noModel.status, 1);

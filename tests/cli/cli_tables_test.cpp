@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cmath>
+#include <iostream>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -14,6 +16,7 @@
 #include <sstream>
 
 #include "support/cli_run.h"
+#include "support/read_file.h"
 #include "tables/model.h"
 #include "tables/table_commands.h"
 #include "tables/table_files.h"
@@ -195,6 +198,50 @@ TEST(CliTables, ASecondWriterWaitsWithAMessageAndTheLastOneIsLeft) {
   run.join();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(f.read("TR/data/DT.dat").size(), 20u * RAZMA);
+}
+
+TEST(CliTables, AKilledSaveLeavesAWholeTableOrARefusedOneNeverAMix) {
+  // Two tables of different sizes saved in turn, each run killed after a growing delay: what is
+  // left either loads as one of the two whole tables, or is refused; never the rows of one under
+  // the count of the other.
+  const std::string cli = GOWB_CLI;
+  const std::string sizes[2] = {"--rows 20000 --seed 1", "--rows 12000 --seed 2"};
+  TempFolder ref[2], f;
+  std::string refSizes[2], refRows[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::string command = "cd '" + ref[k].path().string() + "' && " + cli + " table random --tree B " + sizes[k] + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    refSizes[k] = test::readWholeFile(ref[k].path() / "TR/data/nraRAZz.dat");
+    refRows[k] = test::readWholeFile(ref[k].path() / "TR/data/DT.dat");
+  }
+  int whole = 0, refused = 0;
+  for (int run = 0; run < 16; ++run) {
+    // Delays from 20 ms to about 2 s, so that some kills land within a save however busy the machine.
+    const std::string delay = std::to_string(0.02 * std::pow(1.36, run));
+    const std::string command = "cd '" + f.path().string() + "' && timeout -s KILL " + delay + " " + cli +
+                                " table random --tree B " + sizes[run % 2] + " > /dev/null 2>&1";
+    [[maybe_unused]] const int raw = std::system(command.c_str());
+    auto s = std::make_unique<TablesState>();
+    s->folder = f.path();
+    const TablesView v = loadTable(*s);
+    if (!v.ok) {
+      EXPECT_TRUE(v.status->find("does not match") != std::string::npos || v.status->find("is missing") != std::string::npos)
+          << *v.status;
+      refused += 1;
+      continue;
+    }
+    const std::string sizesNow = test::readWholeFile(f.path() / "TR/data/nraRAZz.dat");
+    const std::string rowsNow = test::readWholeFile(f.path() / "TR/data/DT.dat");
+    EXPECT_TRUE((sizesNow == refSizes[0] && rowsNow == refRows[0]) || (sizesNow == refSizes[1] && rowsNow == refRows[1]))
+        << "run " << run << ": a mixed table was taken: " << s->nra << " rows";
+    whole += 1;
+  }
+  // The next whole run removes what the killed ones left and publishes its own table.
+  ASSERT_EQ(test::runCliIn(f.path(), {"table", "random", "--tree", "B", "--rows", "12000", "--seed", "2"}).status, 0);
+  for (const auto& e : std::filesystem::directory_iterator(f.path() / "TR/data"))
+    EXPECT_NE(e.path().extension(), ".part") << e.path();
+  EXPECT_EQ(test::readWholeFile(f.path() / "TR/data/DT.dat"), refRows[1]);
+  std::cout << "whole " << whole << ", refused " << refused << " of 16 killed saves\n";
 }
 
 }  // namespace
