@@ -22,8 +22,9 @@ namespace gowb {
 namespace fs = std::filesystem;
 
 std::string sgfSkipReason(const SgfGame& game) {
+  if (!game.damage.empty()) return game.damage;
   if (!game.problem.empty()) return game.problem;
-  if (game.gameType != 1) return "not a game of Go (GM[" + std::to_string(game.gameType) + "])";
+  if (!game.go) return "not a game of Go (GM[" + game.gameType + "])";
   if (game.columns != BOARD_SIZE || game.rows != BOARD_SIZE)
     return "board " + std::to_string(game.columns) + " x " + std::to_string(game.rows) + ", not 19 x 19";
   if (game.winner == 0) return game.result.empty() ? "no result" : "no winner in RE[" + game.result.substr(0, 20) + "]";
