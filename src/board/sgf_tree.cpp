@@ -412,13 +412,14 @@ SgfFileReader::SgfFileReader(std::string_view bytes) : text_(bytes) {
 std::size_t SgfFileReader::fileOffset(std::size_t at) const {
   if (utf16_ == 0) return at;
   // Every character of the UTF-8 text is one UTF-16 unit of two bytes, or two units when it takes
-  // four bytes in UTF-8.
-  std::size_t units = 0;
-  for (std::size_t k = 0; k < at && k < text_.size(); ++k) {
-    const auto b = static_cast<unsigned char>(text_[k]);
-    if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+  // four bytes in UTF-8. Offsets are asked for in file order, so the count goes on from the last.
+  at = std::min(at, text_.size());
+  if (at < mappedAt_) mappedAt_ = mappedUnits_ = 0;
+  for (; mappedAt_ < at; ++mappedAt_) {
+    const auto b = static_cast<unsigned char>(text_[mappedAt_]);
+    if ((b & 0xC0) != 0x80) mappedUnits_ += b >= 0xF0 ? 2 : 1;
   }
-  return static_cast<std::size_t>(utf16_) + 2 * units;
+  return static_cast<std::size_t>(utf16_) + 2 * mappedUnits_;
 }
 
 bool SgfFileReader::treeAt(std::size_t at) const {

@@ -112,6 +112,7 @@ class SgfFileReader {
   std::size_t pos_ = 0;
   bool first_ = true;
   SgfError fault_;        // a fault found before the first game (character set, UTF-16)
+  mutable std::size_t mappedAt_ = 0, mappedUnits_ = 0;  // fileOffset's count so far
 };
 
 template <typename OnGame>

@@ -349,6 +349,12 @@ TEST(SgfTree, DeepNestingAndManyGamesStayLinear) {
   SgfError error;
   EXPECT_TRUE(readSgfGames(many, [&](SgfGame&&) { ++games; }, error));
   EXPECT_EQ(games, 50000);
+  // The same in UTF-16, where every game's offset is counted back to the file's bytes.
+  games = 0;
+  std::size_t last = 0;
+  EXPECT_TRUE(readSgfGames("\xFF\xFE" + test::encoded(many, "UTF-16LE"), [&](SgfGame&& g) { ++games, last = g.offset; }, error));
+  EXPECT_EQ(games, 50000);
+  EXPECT_EQ(last, 2u + 2 * 3 * 49999);
 }
 
 }  // namespace
