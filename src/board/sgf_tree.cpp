@@ -178,7 +178,12 @@ class GameReader {
   }
 
   // A text value in UTF-8.
-  std::string text(std::string_view raw) const { return sgfTextToUtf8(sgfValueText(raw, step_), charset_); }
+  std::string text(std::string_view raw) const {
+    std::string v = sgfValueText(raw, step_);
+    for (char c : v)
+      if (static_cast<unsigned char>(c) >= 0x80) return sgfTextToUtf8(v, charset_);
+    return v;  // ASCII, the same in every set the reader takes
+  }
 
   // The properties of one node; setup stones are added before the node's moves.
   bool readNode(bool onMain) {
