@@ -20,7 +20,7 @@ int letterIndex(char c) {
 }
 
 // Properties the reader uses; everything else is skipped.
-enum class Prop { OTHER, B, W, AB, AW, AE, SZ, RE, HA, KM, GM };
+enum class Prop { OTHER, B, W, AB, AW, AE, SZ, RE, HA, KM, GM, PB, PW, CA };
 
 // An identifier made of its upper-case letters, so that the older forms with lower-case letters
 // (AddBlack, SiZe) stand for AB and SZ.
@@ -43,6 +43,9 @@ Prop propOf(std::string_view letters) {
   if (s == "HA") return Prop::HA;
   if (s == "KM") return Prop::KM;
   if (s == "GM") return Prop::GM;
+  if (s == "PB") return Prop::PB;
+  if (s == "PW") return Prop::PW;
+  if (s == "CA") return Prop::CA;
   return Prop::OTHER;
 }
 
@@ -80,10 +83,36 @@ std::string shown(std::string_view s) {
   return out;
 }
 
+bool isLetter(char c) { return isUpper(c) || isLower(c); }
+
+// The end of the property value whose "[" is at `open`: the offset of its "]", or text.size() when
+// it is not closed. An escape takes the whole character after the "\"; with a multibyte set a
+// lead byte takes the bytes after it, which may be "\" or "]".
+std::size_t valueEnd(std::string_view t, std::size_t open, const std::uint8_t* step) {
+  std::size_t q = open + 1;
+  const std::size_t n = t.size();
+  if (step == nullptr) {
+    while (q < n && t[q] != ']') q += t[q] == '\\' ? 2 : 1;
+  } else {
+    while (q < n && t[q] != ']') {
+      if (t[q] == '\\') ++q;
+      if (q < n) q += step[static_cast<unsigned char>(t[q])];
+    }
+  }
+  return std::min(q, n);
+}
+
+// Whether a GM value names Go: the number 1, leading zeros and blanks allowed.
+bool namesGo(std::string_view v) {
+  v = trimmed(v);
+  while (v.size() > 1 && v.front() == '0') v.remove_prefix(1);
+  return v == "1";
+}
+
 class GameReader {
  public:
-  GameReader(std::string_view text, std::size_t pos, SgfGame& game, SgfError& error)
-      : t_(text), p_(pos), game_(game), error_(error) {}
+  GameReader(std::string_view text, std::size_t pos, SgfGame& game, SgfError& error, const SgfCharset& charset)
+      : t_(text), p_(pos), game_(game), error_(error), charset_(charset), step_(charset.step) {}
 
   // Reads the tree whose "(" is at p_. False on a fault.
   bool read() {
@@ -99,9 +128,14 @@ class GameReader {
         // The first tree opened inside the open tree of the main line continues it.
         if (depth > 0 && mainOpen && depth == mainDepth) mainDepth = depth + 1;
         ++depth;
-        ++p_;
+        const std::size_t open = p_++;
         skipSpace();
-        if (p_ >= t_.size() || t_[p_] != ';') return fail(p_, "game tree without a node");
+        if (p_ >= t_.size() || t_[p_] != ';') {
+          // The game is damaged; properties straight after the "(" are read as the tree's first
+          // node so that the rest of the file is read as it stands.
+          damage(open, "game tree without a node");
+          if (p_ < t_.size() && isLetter(t_[p_]) && !readNode(mainOpen && depth == mainDepth)) return false;
+        }
       } else if (c == ')') {
         if (mainOpen && depth == mainDepth) mainOpen = false;
         --depth;
@@ -119,6 +153,9 @@ class GameReader {
   }
 
   std::size_t position() const { return p_; }
+  // The first damage seen in the tree: its offset and reason (empty: none).
+  std::size_t damageAt() const { return damageAt_; }
+  const std::string& damageReason() const { return damage_; }
 
  private:
   void skipSpace() {
@@ -134,22 +171,35 @@ class GameReader {
     if (game_.problem.empty()) game_.problem = std::move(why);
   }
 
+  void damage(std::size_t at, const char* why) {
+    if (!damage_.empty()) return;
+    damageAt_ = at;
+    damage_ = why;
+  }
+
+  // A text value in UTF-8.
+  std::string text(std::string_view raw) const {
+    std::string v = sgfValueText(raw, step_);
+    for (char c : v)
+      if (static_cast<unsigned char>(c) >= 0x80) return sgfTextToUtf8(v, charset_);
+    return v;  // ASCII, the same in every set the reader takes
+  }
+
   // The properties of one node; setup stones are added before the node's moves.
   bool readNode(bool onMain) {
     moves_.clear();
     for (;;) {
       skipSpace();
-      if (p_ >= t_.size() || !(isUpper(t_[p_]) || isLower(t_[p_]))) break;
+      if (p_ >= t_.size() || !isLetter(t_[p_])) break;
       const std::size_t idStart = p_;
-      while (p_ < t_.size() && (isUpper(t_[p_]) || isLower(t_[p_]))) ++p_;
+      while (p_ < t_.size() && isLetter(t_[p_])) ++p_;
       const Prop prop = propOf(t_.substr(idStart, p_ - idStart));
       int values = 0;
       for (;;) {
         skipSpace();
         if (p_ >= t_.size() || t_[p_] != '[') break;
         const std::size_t open = p_;
-        std::size_t q = p_ + 1;
-        while (q < t_.size() && t_[q] != ']') q += t_[q] == '\\' ? 2 : 1;
+        const std::size_t q = valueEnd(t_, open, step_);
         if (q >= t_.size()) return fail(open, "property value not closed");
         const std::string_view raw = t_.substr(open + 1, q - open - 1);
         p_ = q + 1;
@@ -161,7 +211,6 @@ class GameReader {
     game_.events.insert(game_.events.end(), moves_.begin(), moves_.end());
     return true;
   }
-
   void property(Prop prop, std::string_view raw, int index) {
     switch (prop) {
       case Prop::B:
@@ -219,7 +268,7 @@ class GameReader {
       case Prop::RE:
         if (!resultSeen_) {
           resultSeen_ = true;
-          game_.result = sgfValueText(raw);
+          game_.result = text(raw);
           const std::string_view r = trimmed(game_.result);
           if (!r.empty() && (r[0] == 'B' || r[0] == 'W') && (r.size() == 1 || r[1] == '+')) game_.winner = r[0];
         }
@@ -228,10 +277,20 @@ class GameReader {
         game_.handicap = parseLong(sgfValueText(raw));
         break;
       case Prop::KM:
-        game_.komi = sgfValueText(raw);
+        game_.komi = text(raw);
         break;
       case Prop::GM:
-        game_.gameType = parseLong(sgfValueText(raw));
+        game_.gameType = text(raw);
+        game_.go = namesGo(game_.gameType);
+        break;
+      case Prop::PB:
+        if (game_.blackPlayer.empty()) game_.blackPlayer = text(raw);
+        break;
+      case Prop::PW:
+        if (game_.whitePlayer.empty()) game_.whitePlayer = text(raw);
+        break;
+      case Prop::CA:
+        if (game_.charset.empty()) game_.charset = std::string(trimmed(text(raw)));
         break;
       case Prop::OTHER:
         break;
@@ -258,6 +317,10 @@ class GameReader {
   std::size_t p_;
   SgfGame& game_;
   SgfError& error_;
+  const SgfCharset& charset_;
+  const std::uint8_t* step_;
+  std::size_t damageAt_ = 0;
+  std::string damage_;
   std::vector<SgfEvent> moves_;
   bool sizeSeen_ = false;
   bool resultSeen_ = false;
@@ -267,12 +330,14 @@ class GameReader {
 
 std::string SgfError::text() const { return "offset " + std::to_string(offset) + ": " + reason; }
 
-std::string sgfValueText(std::string_view raw) {
+std::string sgfValueText(std::string_view raw, const std::uint8_t* step) {
   std::string out;
   out.reserve(raw.size());
   for (std::size_t k = 0; k < raw.size(); ++k) {
     if (raw[k] != '\\') {
-      out += raw[k];
+      const std::size_t n = step == nullptr ? 1 : std::min<std::size_t>(step[static_cast<unsigned char>(raw[k])], raw.size() - k);
+      out.append(raw.data() + k, n);
+      k += n - 1;
       continue;
     }
     if (++k >= raw.size()) break;
@@ -282,30 +347,181 @@ std::string sgfValueText(std::string_view raw) {
       if (k + 1 < raw.size() && (raw[k + 1] == '\n' || raw[k + 1] == '\r') && raw[k + 1] != c) ++k;
       continue;
     }
-    out += c;
+    const std::size_t n = step == nullptr ? 1 : std::min<std::size_t>(step[static_cast<unsigned char>(c)], raw.size() - k);
+    out.append(raw.data() + k, n);
+    k += n - 1;
   }
   return out;
 }
 
-int readNextSgfGame(std::string_view text, std::size_t& pos, SgfGame& game, SgfError& error) {
-  // Text outside the game trees (mail headers, a trailing end-of-file mark) is skipped: a game
-  // starts at a "(" followed by ";".
-  for (;; ++pos) {
-    while (pos < text.size() && text[pos] != '(') ++pos;
-    if (pos >= text.size()) return 0;
-    std::size_t next = pos + 1;
-    while (next < text.size() && isSpace(text[next])) ++next;
-    if (next < text.size() && text[next] == ';') break;
+namespace {
+
+bool isBlankOutside(std::string_view t, std::size_t p, std::size_t& len) {
+  const char c = t[p];
+  if (isSpace(c) || c == '\x1a') {
+    len = 1;
+    return true;
   }
-  GameReader reader(text, pos, game, error);
-  if (!reader.read()) return -1;
-  pos = reader.position();
+  if (t.substr(p, 3) == "\xEF\xBB\xBF") {  // a byte-order mark of a file appended to another
+    len = 3;
+    return true;
+  }
+  return false;
+}
+
+// The first CA property of the file as raw bytes: its value and the offset of its "[".
+bool findCharsetProperty(std::string_view t, std::string_view& value, std::size_t& at) {
+  for (std::size_t k = t.find("CA"); k != std::string_view::npos; k = t.find("CA", k + 1)) {
+    if (k > 0 && isLetter(t[k - 1])) continue;
+    std::size_t q = k + 2;
+    while (q < t.size() && isSpace(t[q])) ++q;
+    if (q >= t.size() || t[q] != '[') continue;
+    const std::size_t end = t.find(']', q + 1);
+    if (end == std::string_view::npos) return false;
+    value = t.substr(q + 1, end - q - 1);
+    at = q;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SgfFileReader::SgfFileReader(std::string_view bytes) : text_(bytes) {
+  const bool le = bytes.substr(0, 2) == "\xFF\xFE", be = bytes.substr(0, 2) == "\xFE\xFF";
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    // The mark decides; a CA naming another set is ignored.
+    charset_ = sgfUtf8Charset("UTF-8 (byte-order mark)");
+    pos_ = 3;
+  } else if (le || be) {
+    charset_ = sgfUtf8Charset(le ? "UTF-16LE (byte-order mark)" : "UTF-16BE (byte-order mark)");
+    utf16_ = 2;
+    std::size_t bad = 0;
+    if (!utf16ToUtf8(bytes.substr(2), be, decoded_, bad))
+      fault_ = SgfError{2 + bad, std::string("not valid UTF-16") + (le ? "LE" : "BE")};
+    text_ = decoded_;
+  } else {
+    std::string_view ca;
+    std::size_t at = 0;
+    if (findCharsetProperty(bytes, ca, at)) {
+      fromCa_ = true;
+      const std::string name(trimmed(ca));
+      if (!sgfCharsetNamed(name, charset_))
+        fault_ = SgfError{at, "character set CA[" + shown(name) + "] cannot be read"};
+    } else {
+      charset_ = isValidUtf8(bytes) ? sgfUtf8Charset("UTF-8 (no CA)") : sgfLatin1Charset();
+    }
+  }
+}
+
+std::size_t SgfFileReader::fileOffset(std::size_t at) const {
+  if (utf16_ == 0) return at;
+  // Every character of the UTF-8 text is one UTF-16 unit of two bytes, or two units when it takes
+  // four bytes in UTF-8. Offsets are asked for in file order, so the count goes on from the last.
+  at = std::min(at, text_.size());
+  if (at < mappedAt_) mappedAt_ = mappedUnits_ = 0;
+  for (; mappedAt_ < at; ++mappedAt_) {
+    const auto b = static_cast<unsigned char>(text_[mappedAt_]);
+    if ((b & 0xC0) != 0x80) mappedUnits_ += b >= 0xF0 ? 2 : 1;
+  }
+  return static_cast<std::size_t>(utf16_) + 2 * mappedUnits_;
+}
+
+bool SgfFileReader::treeAt(std::size_t at) const {
+  if (at >= text_.size() || text_[at] != '(') return false;
+  std::size_t q = at + 1;
+  while (q < text_.size() && isSpace(text_[q])) ++q;
+  if (q < text_.size() && text_[q] == ';') return true;
+  // "(B[aa]...": a tree whose node lost its ";".
+  const std::size_t letters = q;
+  while (q < text_.size() && isLetter(text_[q])) ++q;
+  if (q == letters) return false;
+  while (q < text_.size() && isSpace(text_[q])) ++q;
+  return q < text_.size() && text_[q] == '[';
+}
+
+std::size_t SgfFileReader::skipStray(std::size_t at) const {
+  while (at < text_.size()) {
+    if (text_[at] == '[') {
+      at = valueEnd(text_, at, charset_.step) + 1;
+    } else if (treeAt(at)) {
+      return at;
+    } else {
+      ++at;
+    }
+  }
+  return text_.size();
+}
+
+void SgfFileReader::lookAfter(SgfGame& game) {
+  std::size_t p = pos_, len = 0;
+  while (p < text_.size() && isBlankOutside(text_, p, len)) p += len;
+  if (p >= text_.size() || treeAt(p)) {
+    pos_ = p;
+    return;
+  }
+  const std::size_t next = skipStray(p);
+  const char c = text_[p];
+  const char* why = c == ';'   ? "nodes outside any game tree"
+                    : c == ')' ? "')' outside any game tree"
+                    : next < text_.size() ? "text between game trees"
+                                          : "text after the last game tree";
+  if (game.damage.empty()) game.damage = "offset " + std::to_string(fileOffset(p)) + ": " + why;
+  pos_ = next;
+}
+
+int SgfFileReader::next(SgfGame& game, SgfError& error) {
+  if (!fault_.reason.empty()) {
+    error = fault_;
+    return -1;
+  }
+  if (first_) {
+    // Text before the first game tree (mail headers, notes) is skipped.
+    first_ = false;
+    while (pos_ < text_.size() && !treeAt(pos_)) {
+      const std::size_t open = text_.find('(', pos_ + 1);
+      pos_ = open == std::string_view::npos ? text_.size() : open;
+    }
+  }
+  if (pos_ >= text_.size()) return 0;
+  GameReader reader(text_, pos_, game, error, charset_);
+  if (!reader.read()) {
+    error.offset = fileOffset(error.offset);
+    return -1;
+  }
+  pos_ = reader.position();
+  game.offset = fileOffset(game.offset);
+  if (!reader.damageReason().empty())
+    game.damage = "offset " + std::to_string(fileOffset(reader.damageAt())) + ": " + reader.damageReason();
+  lookAfter(game);
+  if (fromCa_ && !game.charset.empty() && game.damage.empty()) {
+    // Values are scanned in the file's set: a game naming another one was not read right.
+    SgfCharset own;
+    if (!sgfCharsetNamed(game.charset, own))
+      game.damage = "character set CA[" + shown(game.charset) + "] cannot be read";
+    else if (!own.sameAs(charset_))
+      game.damage = "CA[" + shown(game.charset) + "] differs from the file's CA[" + shown(charset_.name) + "]";
+  }
   return 1;
 }
 
+SgfError SgfFileReader::noGame() const { return SgfError{0, "no game tree"}; }
+
 SgfCollection readSgfCollection(std::string_view text) {
   SgfCollection c;
-  c.ok = readSgfGames(text, [&](SgfGame&& g) { c.games.push_back(std::move(g)); }, c.error);
+  SgfFileReader reader(text);
+  c.charset = reader.charset();
+  bool any = false;
+  for (;;) {
+    SgfGame game;
+    const int r = reader.next(game, c.error);
+    if (r < 0) return c;
+    if (r == 0) break;
+    any = true;
+    c.games.push_back(std::move(game));
+  }
+  if (!any) c.error = reader.noGame();
+  c.ok = any;
   return c;
 }
 

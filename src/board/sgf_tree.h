@@ -2,7 +2,9 @@
 // to its main line (the first child at every node): board size, setup stones and moves in the
 // order they stand, the result and the game information kept beside it. A file the reader
 // refuses gets the reason and the byte offset where it went wrong; a game it cannot use (a point
-// off the board, a move with several values) keeps its reason so that a batch can skip it.
+// off the board, a move with several values) keeps its reason so that a batch can skip it, and so
+// does a game that damaged text around it breaks (nodes after its end, a tree without a node).
+// The file is read in its character set (see sgf_charset.h); text values come out in UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "board/sgf_charset.h"
 
 namespace gowb {
 
@@ -35,10 +39,15 @@ struct SgfGame {
   std::vector<SgfEvent> events;
   int moves = 0;               // move events, passes included
   char winner = 0;             // 'B' or 'W' from RE, 0 when RE names none (draw, void, missing)
-  std::string result;          // the RE text as written (escapes resolved)
+  std::string result;          // the RE text in UTF-8 (escapes resolved)
+  std::string blackPlayer;     // PB in UTF-8
+  std::string whitePlayer;     // PW in UTF-8
   int handicap = 0;            // HA
   std::string komi;            // KM text
-  int gameType = 1;            // GM (1 = Go)
+  bool go = true;              // GM is absent or 1
+  std::string gameType = "1";  // the GM text as written
+  std::string charset;         // the CA text of the game, "" when it has none
+  std::string damage;          // "offset N: reason" when damaged text breaks the game (empty: whole)
   std::string problem;         // why the game cannot be played through (empty: it can)
 };
 
@@ -51,10 +60,13 @@ struct SgfError {
 };
 
 // Reads a game collection and hands each game, in file order, to `onGame` as soon as its tree is
-// closed, so memory stays that of one game. Text before the first "(;" and between games is
-// skipped. Returns false, with `error` set, for a file with no game tree or a broken one (the
-// games before the fault have been handed over). Any byte may stand inside a property value; the
-// reader looks at no byte past `text` and takes time linear in its size.
+// closed and the text after it is seen, so memory stays that of one game. Text before the first
+// game tree is skipped; between game trees and after the last only blanks, byte-order marks and
+// the end-of-file mark 0x1A may stand: other text is the damage of the game before it. Returns
+// false, with `error` set, for a file with no game tree, a broken one or a character set it
+// cannot read (the games before the fault have been handed over). Offsets are those of the
+// file's bytes. Any byte may stand inside a property value; the reader looks at no byte past
+// `text` and takes time linear in its size.
 template <typename OnGame>
 bool readSgfGames(std::string_view text, OnGame&& onGame, SgfError& error);
 
@@ -62,33 +74,61 @@ struct SgfCollection {
   std::vector<SgfGame> games;  // in file order; those before the fault when not ok
   bool ok = false;
   SgfError error;
+  SgfCharset charset;          // the set the file was read in
 };
 
 // The same, keeping every game.
 SgfCollection readSgfCollection(std::string_view text);
 
 // The text of a property value with its escapes resolved: "\" followed by a line break (a soft
-// line break) is dropped, "\" followed by any other character gives that character.
-std::string sgfValueText(std::string_view raw);
+// line break) is dropped, "\" followed by any other character gives that character. `step` is
+// that of the value's character set (sgf_charset.h), so that "\" before a character of two
+// bytes escapes both.
+std::string sgfValueText(std::string_view raw, const std::uint8_t* step = nullptr);
 
-// Reads the next game tree at or after `pos` into `game` and moves `pos` past it. Returns 1 for
-// a game, 0 at the end of the collection, -1 for a fault (in `error`).
-int readNextSgfGame(std::string_view text, std::size_t& pos, SgfGame& game, SgfError& error);
+// The games of one file, one after the other: finds its character set, and for a UTF-16 file
+// reads the text converted to UTF-8 while giving offsets in the file's bytes.
+class SgfFileReader {
+ public:
+  explicit SgfFileReader(std::string_view bytes);
+  // Reads the next game. Returns 1 for a game, 0 at the end of the collection, -1 for a fault
+  // (in `error`).
+  int next(SgfGame& game, SgfError& error);
+  // The error of a file in which no game was found.
+  SgfError noGame() const;
+  const SgfCharset& charset() const { return charset_; }
+
+ private:
+  std::size_t fileOffset(std::size_t at) const;
+  bool treeAt(std::size_t at) const;
+  std::size_t skipStray(std::size_t at) const;
+  void lookAfter(SgfGame& game);
+
+  std::string decoded_;  // a UTF-16 file as UTF-8
+  std::string_view text_;
+  SgfCharset charset_;
+  bool fromCa_ = false;   // charset_ was named by CA
+  int utf16_ = 0;         // 0, or the bytes of its byte-order mark (2)
+  std::size_t pos_ = 0;
+  bool first_ = true;
+  SgfError fault_;        // a fault found before the first game (character set, UTF-16)
+  mutable std::size_t mappedAt_ = 0, mappedUnits_ = 0;  // fileOffset's count so far
+};
 
 template <typename OnGame>
 bool readSgfGames(std::string_view text, OnGame&& onGame, SgfError& error) {
-  std::size_t pos = 0;
+  SgfFileReader reader(text);
   bool any = false;
   for (;;) {
     SgfGame game;
-    const int r = readNextSgfGame(text, pos, game, error);
+    const int r = reader.next(game, error);
     if (r < 0) return false;
     if (r == 0) break;
     any = true;
     onGame(std::move(game));
   }
   if (!any) {
-    error = SgfError{0, "no game tree"};
+    error = reader.noGame();
     return false;
   }
   return true;

@@ -4,13 +4,19 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <set>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/file_io.h"
 #include "common/text.h"
@@ -21,14 +27,74 @@ namespace gowb {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Tab, line breaks and "\" as "\t", "\n", "\r", "\\": a path or a text on one line of the index
+// or of standard error.
+std::string tsvField(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+// A UTF-8 text for a message: at most `limit` bytes, cut between characters, on one line.
+std::string shownText(std::string_view s, std::size_t limit) {
+  if (s.size() <= limit) return tsvField(s);
+  std::size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+  return tsvField(s.substr(0, cut)) + "...";
+}
+
+}  // namespace
+
 std::string sgfSkipReason(const SgfGame& game) {
-  if (!game.problem.empty()) return game.problem;
-  if (game.gameType != 1) return "not a game of Go (GM[" + std::to_string(game.gameType) + "])";
+  if (!game.damage.empty()) return game.damage;
+  if (!game.go) return "not a game of Go (GM[" + shownText(game.gameType, 20) + "])";
   if (game.columns != BOARD_SIZE || game.rows != BOARD_SIZE)
     return "board " + std::to_string(game.columns) + " x " + std::to_string(game.rows) + ", not 19 x 19";
-  if (game.winner == 0) return game.result.empty() ? "no result" : "no winner in RE[" + game.result.substr(0, 20) + "]";
+  if (!game.problem.empty()) return game.problem;
+  if (game.winner == 0) return game.result.empty() ? "no result" : "no winner in RE[" + shownText(game.result, 20) + "]";
   return "";
 }
+
+namespace {
+
+// Removes the group of `color` at `p` when it has no liberty (a suicide) and gives the number of
+// stones removed.
+int removeSuicide(GoBoard& b, CaptureTracker& t, Point p, int color) {
+  for (int d = 0; d < 4; ++d) {
+    const int qx = p.x + NEIGHBOUR_DX[d], qy = p.y + NEIGHBOUR_DY[d];
+    if (onBoard(qx, qy) && b.cells[qx][qy] == EMPTY) return 0;  // the usual case: a liberty next to it
+  }
+  Point stones[BOARD_SIZE * BOARD_SIZE];
+  bool seen[BOARD_SIZE][BOARD_SIZE]{};
+  int n = 0;
+  stones[n++] = p;
+  seen[p.x][p.y] = true;
+  for (int k = 0; k < n; ++k)
+    for (int d = 0; d < 4; ++d) {
+      const int qx = stones[k].x + NEIGHBOUR_DX[d], qy = stones[k].y + NEIGHBOUR_DY[d];
+      if (!onBoard(qx, qy)) continue;
+      if (b.cells[qx][qy] == EMPTY) return 0;
+      if (b.cells[qx][qy] == color && !seen[qx][qy]) {
+        seen[qx][qy] = true;
+        stones[n++] = Point{qx, qy};
+      }
+    }
+  for (int k = 0; k < n; ++k) {
+    b.cells[stones[k].x][stones[k].y] = EMPTY;
+    t.snapshot[stones[k].x][stones[k].y] = EMPTY;  // the tracker stays in step with the board
+  }
+  return n;
+}
+
+}  // namespace
 
 void sampleSgfGame(const SgfGame& game, SgfSampler& sampler, GameRecords& out) {
   out.won.clear();
@@ -56,6 +122,8 @@ void sampleSgfGame(const SgfGame& game, SgfSampler& sampler, GameRecords& out) {
     const int color = white ? WHITE : BLACK;
     b.cells[e.x][e.y] = static_cast<std::uint8_t>(color);
     removeCapturedTracked(b, sampler.tracker, Point{e.x, e.y}, white ? BLACK : WHITE);
+    // A record is what was played: a suicide is not refused, its group is taken off the board.
+    removeSuicide(b, sampler.tracker, Point{e.x, e.y}, color);
     const bool moverWon = (white ? 'W' : 'B') == game.winner;
     RecordBytes& file = moverWon ? out.won : out.lost;
     const std::size_t at = file.size();
@@ -70,34 +138,87 @@ std::string sampleNumberName(long long k) {
   return std::to_string(k);
 }
 
-std::vector<std::string> listSgfFiles(const std::vector<std::string>& paths, std::vector<std::string>& unreadable) {
-  std::vector<std::string> files;
-  auto isSgf = [](const fs::path& p) {
-    std::string ext = p.extension().string();
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ext == ".sgf";
-  };
-  for (const std::string& given : paths) {
+namespace {
+
+bool isSgfName(const fs::path& p) {
+  std::string ext = p.extension().string();
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".sgf";
+}
+
+struct FolderId {
+  dev_t dev;
+  ino_t ino;
+  bool operator<(const FolderId& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
+  bool operator==(const FolderId& o) const { return dev == o.dev && ino == o.ino; }
+};
+
+std::string reasonOf(int err) { return std::strerror(err); }
+
+// Walks a folder and the folders under it, links to folders included. A folder reached a second
+// time (through a link) is not walked again; one that is its own ancestor is a loop.
+class FolderWalk {
+ public:
+  FolderWalk(std::vector<std::string>& files, std::vector<SgfPathProblem>& unreadable)
+      : files_(files), unreadable_(unreadable) {}
+
+  void walk(const std::string& folder, const FolderId& id) {
+    if (!seen_.insert(id).second) return;
+    ancestors_.push_back({id, folder});
+    // The entries in sorted order, so that which path reaches a folder seen twice does not
+    // depend on the order the system lists them in.
+    std::vector<fs::path> entries;
     std::error_code ec;
-    const fs::file_status st = fs::status(given, ec);
-    if (fs::is_regular_file(st)) {
-      files.push_back(given);
-    } else if (fs::is_directory(st)) {
-      fs::recursive_directory_iterator it(given, fs::directory_options::skip_permission_denied, ec), end;
-      if (ec) {
-        unreadable.push_back(given);
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+    if (ec) unreadable_.push_back({folder, "cannot read the folder: " + ec.message()});
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& entry : entries) {
+      const std::string path = entry.generic_string();
+      struct stat st{};
+      if (::stat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        struct stat lst{};
+        if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
+          unreadable_.push_back({path, "link to nothing readable: " + reasonOf(err)});
+        else if (isSgfName(entry))
+          unreadable_.push_back({path, reasonOf(err)});
         continue;
       }
-      for (; it != end; it.increment(ec)) {
-        if (ec) {
-          unreadable.push_back(given);
-          break;
-        }
-        std::error_code fe;
-        if (isSgf(it->path()) && it->is_regular_file(fe)) files.push_back(it->path().generic_string());
+      if (S_ISDIR(st.st_mode)) {
+        const FolderId sub{st.st_dev, st.st_ino};
+        const auto loop = std::find_if(ancestors_.begin(), ancestors_.end(), [&](const auto& a) { return a.first == sub; });
+        if (loop != ancestors_.end())
+          unreadable_.push_back({path, "link loop back to " + loop->second});
+        else
+          walk(path, sub);
+      } else if (isSgfName(entry)) {
+        files_.push_back(path);  // a file that is not a regular one is refused when it is read
       }
+    }
+    ancestors_.pop_back();
+  }
+
+ private:
+  std::vector<std::string>& files_;
+  std::vector<SgfPathProblem>& unreadable_;
+  std::set<FolderId> seen_;
+  std::vector<std::pair<FolderId, std::string>> ancestors_;
+};
+
+}  // namespace
+
+std::vector<std::string> listSgfFiles(const std::vector<std::string>& paths, std::vector<SgfPathProblem>& unreadable) {
+  std::vector<std::string> files;
+  FolderWalk walk(files, unreadable);
+  for (const std::string& given : paths) {
+    struct stat st{};
+    if (::stat(given.c_str(), &st) != 0) {
+      unreadable.push_back({given, reasonOf(errno)});
+    } else if (S_ISDIR(st.st_mode)) {
+      walk.walk(given, FolderId{st.st_dev, st.st_ino});
     } else {
-      unreadable.push_back(given);
+      files.push_back(given);  // any name; a file that is not a regular one is refused when read
     }
   }
   std::sort(files.begin(), files.end());
@@ -112,6 +233,8 @@ struct GamePlan {
   int moves = 0;
   char winner = 0;
   bool converted = false;
+  bool written = false;     // its four files are in place
+  std::string black, white; // PB and PW
 };
 
 struct FilePlan {
@@ -151,18 +274,6 @@ void runParallel(std::size_t n, int workers, Work&& work, Tick&& tick) {
   for (auto& t : threads) t.join();
 }
 
-std::string tsvField(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
-  }
-  return out;
-}
-
 // Writes the four files of a game each to a temporary name and renames them only when all four
 // are complete, so that a failed game leaves its earlier files as they were.
 FileStatus writeSampleSet(const std::string (&paths)[4], const std::string_view (&data)[4]) {
@@ -185,12 +296,51 @@ const char* const FOLDERS[4] = {"go_0", "go_0u", "go_1", "go_1u"};
 
 }  // namespace
 
+namespace {
+
+// "<path>: <reason>" of the file layer with the path on one line.
+std::string shownError(const std::string& error, const std::string& path) {
+  if (error.rfind(path + ": ", 0) == 0) return tsvField(path) + error.substr(path.size());
+  return tsvField(error);
+}
+
+// Numbers as ranges: "3, 5-9, 12".
+std::string numberRanges(const std::vector<long long>& numbers) {
+  std::string out;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(numbers[i]);
+    if (j > i) out += "-" + std::to_string(numbers[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
+// The number of a game file name ("007.dat", "1234.dat", or its temporary "007.dat.part"), or -1.
+long long numberOfName(const std::string& name) {
+  std::string stem = name;
+  if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".part") == 0) stem.resize(stem.size() - 5);
+  if (stem.size() < 5 || stem.compare(stem.size() - 4, 4, ".dat") != 0) return -1;
+  stem.resize(stem.size() - 4);
+  if (stem.empty() || stem.size() > 15) return -1;
+  long long k = 0;
+  for (char c : stem) {
+    if (c < '0' || c > '9') return -1;
+    k = 10 * k + (c - '0');
+  }
+  return sampleNumberName(k) == stem ? k : -1;
+}
+
+}  // namespace
+
 SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
   SgfConversionResult result;
-  std::vector<std::string> unreadable;
+  std::vector<SgfPathProblem> unreadable;
   const std::vector<std::string> files = listSgfFiles(options.paths, unreadable);
-  for (const std::string& p : unreadable) {
-    result.messages.push_back(p + ": cannot read; skipped");
+  for (const SgfPathProblem& p : unreadable) {
+    result.messages.push_back(tsvField(p.path) + ": cannot read: " + p.reason + "; skipped");
     result.failed = true;
     result.skipped += 1;
   }
@@ -213,15 +363,17 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
         const bool ok = readSgfGames(
             *text,
             [&](SgfGame&& g) {
-              GamePlan gp{index, g.moves, g.winner, false};
+              GamePlan gp{index, g.moves, g.winner, false, false, {}, {}};
               const std::string why = sgfSkipReason(g);
               if (why.empty()) {
                 gp.converted = true;
+                gp.black = std::move(g.blackPlayer);
+                gp.white = std::move(g.whitePlayer);
                 plan.converted += 1;
               } else {
-                plan.skips.push_back(files[i] + " game " + std::to_string(index) + ": " + why + "; skipped");
+                plan.skips.push_back(tsvField(files[i]) + " game " + std::to_string(index) + ": " + why + "; skipped");
               }
-              plan.games.push_back(gp);
+              plan.games.push_back(std::move(gp));
               ++index;
             },
             error);
@@ -238,13 +390,15 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     FilePlan& plan = plans[i];
     if (!plan.readable) {
-      result.messages.push_back((plan.readError.empty() ? files[i] + ": cannot read" : plan.readError) + "; skipped");
+      result.messages.push_back(
+          (plan.readError.empty() ? tsvField(files[i]) + ": cannot read" : shownError(plan.readError, files[i])) +
+          "; skipped");
       result.failed = true;
       result.skipped += 1;
       continue;
     }
     if (!plan.refused.empty()) {
-      result.messages.push_back(files[i] + ": " + plan.refused + "; file skipped");
+      result.messages.push_back(tsvField(files[i]) + ": " + plan.refused + "; file skipped");
       result.skipped += 1;
       continue;
     }
@@ -254,12 +408,13 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
     number += plan.converted;
   }
   const long long totalGames = number;
+  const std::string shownOut = tsvField(options.out);
 
   std::error_code ec;
   for (const char* f : FOLDERS) {
     fs::create_directories(fs::path(options.out) / f, ec);
     if (!fs::is_directory(fs::path(options.out) / f)) {
-      result.messages.push_back(options.out + "/" + f + ": cannot create the folder");
+      result.messages.push_back(shownOut + "/" + f + ": cannot create the folder");
       result.failed = true;
       return result;
     }
@@ -312,9 +467,10 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
               for (int f = 0; f < 4; ++f) paths[f] = options.out + "/" + FOLDERS[f] + name;
               ++k;
               if (FileStatus s = writeSampleSet(paths, data); !s) {
-                if (plan.writeError.empty()) plan.writeError = s.error;
+                if (plan.writeError.empty()) plan.writeError = shownError(s.error, options.out);
                 return;
               }
+              plan.games[at].written = true;
               gamesDone.fetch_add(1, std::memory_order_relaxed);
               positionsDone.fetch_add(records.countWon + records.countLost, std::memory_order_relaxed);
             },
@@ -325,11 +481,14 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
         if (options.progress) options.progress(gamesDone.load(), positionsDone.load(), totalGames);
       });
 
+  // The index lists the games whose four files are in place, and only those.
   std::string index;
+  std::vector<bool> written(static_cast<std::size_t>(totalGames), false);
+  std::vector<long long> missing;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const FilePlan& plan = plans[i];
     if (plan.changed) {
-      result.messages.push_back(files[i] + ": changed while it was converted");
+      result.messages.push_back(tsvField(files[i]) + ": changed while it was converted");
       result.failed = true;
     }
     if (!plan.writeError.empty()) {
@@ -339,15 +498,62 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
     long long k = plan.firstNumber;
     for (const GamePlan& g : plan.games) {
       if (!g.converted) continue;
-      index += std::to_string(k++) + "\t" + tsvField(files[i]) + "\t" + std::to_string(g.gameInFile) + "\t" +
-               std::to_string(g.moves) + "\t" + g.winner + "\n";
+      const long long n = k++;
+      if (!g.written) {
+        missing.push_back(n);
+        continue;
+      }
+      written[static_cast<std::size_t>(n)] = true;
+      index += std::to_string(n) + "\t" + tsvField(files[i]) + "\t" + std::to_string(g.gameInFile) + "\t" +
+               std::to_string(g.moves) + "\t" + g.winner + "\t" + tsvField(g.black) + "\t" + tsvField(g.white) + "\n";
     }
+  }
+  if (!missing.empty()) {
+    result.messages.push_back(shownOut + ": " + (missing.size() > 1 ? "games " : "game ") + numberRanges(missing) +
+                              " not written; " + (missing.size() > 1 ? "their numbers are" : "its number is") +
+                              " missing from index.tsv");
+    result.failed = true;
   }
   const std::string indexPath = options.out + "/index.tsv";
   if (FileStatus s = writeFileAtomic(indexPath, index); !s) {
-    result.messages.push_back(s.error + "; cannot write");
+    result.messages.push_back(shownError(s.error, options.out) + "; cannot write");
     result.failed = true;
   }
+
+  // Numbered files that are no game of this index (an earlier, larger run's, or a game that could
+  // not be written) are removed, so that OUT holds exactly the games of its index.
+  long long removed = 0;
+  for (const char* f : FOLDERS) {
+    const fs::path folder = fs::path(options.out) / f;
+    std::error_code le;
+    fs::directory_iterator it(folder, le), end;
+    std::vector<std::string> stale;
+    for (; !le && it != end; it.increment(le)) {
+      const std::string name = it->path().filename().string();
+      const long long k = numberOfName(name);
+      std::error_code te;
+      if (!it->is_regular_file(te)) continue;  // only files of ours are removed
+      const bool temporary = name.ends_with(".part");
+      if (k < 0 || (k < totalGames && written[static_cast<std::size_t>(k)] && !temporary)) continue;
+      stale.push_back(name);
+    }
+    if (le) {
+      result.messages.push_back(shownOut + "/" + f + ": cannot read the folder: " + le.message());
+      result.failed = true;
+    }
+    for (const std::string& name : stale) {
+      if (::unlink((folder / name).c_str()) == 0) {
+        ++removed;
+      } else {
+        result.messages.push_back(shownOut + "/" + f + "/" + tsvField(name) + ": cannot remove: " + reasonOf(errno));
+        result.failed = true;
+      }
+    }
+  }
+  if (removed > 0)
+    result.messages.push_back(shownOut + ": removed " + std::to_string(removed) + " numbered file" +
+                              (removed > 1 ? "s" : "") + " of games not in index.tsv");
+
   result.games = gamesDone.load();
   result.positions = positionsDone.load();
   if (options.progress) options.progress(result.games, result.positions, totalGames);

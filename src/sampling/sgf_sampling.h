@@ -63,16 +63,23 @@ struct SgfSampler {
 
 // Plays the main line of a game that sgfSkipReason accepts from an empty board: setup stones
 // are put on (or taken off) the board where they stand and give no record; a move places its
-// stone and removes the other colour's groups without liberties (as the sampling step does,
-// a suicide stays on the board); a pass changes nothing and gives no record. Every move's
-// position, seen from its mover, in the standard orientation, is filed under the winner or the
-// loser by its own colour.
+// stone and removes the other colour's groups without liberties, then, when its own group has
+// none left (a suicide, which a record keeps as played), that group; a pass changes nothing and
+// gives no record. Every move's position, seen from its mover, in the standard orientation, is
+// filed under the winner or the loser by its own colour.
 void sampleSgfGame(const SgfGame& game, SgfSampler& sampler, GameRecords& out);
 
-// Every ".sgf" file (any letter case) under the given folders, and every given file whatever its
-// name, as one list sorted by the bytes of the paths, without repeats. A path that is neither a
-// file nor a folder goes into `unreadable`.
-std::vector<std::string> listSgfFiles(const std::vector<std::string>& paths, std::vector<std::string>& unreadable);
+// A path that cannot be read, and why.
+struct SgfPathProblem {
+  std::string path;
+  std::string reason;  // "Permission denied", "cannot read the folder: Permission denied"
+};
+
+// Every ".sgf" file (any letter case) under the given folders at any depth, links to folders
+// followed once, and every given file whatever its name, as one list sorted by the bytes of the
+// paths, without repeats. A given path that is missing, a folder that cannot be read, a link to
+// nothing and a link loop go into `unreadable`.
+std::vector<std::string> listSgfFiles(const std::vector<std::string>& paths, std::vector<SgfPathProblem>& unreadable);
 
 struct SgfConversionOptions {
   std::string out;                  // OUT folder
@@ -86,13 +93,16 @@ struct SgfConversionResult {
   long long games = 0;      // converted (numbered) games
   long long positions = 0;  // records written
   long long skipped = 0;    // games and files skipped, one message each
-  bool failed = false;      // a path could not be read or a file not written
+  bool failed = false;      // a path could not be read, a file not written or removed
   std::vector<std::string> messages;  // one line each, in file order: skips, then failures
 };
 
 // Converts every game of the files under `paths` into OUT and writes OUT/index.tsv (one line per
-// converted game: k, path, game number in its file from 0, moves with passes, winner B/W).
-// Files are written to a temporary name and renamed, so a failed run leaves earlier good files.
+// converted game: k, path, game number in its file from 0, moves with passes, winner B/W, black
+// and white players). Files are written to a temporary name and renamed. Afterwards OUT holds
+// exactly the games of its index: a game whose four files could not all be written is left out
+// (its number is reported missing and the run fails), and numbered files of any other game (an
+// earlier, larger run's) are removed and counted in the messages.
 SgfConversionResult convertSgfCollection(const SgfConversionOptions& options);
 
 // The file name of game k: three digits at least ("007", "1234").

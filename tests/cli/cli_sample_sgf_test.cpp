@@ -7,9 +7,15 @@
 #include <random>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "cli/cli.h"
 #include "sampling/sampling_fixture.h"
 #include "support/cli_run.h"
+#include "support/encoded_text.h"
+#include "support/read_file.h"
+#include "support/small_disk.h"
 
 namespace gowb::cli {
 namespace {
@@ -61,10 +67,10 @@ TEST(CliSampleSgf, ConvertsACollection) {
             "gowb-cli: sample sgf: in/z.sgf: offset 0: no game tree; file skipped\n");
   EXPECT_EQ(r.out.rfind("games 4 positions 10 skipped 4 seconds ", 0), 0u) << r.out;
   EXPECT_EQ(bytes(f, "out/set/index.tsv"),
-            "0\textra/game.txt\t0\t2\tW\n"
-            "1\tin/a.sgf\t0\t3\tB\n"
-            "2\tin/a.sgf\t2\t5\tW\n"
-            "3\tin/sub/b.SGF\t1\t2\tB\n");
+            "0\textra/game.txt\t0\t2\tW\t\t\n"
+            "1\tin/a.sgf\t0\t3\tB\t\t\n"
+            "2\tin/a.sgf\t2\t5\tW\t\t\n"
+            "3\tin/sub/b.SGF\t1\t2\tB\t\t\n");
   // Game 2: White's three moves won, the passes gave nothing, Black made no other move.
   EXPECT_EQ(bytes(f, "out/set/go_0u/002.dat"), std::string("\x03\0\0\0", 4));
   EXPECT_EQ(bytes(f, "out/set/go_1u/002.dat"), std::string("\0\0\0\0", 4));
@@ -110,18 +116,199 @@ TEST(CliSampleSgf, FailuresAreReported) {
   auto r = runIn(f.path(), {"sample", "sgf", "out", "in", "missing"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "gowb-cli: sample sgf: missing: cannot read; skipped\n"
-            "gowb-cli: sample sgf: out/go_1/001.dat: is a folder, not a file; cannot write\n");
+            "gowb-cli: sample sgf: missing: cannot read: No such file or directory; skipped\n"
+            "gowb-cli: sample sgf: out/go_1/001.dat: is a folder, not a file; cannot write\n"
+            "gowb-cli: sample sgf: out: game 1 not written; its number is missing from index.tsv\n");
   EXPECT_FALSE(f.exists("out/go_0/001.dat"));
   for (const auto& e : fs::directory_iterator(f.path() / "out/go_1"))
     EXPECT_NE(e.path().extension(), ".part") << e.path();  // no temporary file left
-  EXPECT_TRUE(f.exists("out/index.tsv"));
+  EXPECT_EQ(bytes(f, "out/index.tsv"), "0\tin/a.sgf\t0\t1\tB\t\t\n");  // the game not written is not listed
 
   // OUT is a file: nothing can be written.
   f.write("file", "x");
   r = runIn(f.path(), {"sample", "sgf", "file", "in"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("file/go_0: cannot create the folder"), std::string::npos) << r.err;
+}
+
+// Collections in the character sets of Go records, each written by the test from UTF-8 text. The
+// names and comments hold two-byte characters whose second byte is "\" or "]" where the set has
+// them: every file gives its four moves and its players' names in UTF-8.
+TEST(CliSampleSgf, EveryCharacterSetGivesItsGamesAndNames) {
+  const struct {
+    const char* file;
+    const char* iconv;  // the set the test writes the file in
+    const char* ca;     // CA, or "" for none
+    const char* bom;
+    const char* black;
+    const char* white;
+  } cases[] = {
+      {"01-gb2312", "GB2312", "GB2312", "", "柯洁", "古力"},
+      {"02-gbk", "GBK", "GBK", "", "乗乚", "俓俔"},               // 81 5C, 81 5D; 82 5C?, 82 5D?
+      {"03-gb18030", "GB18030", "GB18030", "", "乗乚é", "僜僝"},  // é: four bytes
+      {"04-big5", "BIG5", "Big5", "", "功也", "么佉"},            // A5 5C, A4 5D
+      {"05-shift-jis", "SHIFT_JIS", "Shift_JIS", "", "十表能", "ソゾ"},  // 8F 5C, 95 5C, 94 5C; 83 5C, 83 5D
+      {"06-euc-kr", "EUC-KR", "EUC-KR", "", "이세돌", "조훈현"},
+      {"07-euc-jp", "EUC-JP", "EUC-JP", "", "本因坊丂", "秀策"},  // 丂: three bytes (0x8F ...)
+      {"08-utf-8-bom", "UTF-8", "", "\xEF\xBB\xBF", "李昌镐", "曺薰鉉"},
+      {"09-utf-8", "UTF-8", "UTF-8", "", "신진서", "박정환"},
+      {"10-utf-8-no-ca", "UTF-8", "", "", "井山裕太", "一力遼"},
+      {"11-utf-16le", "UTF-16LE", "", "\xFF\xFE", "芝野虎丸", "余正麒"},
+      {"12-utf-16be", "UTF-16BE", "UTF-16", "\xFE\xFF", "許家元", "余正麒"},
+      {"13-latin-1", "ISO-8859-1", "ISO-8859-1", "", "Müller", "Gómez"},
+      {"14-latin-1-no-ca", "ISO-8859-1", "", "", "Ærø", "Ça"},
+  };
+  TempFolder f;
+  std::string index;
+  int k = 0;
+  for (const auto& c : cases) {
+    const std::string ca = *c.ca ? std::string("CA[") + c.ca + "]" : "";
+    const std::string black = c.black, white = c.white;
+    const std::string text = "(;GM[1]FF[4]" + ca + "SZ[19]RE[W+R]PB[" + black + "]PW[" + white + "]C[" + black +
+                             white + "]\n;B[pd]C[" + white + "];W[dp]C[" + black + "];B[pq];W[dd]C[" + white + "])\n";
+    f.write(std::string("in/") + c.file + ".sgf", c.bom + test::encoded(text, c.iconv));
+    index += std::to_string(k++) + "\tin/" + c.file + ".sgf\t0\t4\tW\t" + black + "\t" + white + "\n";
+  }
+  const auto r = runIn(f.path(), {"sample", "sgf", "-j", "2", "out", "in"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("games 14 positions 56 skipped 0 ", 0), 0u) << r.out;
+  EXPECT_EQ(bytes(f, "out/index.tsv"), index);
+}
+
+// A damaged file is never converted as if it were whole: the game it breaks is skipped with the
+// file, the offset and the reason, the games it does not break are converted.
+TEST(CliSampleSgf, DamagedFilesAreSaidOutLoud) {
+  TempFolder f;
+  f.write("in/a-stray.sgf", "(;GM[1]SZ[19]RE[B+R];B[pd];W[dp]);B[pq];W[dd];B[fc];W[cf])");
+  f.write("in/b-no-node.sgf", "(;RE[B+R];B[pd];W[dp])\n(RE[W+R];B[pq];W[dd])");
+  f.write("in/c-unknown-set.sgf", "(;CA[KOI9-Q]RE[B+R];B[pd];W[dp])");
+  f.write("in/d-text.sgf", "(;RE[B+R];B[pd]) and then (;RE[W+R];W[dd])");
+  f.write("in/e\nnewline.sgf", "(;B[aa])");
+  const auto r = runIn(f.path(), {"sample", "sgf", "-j", "1", "out", "in"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "gowb-cli: sample sgf: in/a-stray.sgf game 0: offset 33: nodes outside any game tree; skipped\n"
+            "gowb-cli: sample sgf: in/b-no-node.sgf game 1: offset 23: game tree without a node; skipped\n"
+            "gowb-cli: sample sgf: in/c-unknown-set.sgf: offset 4: character set CA[KOI9-Q] cannot be read; file "
+            "skipped\n"
+            "gowb-cli: sample sgf: in/d-text.sgf game 0: offset 17: text between game trees; skipped\n"
+            "gowb-cli: sample sgf: in/e\\nnewline.sgf game 0: no result; skipped\n");
+  EXPECT_EQ(bytes(f, "out/index.tsv"),
+            "0\tin/b-no-node.sgf\t0\t2\tB\t\t\n"
+            "1\tin/d-text.sgf\t1\t1\tW\t\t\n");
+}
+
+// Runs `args` in `folder` as the user nobody (from root) in a child process: its status, with the
+// error stream; status 77 when the test cannot become an ordinary user.
+test::CliResult runAsOrdinaryUser(const fs::path& folder, const Args& args) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {77, "", ""};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    if (::getuid() == 0) ::_exit(77);
+    const test::CliResult r = runIn(folder, args);
+    const std::string all = r.err;
+    std::size_t done = 0;
+    while (done < all.size()) {
+      const ssize_t n = ::write(pipeFds[1], all.data() + done, all.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(r.status);
+  }
+  ::close(pipeFds[1]);
+  std::string err;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int raw = 0;
+  ::waitpid(child, &raw, 0);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", err};
+}
+
+TEST(CliSampleSgf, EveryPathThatCannotBeReadIsNamed) {
+  TempFolder f;
+  f.write("in/a.sgf", "(;RE[B+R];B[aa])");
+  f.write("in/locked/b.sgf", "(;RE[B+R];B[aa])");
+  f.write("in/secret.sgf", "(;RE[B+R];B[aa])");
+  f.write("elsewhere/c.sgf", "(;RE[W+R];W[aa])");
+  fs::create_directory_symlink("../elsewhere", f.path() / "in/linked");
+  fs::create_directory_symlink(".", f.path() / "in/loop");
+  fs::create_symlink("nothing-here", f.path() / "in/dangling.sgf");
+  fs::permissions(f.path(), fs::perms::all);
+  fs::permissions(f.path() / "in/locked", fs::perms::none);
+  fs::permissions(f.path() / "in/secret.sgf", fs::perms::owner_write);
+  const auto r = runAsOrdinaryUser(f.path(), {"sample", "sgf", "-j", "1", "out", "in"});
+  fs::permissions(f.path() / "in/locked", fs::perms::owner_all);
+  if (r.status == 77) GTEST_SKIP() << "cannot run as an ordinary user here";
+  EXPECT_EQ(r.status, 1);
+  // In the order of the walk, which the folder decides; the files themselves in sorted order.
+  for (const char* line : {"gowb-cli: sample sgf: in/locked: cannot read: cannot read the folder: Permission denied; "
+                           "skipped\n",
+                           "gowb-cli: sample sgf: in/loop: cannot read: link loop back to in; skipped\n",
+                           "gowb-cli: sample sgf: in/dangling.sgf: cannot read: link to nothing readable: No such file "
+                           "or directory; skipped\n",
+                           "gowb-cli: sample sgf: in/secret.sgf: Permission denied; skipped\n"})
+    EXPECT_NE(r.err.find(line), std::string::npos) << line << "in\n" << r.err;
+  EXPECT_EQ(bytes(f, "out/index.tsv"),
+            "0\tin/a.sgf\t0\t1\tB\t\t\n"
+            "1\tin/linked/c.sgf\t0\t1\tW\t\t\n");
+}
+
+// After a run OUT holds exactly the games of its index: the files of an earlier, larger run are
+// removed (and counted), files that are no game file are left alone.
+TEST(CliSampleSgf, AnEarlierLargerRunLeavesNoFiles) {
+  TempFolder f;
+  std::string ten;
+  for (int g = 0; g < 10; ++g) ten += "(;RE[B+R];B[aa];W[bb])\n";
+  f.write("ten.sgf", ten);
+  f.write("one.sgf", "(;RE[W+R];B[cc];W[dd])");
+  ASSERT_EQ(runIn(f.path(), {"sample", "sgf", "out", "ten.sgf"}).status, 0);
+  f.write("out/go_0/notes.txt", "mine");
+  f.write("out/go_0/0001.dat", "not a number of ours");
+  f.write("out/go_1/003.dat.part", "left by a crash");
+  const auto r = runIn(f.path(), {"sample", "sgf", "out", "one.sgf"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "gowb-cli: sample sgf: out: removed 37 numbered files of games not in index.tsv\n");
+  EXPECT_EQ(bytes(f, "out/index.tsv"), "0\tone.sgf\t0\t2\tW\t\t\n");
+  std::map<std::string, std::string> want;
+  const auto got = tree(f.path() / "out");
+  for (const char* name : {"index.tsv", "go_0/000.dat", "go_0u/000.dat", "go_1/000.dat", "go_1u/000.dat",
+                           "go_0/notes.txt", "go_0/0001.dat"})
+    EXPECT_EQ(got.count(name), 1u) << name;
+  EXPECT_EQ(got.size(), 7u);
+}
+
+// On a full disk a game whose files could not all be written is neither listed nor left behind;
+// the run names the missing numbers and fails.
+TEST(CliSampleSgf, AFullDiskLeavesAnIndexOfTheGamesWritten) {
+  test::SmallDisk disk(128);
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  TempFolder f;
+  std::string big = "(;RE[B+R]";
+  for (int m = 0; m < 400; ++m) big += std::string(";B[") + char('a' + m % 19) + char('a' + m / 19 % 19) + "]";
+  big += ")\n";
+  f.write("small.sgf", "(;RE[B+R];B[aa])(;RE[B+R];B[bb])(;RE[B+R];B[cc])");
+  f.write("big.sgf", "(;RE[B+R];B[aa])" + big + "(;RE[B+R];B[cc])");
+  const std::string out = (disk.path() / "out").string();
+  ASSERT_EQ(runIn(f.path(), {"sample", "sgf", "-j", "1", out, "small.sgf"}).status, 0);
+  ASSERT_TRUE(fs::exists(out + "/go_0/001.dat"));
+  const auto r = runIn(f.path(), {"sample", "sgf", "-j", "1", out, "big.sgf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("No space left on device; cannot write\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(out + ": game 1 not written; its number is missing from index.tsv\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(test::readWholeFile(out + "/index.tsv"),
+            "0\tbig.sgf\t0\t1\tB\t\t\n"
+            "2\tbig.sgf\t2\t1\tB\t\t\n");
+  for (const char* folder : {"go_0", "go_0u", "go_1", "go_1u"}) {
+    EXPECT_TRUE(fs::exists(out + "/" + folder + "/000.dat")) << folder;
+    EXPECT_FALSE(fs::exists(out + "/" + folder + "/001.dat")) << folder;  // not even the earlier run's
+    EXPECT_TRUE(fs::exists(out + "/" + folder + "/002.dat")) << folder;
+  }
 }
 
 TEST(CliSampleSgf, UsageErrors) {

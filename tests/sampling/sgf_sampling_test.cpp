@@ -29,8 +29,25 @@ std::string point(std::mt19937& rng) {
   return {char('a' + rng() % span), char('a' + rng() % span)};
 }
 
+// Whether some move of the main line is a suicide: after the other colour's captures its own
+// group has no liberty.
+bool hasSuicide(const SgfGame& g) {
+  auto b = std::make_unique<GoBoard>();
+  for (const SgfEvent& e : g.events) {
+    if (!e.isMove() || e.isPass()) continue;
+    const bool white = e.kind == SgfEvent::WHITE_MOVE;
+    b->cells[e.x][e.y] = white ? WHITE : BLACK;
+    removeCaptured(*b, white ? BLACK : WHITE);
+    if (removeCaptured(*b, white ? WHITE : BLACK) > 0) return true;
+  }
+  return false;
+}
+
+// The window's sampling step keeps a suicide on the board, a record removes it: the two agree on
+// every game without one.
 TEST(SgfSampling, SameRecordsAsTheSamplingStep) {
   std::mt19937 rng(31);
+  int compared = 0;
   auto wb = std::make_unique<BoardWorkbench>();
   auto s = std::make_unique<SamplingState>();
   auto sampler = std::make_unique<SgfSampler>();
@@ -47,6 +64,8 @@ TEST(SgfSampling, SameRecordsAsTheSamplingStep) {
       lines.lines.push_back(std::string(white ? "W[" : "B[") + p + "]");
     }
     const SgfGame g = readOne(sgf + ")");
+    if (hasSuicide(g)) continue;
+    ++compared;
     GameRecords got;
     sampleSgfGame(g, *sampler, got);
 
@@ -69,10 +88,23 @@ TEST(SgfSampling, SameRecordsAsTheSamplingStep) {
     EXPECT_TRUE(got.won == want.won) << game;
     EXPECT_TRUE(got.lost == want.lost) << game;
   }
+  EXPECT_GE(compared, 10);  // the comparison is not emptied by the games left out
+}
+
+// The group of the stone at (x, y), by plain recursion; false when it has a liberty.
+bool floodDead(const GoBoard& b, int x, int y, int color, std::vector<Point>& group, bool (&seen)[19][19]) {
+  if (!onBoard(x, y)) return true;
+  if (b.cells[x][y] == EMPTY) return false;
+  if (b.cells[x][y] != color || seen[x][y]) return true;
+  seen[x][y] = true;
+  group.push_back(Point{x, y});
+  return floodDead(b, x + 1, y, color, group, seen) && floodDead(b, x - 1, y, color, group, seen) &&
+         floodDead(b, x, y + 1, color, group, seen) && floodDead(b, x, y - 1, color, group, seen);
 }
 
 // The plain model: setup stones set cells, a move places its stone and removes the other colour's
-// dead groups with removeCaptured, a pass does nothing; records by the plain passes.
+// dead groups with removeCaptured, then its own group when that has no liberty (a suicide), a pass
+// does nothing; records by the plain passes.
 GameRecords plainModel(const SgfGame& g) {
   auto b = std::make_unique<GoBoard>();
   GameRecords r;
@@ -87,6 +119,10 @@ GameRecords plainModel(const SgfGame& g) {
     const bool white = e.kind == SgfEvent::WHITE_MOVE;
     b->cells[e.x][e.y] = white ? WHITE : BLACK;
     removeCaptured(*b, white ? BLACK : WHITE);
+    std::vector<Point> group;
+    bool seen[19][19]{};
+    if (floodDead(*b, e.x, e.y, white ? WHITE : BLACK, group, seen))
+      for (const Point& p : group) b->cells[p.x][p.y] = EMPTY;
     Grid work;
     moverViewPlain(b->cells, white, work);
     int counts[WEDGE_COUNT];
@@ -128,6 +164,44 @@ TEST(SgfSampling, SetupStonesAndPassesAgainstThePlainModel) {
   }
 }
 
+// The board after each game, as a picture of its upper left corner (x across, y down).
+std::string corner(const GoBoard& b) {
+  std::string out;
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) out += b.cells[x][y] == BLACK ? 'X' : b.cells[x][y] == WHITE ? 'O' : '.';
+    out += '\n';
+  }
+  return out;
+}
+
+TEST(SgfSampling, ASuicideTakesTheMoversGroupOff) {
+  const struct {
+    const char* name;
+    const char* sgf;
+    const char* board;
+  } cases[] = {
+      {"one stone", "(;RE[W+R]AW[ba][ab];B[aa])",
+       ".O..\n"
+       "O...\n"
+       "....\n"},
+      {"a group of two", "(;RE[W+R]AB[aa]AW[ca][bb][ab];B[ba])",
+       "..O.\n"
+       "OO..\n"
+       "....\n"},
+      {"a capture first is no suicide", "(;RE[B+R]AW[ba]AB[ca][bb][ab];B[aa])",
+       "X.X.\n"
+       "XX..\n"
+       "....\n"},
+  };
+  auto sampler = std::make_unique<SgfSampler>();
+  for (const auto& c : cases) {
+    GameRecords r;
+    sampleSgfGame(readOne(c.sgf), *sampler, r);
+    EXPECT_EQ(corner(sampler->board), c.board) << c.name;
+    EXPECT_EQ(r.countWon + r.countLost, 1) << c.name;  // the suicide is a move and gives its record
+  }
+}
+
 TEST(SgfSampling, ThreeMovesOfAGameBlackWon) {
   // B, W, B, Black won: two records of the winner, one of the loser; a pass adds none.
   auto sampler = std::make_unique<SgfSampler>();
@@ -149,6 +223,12 @@ TEST(SgfSampling, WhichGamesAreSkipped) {
       {"(;SZ[9]RE[B+R];B[aa])", "board 9 x 9, not 19 x 19"},
       {"(;SZ[19:13]RE[B+R])", "board 19 x 13, not 19 x 19"},
       {"(;GM[2]RE[B+R])", "not a game of Go (GM[2])"},
+      {"(;GM[4294967297]RE[B+R])", "not a game of Go (GM[4294967297])"},
+      {"(;SZ[19:13]RE[B+R];B[pd];W[dp])", "board 19 x 13, not 19 x 19"},  // before its moves off the board
+      {"(;GM[3]SZ[9]RE[B+R];B[zz])", "not a game of Go (GM[3])"},
+      {"(;RE[B+R];B[aa]);W[bb])", "offset 16: nodes outside any game tree"},
+      {"(;RE[Jigo: 持碁持碁持])", "no winner in RE[Jigo: 持碁持碁...]"},  // 21 bytes, cut between characters
+      {"(;RE[B\nwins])", "no winner in RE[B\\nwins]"},
       {"(;B[aa])", "no result"},
       {"(;RE[Draw])", "no winner in RE[Draw]"},
       {"(;RE[B+R];B[zz])", "move 0 off the board"},
