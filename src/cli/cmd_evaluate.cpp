@@ -26,15 +26,16 @@ namespace {
 
 // Reads the value after args[i] into `value`; false (and the message written) when it is missing or
 // not a whole number within lo .. hi.
-bool optionValue(const Args& args, std::size_t& i, long long lo, long long hi, long long& value, Streams& io,
-                 const std::string& command, int& status) {
+// `option` names it in the messages (the second value of a pair is read after the first).
+bool optionValue(const Args& args, std::size_t& i, const std::string& option, long long lo, long long hi,
+                 long long& value, Streams& io, const std::string& command, int& status) {
   if (i + 1 >= args.size()) {
-    status = usageError(io, command + ": " + args[i] + " wants a value");
+    status = usageError(io, command + ": " + option + " wants a value");
     return false;
   }
   const std::string& text = args[++i];
   if (!parseWholeNumber(text, lo, hi, value)) {
-    status = usageError(io, command + ": " + args[i - 1] + " wants a whole number " + std::to_string(lo) + " .. " +
+    status = usageError(io, command + ": " + option + " wants a whole number " + std::to_string(lo) + " .. " +
                                 std::to_string(hi) + ", not '" + text + "'");
     return false;
   }
@@ -61,11 +62,11 @@ int cmdTreeTest(const Args& args, Streams& io) {
   for (std::size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--half") half = true;
     else if (args[i] == "--window") {
-      if (!optionValue(args, i, 0, 2147483647, n0, io, command, status) ||
-          !optionValue(args, i, 0, 2147483647, n1, io, command, status))
+      if (!optionValue(args, i, "--window", 0, 2147483647, n0, io, command, status) ||
+          !optionValue(args, i, "--window", 0, 2147483647, n1, io, command, status))
         return status;
     } else if (args[i] == "--tree") {
-      if (!optionValue(args, i, 0, 999, tree, io, command, status)) return status;
+      if (!optionValue(args, i, "--tree", 0, 999, tree, io, command, status)) return status;
     } else return usageError(io, command + ": unknown option '" + args[i] + "'");
   }
 
@@ -100,11 +101,11 @@ int cmdSuggestTest(const Args& args, Streams& io) {
   int status = EXIT_OK;
   for (std::size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--moves") {
-      if (!optionValue(args, i, 0, 100000, k0, io, command, status) ||
-          !optionValue(args, i, 0, 100000, k1, io, command, status))
+      if (!optionValue(args, i, "--moves", 0, 100000, k0, io, command, status) ||
+          !optionValue(args, i, "--moves", 0, 100000, k1, io, command, status))
         return status;
     } else if (args[i] == "-j") {
-      if (!optionValue(args, i, 1, 256, threads, io, command, status)) return status;
+      if (!optionValue(args, i, "-j", 1, 256, threads, io, command, status)) return status;
     } else if (args[i] == "--tsv") {
       if (i + 1 >= args.size()) return usageError(io, command + ": --tsv wants a file name");
       tsv = args[++i];
