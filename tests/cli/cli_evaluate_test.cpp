@@ -17,7 +17,7 @@
 #include "sampling/sampling_fixture.h"
 #include "support/cli_run.h"
 #include "support/python_numpy.h"
-#include "tables/table_files.h"
+#include "tables/heldout_fixture.h"
 
 namespace gowb::cli {
 namespace {
@@ -31,62 +31,10 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-std::string int32(std::int32_t v) {
-  std::string s(4, '\0');
-  std::memcpy(s.data(), &v, 4);
-  return s;
-}
-
-// Records of 722 bytes with the bits of the given columns set (column c is byte c − 1).
-std::string records(const std::vector<std::vector<int>>& ones) {
-  std::string out;
-  for (const auto& columns : ones) {
-    std::string r(722, '\0');
-    for (int c : columns) r[std::size_t(c - 1)] = 1;
-    out += r;
-  }
-  return out;
-}
-
-// The tree: column 5 at the root; bit 0 a leaf of class 0; bit 1 column 7, whose bit 0 is open and
-// bit 1 a leaf of class 1. The saved table: 4 rows of class 1 and 8 of class 0, so the root's
-// majority is 0, node 2's (column 7) is 1 (4 against 3), the open node 5's is 0 (1 against 3).
-void writeHandMadeTreeAndTable(const std::filesystem::path& folder) {
-  auto s = std::make_unique<TablesState>();
-  s->folder = folder;
-  std::filesystem::create_directories(folder / "TR/data");
-  const std::vector<std::pair<int, std::vector<int>>> rows = {
-      {1, {5}}, {0, {5}}, {0, {5}}, {0, {5}}, {1, {5, 7}}, {1, {5, 7}}, {1, {5, 7}},
-      {0, {}},  {0, {7}}, {0, {}},  {0, {7}}, {0, {}}};
-  std::vector<std::uint8_t> bits(722);
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    std::fill(bits.begin(), bits.end(), 0);
-    for (int c : rows[r].second) bits[std::size_t(c - 1)] = 1;
-    s->table.writeRow(int(r), std::uint8_t(rows[r].first), bits.data(), 722);
-  }
-  s->nra = int(rows.size());
-  s->nCol = 723;
-  ASSERT_TRUE(saveTable(*s).ok);
-  s->tree.NLEV = 2;
-  s->tree.nodeCode[0] = 5;
-  s->tree.nodeCode[1] = LEAF_CLASS0;
-  s->tree.nodeCode[2] = 7;
-  s->tree.nodeCode[5] = OPEN_NODE;
-  s->tree.nodeCode[6] = LEAF_CLASS1;
-  ASSERT_TRUE(writeTreeFiles(*s).ok);
-}
-
 TEST(CliTreeTest, HandMadeTreeAndTableGiveKnownCounts) {
   TempFolder f;
-  writeHandMadeTreeAndTable(f.path());
-  // Game 0, held out: winner's rows (class 1) a = {5}, d = {7}, g = {5, 7}; loser's rows (class 0)
-  // b = {5} twice, c = {5, 7}, e = {}. Cut at level 1: node 2 answers 1 and node 1 0, so a, g, e
-  // are right. Whole tree: a and b end at the open node 5 (answers 0), c and g at the leaf 6 (1),
-  // d and e at the leaf 1 (0): right are b, b, e, g.
-  f.write("go_0u/000.dat", int32(3));
-  f.write("go_0/000.dat", records({{5}, {7}, {5, 7}}));
-  f.write("go_1u/000.dat", int32(4));
-  f.write("go_1/000.dat", records({{5}, {5}, {5, 7}, {}}));
+  ASSERT_TRUE(test::writeHandMadeTreeAndTable(f.path()));
+  test::writeHeldOutGame(f.path());
   const auto r = test::runCliIn(f.path(), {"tree-test", "0", "1", "--window", "0", "10"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(lines(r.out), (std::vector<std::string>{
@@ -127,18 +75,18 @@ TEST(CliTreeTest, RefusesWhatItCannotEvaluate) {
     EXPECT_EQ(r.out, "");
   }
   // A tree without its saved table, and a saved table wider than the sample rows.
-  writeHandMadeTreeAndTable(f.path());
+  ASSERT_TRUE(test::writeHandMadeTreeAndTable(f.path()));
   std::filesystem::remove(f.path() / "TR/data/DT.dat");
   auto r = test::runCliIn(f.path(), {"tree-test", "0", "1"});
   EXPECT_EQ(r.status, EXIT_FAILURE_IO);
   EXPECT_NE(r.err.find("TR/data/DT.dat is missing"), std::string::npos) << r.err;
-  writeHandMadeTreeAndTable(f.path());
-  f.write("TR/data/nraRAZz.dat", int32(12) + int32(724));
+  ASSERT_TRUE(test::writeHandMadeTreeAndTable(f.path()));
+  f.write("TR/data/nraRAZz.dat", test::int32Bytes(12) + test::int32Bytes(724));
   r = test::runCliIn(f.path(), {"tree-test", "0", "1"});
   EXPECT_EQ(r.status, EXIT_FAILURE_IO);
   EXPECT_NE(r.err.find("724 columns"), std::string::npos) << r.err;
   // No held-out row: the figures of nothing, and a word on the error stream.
-  f.write("TR/data/nraRAZz.dat", int32(12) + int32(723));
+  f.write("TR/data/nraRAZz.dat", test::int32Bytes(12) + test::int32Bytes(723));
   r = test::runCliIn(f.path(), {"tree-test", "5", "5"});
   EXPECT_EQ(r.status, EXIT_OK);
   EXPECT_EQ(lines(r.out).back(), "rows 0 accuracy 0.000000 baseline 0.000000 open 0");
