@@ -136,9 +136,7 @@ int cmdSuggestTest(const Args& args, Streams& io) {
     io.err << "gowb-cli: " << command << ": cannot write '" << tsv << "'\n";
     result = EXIT_FAILURE_IO;
   }
-  SuggestionFigures total;
-  for (const PositionCheck& p : e.positions) total.add(p);
-  io.out << suggestionLine(total) << "\n";
+  io.out << suggestionLine(e.total) << "\n";
   reportProblems(io, command, e.problems);
   return e.problems.empty() ? result : EXIT_FAILURE_IO;
 }

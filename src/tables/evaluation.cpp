@@ -252,31 +252,38 @@ SuggestionEvaluation evaluateSuggestion(const TablesState& t, const std::filesys
                                         const SuggestionRange& range) {
   SuggestionEvaluation e;
   const int games = std::max(range.lastGame - range.firstGame + 1, 0);
-  std::vector<std::vector<PositionCheck>> perGame(static_cast<std::size_t>(games));
-  std::vector<std::string> problems(static_cast<std::size_t>(games));
-  std::atomic<int> next{0};
-  auto work = [&] {
-    for (int g = next++; g < games; g = next++)
-      evaluateGame(t, folder, range.firstGame + g, range, perGame[std::size_t(g)], problems[std::size_t(g)]);
-  };
-  {
-    const int workers = std::clamp(range.threads, 1, std::max(games, 1));
-    std::vector<std::jthread> pool;
-    for (int w = 1; w < workers; ++w) pool.emplace_back(work);
-    work();
-  }
-  for (int g = 0; g < games; ++g) {
-    e.positions.insert(e.positions.end(), perGame[std::size_t(g)].begin(), perGame[std::size_t(g)].end());
-    if (!problems[std::size_t(g)].empty()) e.problems.push_back(problems[std::size_t(g)]);
+  const int workers = std::clamp(range.threads, 1, std::max(games, 1));
+  // Games go in batches: the workers take the games of a batch one at a time, then the batch's
+  // positions are added in game order and dropped.
+  const int batch = std::max(8 * workers, 64);
+  for (int from = 0; from < games; from += batch) {
+    const int count = std::min(batch, games - from);
+    std::vector<std::vector<PositionCheck>> perGame(static_cast<std::size_t>(count));
+    std::vector<std::string> problems(static_cast<std::size_t>(count));
+    std::atomic<int> next{0};
+    auto work = [&] {
+      for (int g = next++; g < count; g = next++)
+        evaluateGame(t, folder, range.firstGame + from + g, range, perGame[std::size_t(g)], problems[std::size_t(g)]);
+    };
+    {
+      std::vector<std::jthread> pool;
+      for (int w = 1; w < std::min(workers, count); ++w) pool.emplace_back(work);
+      work();
+    }
+    for (int g = 0; g < count; ++g) {
+      for (const PositionCheck& p : perGame[std::size_t(g)]) {
+        e.perMove[p.moves].add(p);
+        e.total.add(p);
+      }
+      if (!problems[std::size_t(g)].empty()) e.problems.push_back(problems[std::size_t(g)]);
+    }
   }
   return e;
 }
 
 std::string suggestionTsv(const SuggestionEvaluation& e) {
-  std::map<int, SuggestionFigures> perMove;
-  for (const PositionCheck& p : e.positions) perMove[p.moves].add(p);
   std::string out = "moves\tpositions\ttop1\ttop3\tmeanrank\trandom1\trandom3\tnotcandidate\n";
-  for (const auto& [k, f] : perMove)
+  for (const auto& [k, f] : e.perMove)
     out += std::to_string(k) + "\t" + std::to_string(f.positions) + "\t" + fixed6(f.share(f.top1)) + "\t" +
            fixed6(f.share(f.top3)) + "\t" + fixed6(f.meanRank()) + "\t" + fixed6(f.random1 / double(f.positions)) +
            "\t" + fixed6(f.random3 / double(f.positions)) + "\t" + std::to_string(f.notCandidate) + "\n";

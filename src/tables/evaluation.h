@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,9 +151,12 @@ struct SuggestionFigures {
   }
 };
 
+// The sums per K and over all positions, added in game order, then K order (so the same for any
+// number of workers); positions are not kept, so any number of games fits.
 struct SuggestionEvaluation {
-  std::vector<PositionCheck> positions;  // in game order, then K order
-  std::vector<std::string> problems;     // games that could not be read
+  std::map<int, SuggestionFigures> perMove;
+  SuggestionFigures total;
+  std::vector<std::string> problems;  // games that could not be read
 };
 
 // The rank of candidate `played` in the suggestion's own order: candidates 1 .. N − 1 whose value is
