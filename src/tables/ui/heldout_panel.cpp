@@ -10,11 +10,11 @@ using namespace tables_ui;
 
 HeldOutPanel::HeldOutPanel(QWidget* c, TablesState& s, ShowTablesView showView)
     : TablesPanel(c, s, std::move(showView)) {
-  HeldOutBox = groupBox(c, "Held-out games", 16, 592, 1068, 104);
+  HeldOutBox = groupBox(c, "Held-out games", 16, 592, 1068, 80);
   HeldOutBox->setObjectName("HeldOutBox");
-  HeldOutButton = button(HeldOutBox, "HeldOutButton", "Held-out tree", 8, 18, 110, 27, [this] { HeldOutButtonClick(); });
+  HeldOutButton = button(HeldOutBox, "HeldOutButton", "Held-out tree", 8, 16, 110, 25, [this] { HeldOutButtonClick(); });
   HeldOutLabel = label(HeldOutBox, "HeldOutLabel", "", 8, 52);
-  ConfusionLabel = label(HeldOutBox, "ConfusionLabel", "", 8, 74);
+  ConfusionLabel = label(HeldOutBox, "ConfusionLabel", "", 126, 21);
 
   auto* chart = new QChart();
   chart->legend()->hide();
@@ -34,6 +34,12 @@ HeldOutPanel::HeldOutPanel(QWidget* c, TablesState& s, ShowTablesView showView)
   axisX = new QBarCategoryAxis(chart);
   axisY = new QValueAxis(chart);
   axisY->setRange(0, 1);
+  axisY->setTickCount(2);  // 0 and 1: room for their labels in the low chart
+  axisY->setLabelFormat("%.1f");
+  QFont small = axisY->labelsFont();
+  small.setPixelSize(9);
+  axisY->setLabelsFont(small);
+  axisX->setLabelsFont(small);
   chart->addAxis(axisX, Qt::AlignBottom);
   chart->addAxis(axisY, Qt::AlignLeft);
   for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(LevelSeries), static_cast<QAbstractSeries*>(BaselineSeries)}) {
@@ -42,7 +48,7 @@ HeldOutPanel::HeldOutPanel(QWidget* c, TablesState& s, ShowTablesView showView)
   }
   HeldOutChart = new QChartView(chart, HeldOutBox);
   HeldOutChart->setObjectName("HeldOutChart");
-  HeldOutChart->setGeometry(420, 12, 640, 88);
+  HeldOutChart->setGeometry(420, 8, 640, 68);
   HeldOutChart->setFrameShape(QFrame::NoFrame);
 }
 
