@@ -20,7 +20,8 @@ TForm2::TForm2(ProgramState& state, tk::UiSeam& ui, TForm3* form3) : tk::Form(ui
   modelPanel = new ModelPanel(c, t, show);
   modelPanel->rateMoves = [this] { return rateCandidates(st.tables, st.sampling, st.wb); };
   treePanel = new TreePanel(c, t, st.rng, show);
-  panels_ = {tablePanel, randomPanel, modelPanel, treePanel, statisticsPanel};
+  heldOutPanel = new HeldOutPanel(c, t, show);
+  panels_ = {tablePanel, randomPanel, modelPanel, treePanel, statisticsPanel, heldOutPanel};
   statisticsPanel->Button16->raise();  // on the chart
 
   Button23 = tk::makeButton(c, "FORM 3", 320, 520, 89, 33, [this] { Button23Click(); });

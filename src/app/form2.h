@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/program_state.h"
+#include "tables/ui/heldout_panel.h"
 #include "tables/ui/model_panel.h"
 #include "tables/ui/random_panel.h"
 #include "tables/ui/statistics_panel.h"
@@ -35,6 +36,7 @@ class TForm2 : public tk::Form {
   ModelPanel* modelPanel;
   TreePanel* treePanel;
   StatisticsPanel* statisticsPanel;
+  HeldOutPanel* heldOutPanel;
 
   QPushButton* Button23;  // "FORM 3"
   QPushButton* Button14;  // "Пок. 14" (hidden)

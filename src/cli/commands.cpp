@@ -16,6 +16,8 @@ int cmdModel(const Args& args, Streams& io);
 int cmdTree(const Args& args, Streams& io);
 int cmdSuggest(const Args& args, Streams& io);
 int cmdExportNpy(const Args& args, Streams& io);
+int cmdTreeTest(const Args& args, Streams& io);
+int cmdSuggestTest(const Args& args, Streams& io);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
@@ -43,6 +45,10 @@ const std::vector<Command>& commands() {
        cmdTree},
       {"suggest", "suggest NTEK [--moves K]   rate the free points of game NTEK after K moves with RESUL/DT.dat",
        cmdSuggest},
+      {"tree-test", "tree-test FIRST END [--window N0 N1] [--half] [--tree NNN]   the tree of TR/ on held-out games",
+       cmdTreeTest},
+      {"suggest-test", "suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE]   the suggestion against the moves played",
+       cmdSuggestTest},
       {"export-npy", "export-npy TABLE_DIR OUT.npy   a saved table (nraRAZz.dat + DT.dat) as a NumPy array file",
        cmdExportNpy},
   };

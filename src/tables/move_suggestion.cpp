@@ -309,6 +309,20 @@ std::vector<double> candidateValuesPlain(TablesState& t, Grid& workBoard, const 
 
 std::vector<double> candidateValuesFast(TablesState& t, const Grid& workBoard, const CandidatePoints& candidates,
                                         int threads) {
+  std::vector<double> values = candidateValuesOf(t, workBoard, candidates, threads);
+  const int n = int(values.size()), K = columnsInUse(t);
+  // Leave the model as the plain rating does: scores, matrices and best columns of the last candidate.
+  if (n > 0) {
+    const std::vector<std::uint8_t> x = candidateColumns(workBoard, candidates.i[n - 1], candidates.j[n - 1]);
+    addSample(t.model, x, K, +1);
+    recomputeWholeModel(t);
+    addSample(t.model, x, K, -1);
+  }
+  return values;
+}
+
+std::vector<double> candidateValuesOf(const TablesState& t, const Grid& workBoard, const CandidatePoints& candidates,
+                                      int threads) {
   const FastRating rating(t, workBoard, candidates);
   const int n = rating.candidates(), K = rating.columns();
   const std::vector<double> scores = rating.scores(threads > 0 ? threads : defaultThreads());
@@ -323,13 +337,6 @@ std::vector<double> candidateValuesFast(TablesState& t, const Grid& workBoard, c
         column = a;
       }
     values[s] = column == 0 ? t.model.columnScore[0] : row[column];
-  }
-  // Leave the model as the plain rating does: scores, matrices and best columns of the last candidate.
-  if (n > 0) {
-    const std::vector<std::uint8_t> x = candidateColumns(workBoard, candidates.i[n - 1], candidates.j[n - 1]);
-    addSample(t.model, x, K, +1);
-    recomputeWholeModel(t);
-    addSample(t.model, x, K, -1);
   }
   return values;
 }

@@ -70,6 +70,10 @@ std::array<std::string, 6> markedPointTexts(const Point (&markedPoints)[3]);
 std::vector<double> candidateValuesPlain(TablesState& t, Grid& workBoard, const CandidatePoints& candidates);
 std::vector<double> candidateValuesFast(TablesState& t, const Grid& workBoard, const CandidatePoints& candidates,
                                         int threads = 0);
+// The fast values without touching the model at all (model, scores and best columns stay as they
+// are): what an evaluation over many positions uses, several threads reading one model at once.
+std::vector<double> candidateValuesOf(const TablesState& t, const Grid& workBoard, const CandidatePoints& candidates,
+                                      int threads = 0);
 
 // Why the list cannot be rated (count outside 0 .. 289, a point off the board), or nothing.
 // Entry 0 is checked even for an empty list: it is the fall-back choice.

@@ -1,0 +1,86 @@
+// The held-out figures on the second window: "Held-out tree" over the games typed in the range
+// edits charts the accuracy of the hand-made tree cut at each level beside the baseline, shows the
+// figures of the whole tree, and leaves the window's own table alone; without tree files it
+// changes nothing and says so in the status bar.
+#include <QtTest>
+#include <filesystem>
+
+#include "app/application.h"
+#include "support/app_under_test.h"
+#include "tables/heldout_fixture.h"
+#include "tables/tables_fixture.h"
+
+using namespace gowb;
+
+class HeldOutWindowTest : public QObject, public test::AppUnderTest {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    folder = std::make_unique<test::TempFolder>();
+    start([this](ProgramState& s) { s.tables.folder = folder->path(); });
+    windows.form2->show();
+  }
+  void cleanup() {
+    stop();
+    folder.reset();
+  }
+
+  void chartsAccuracyPerLevelBesideTheBaseline();
+  void withoutTreeFilesNothingChanges();
+
+ private:
+  TForm2& form() { return *windows.form2; }
+  HeldOutPanel& panel() { return *form().heldOutPanel; }
+  QString status() { return form().StatusBar1->currentMessage(); }
+  void typeRange(int first, int end, int n0, int n1) {
+    form().tablePanel->Edit13->setText(QString::number(first));
+    form().tablePanel->Edit9->setText(QString::number(end));
+    form().tablePanel->Edit7->setText(QString::number(n0));
+    form().tablePanel->Edit14->setText(QString::number(n1));
+  }
+  std::vector<double> bars() {
+    std::vector<double> v;
+    for (int k = 0; k < panel().LevelBars->count(); ++k) v.push_back(panel().LevelBars->at(k));
+    return v;
+  }
+
+  std::unique_ptr<test::TempFolder> folder;
+};
+
+void HeldOutWindowTest::chartsAccuracyPerLevelBesideTheBaseline() {
+  QVERIFY(test::writeHandMadeTreeAndTable(folder->path()));
+  test::writeHeldOutGame(folder->path());
+  const int rowsBefore = state->tables.nra;
+  typeRange(0, 1, 0, 10);
+  panel().HeldOutButton->click();
+
+  QCOMPARE(bars(), (std::vector<double>{3.0 / 7, 4.0 / 7}));
+  QCOMPARE(panel().axisX->categories(), QStringList({"1", "2"}));
+  const QList<QPointF> line = panel().BaselineSeries->points();
+  QCOMPARE(line.size(), 2);
+  QCOMPARE(line[0].y(), 4.0 / 7);
+  QCOMPARE(line[1].y(), 4.0 / 7);
+  QCOMPARE(panel().HeldOutLabel->text(), QString("rows 7 accuracy 0.571429 baseline 0.571429 open 3"));
+  QCOMPARE(panel().ConfusionLabel->text(), QString("confusion 1 2 1 3"));
+  QVERIFY2(status().startsWith("tree 0: rows 7"), qPrintable(status()));
+  QCOMPARE(state->tables.nra, rowsBefore);
+
+  // Records 1 .. 1 of each file: d (class 1, wrong at both levels) and b (class 0, right at level 2).
+  typeRange(0, 1, 1, 2);
+  panel().HeldOutButton->click();
+  QCOMPARE(bars(), (std::vector<double>{0.0, 0.5}));
+  QCOMPARE(panel().BaselineSeries->points()[0].y(), 0.5);
+}
+
+void HeldOutWindowTest::withoutTreeFilesNothingChanges() {
+  test::writeHeldOutGame(folder->path());
+  typeRange(0, 1, 0, 10);
+  panel().HeldOutButton->click();
+  QVERIFY2(status().contains("TR/NumTr.dat"), qPrintable(status()));
+  QCOMPARE(panel().LevelBars->count(), 0);
+  QCOMPARE(panel().HeldOutLabel->text(), QString());
+}
+
+QTEST_MAIN(HeldOutWindowTest)
+#include "heldout_window_test.moc"
