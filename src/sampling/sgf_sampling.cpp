@@ -335,8 +335,29 @@ long long numberOfName(const std::string& name) {
 
 }  // namespace
 
+// A numbered sample file in OUT's four folders while OUT has no index.tsv: OUT was not written by
+// a conversion (it may be a working folder whose samples were made another way), so its numbered
+// files are not ours to replace or remove. The first such file, or "" when there is none.
+static std::string foreignSampleFile(const std::string& out) {
+  std::error_code e;
+  if (fs::exists(fs::path(out) / "index.tsv", e) || e) return "";
+  for (const char* f : FOLDERS) {
+    std::error_code le;
+    for (fs::directory_iterator it(fs::path(out) / f, le), end; !le && it != end; it.increment(le))
+      if (std::error_code te; numberOfName(it->path().filename().string()) >= 0 && it->is_regular_file(te))
+        return it->path().string();
+  }
+  return "";
+}
+
 SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
   SgfConversionResult result;
+  if (const std::string foreign = foreignSampleFile(options.out); !foreign.empty()) {
+    result.messages.push_back(tsvField(foreign) + ": OUT holds numbered sample files but no index.tsv, so they are not " +
+                              "a conversion's; nothing written (give an empty or new OUT)");
+    result.failed = true;
+    return result;
+  }
   std::vector<SgfPathProblem> unreadable;
   const std::vector<std::string> files = listSgfFiles(options.paths, unreadable);
   for (const SgfPathProblem& p : unreadable) {

@@ -282,6 +282,21 @@ TEST(CliSampleSgf, AnEarlierLargerRunLeavesNoFiles) {
   EXPECT_EQ(got.size(), 7u);
 }
 
+// Numbered sample files without an index.tsv were not written by a conversion (a working folder's
+// own samples): the run touches nothing there and fails.
+TEST(CliSampleSgf, SamplesWithoutAnIndexAreNotReplaced) {
+  TempFolder f;
+  f.write("one.sgf", "(;RE[W+R];B[cc];W[dd])");
+  f.write("work/go_0/000.dat", "a sample of the window");
+  f.write("work/go_1u/017.dat", "a count of the window");
+  const auto r = runIn(f.path(), {"sample", "sgf", "work", "one.sgf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("OUT holds numbered sample files but no index.tsv"), std::string::npos) << r.err;
+  EXPECT_EQ(bytes(f, "work/go_0/000.dat"), "a sample of the window");
+  EXPECT_EQ(bytes(f, "work/go_1u/017.dat"), "a count of the window");
+  EXPECT_FALSE(f.exists("work/index.tsv"));
+}
+
 // On a full disk a game whose files could not all be written is neither listed nor left behind;
 // the run names the missing numbers and fails.
 TEST(CliSampleSgf, AFullDiskLeavesAnIndexOfTheGamesWritten) {
