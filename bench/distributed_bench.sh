@@ -11,8 +11,9 @@
 #   bench/distributed_bench.sh [GOWB_CLI] [FOLDER] [GAMES] [MOVES] [RUNS] [PARTS]
 #
 # Defaults: build/gowb-cli, /tmp/gowb-distributed-bench, 2 000 games of 300 moves, 3 runs, PARTS
-# "count driver" (either alone runs one part), a few minutes. The figures of the README and the notes: 20 000 games of 300 moves (6 M positions,
-# about 13 GB of sample files in FOLDER while it runs, 30 to 40 minutes on 2 cores):
+# "count driver" (either alone runs one part): a few minutes. The full size, 20 000 games of 300
+# moves (5.5 M positions, up to 8 GB of sample files in FOLDER while it runs, 30 to 60 minutes on
+# 2 busy cores):
 #   bench/distributed_bench.sh build/gowb-cli /tmp/gowb-distributed-bench 20000 300 3
 # FOLDER gets in/NNNN.sgf from bench/make_sgf_games.py when it has none; generated data stays out of
 # the source tree. Needs /usr/bin/time (Debian package time) and Debian's python3-distributed.
