@@ -1,0 +1,73 @@
+// The progress and Cancel hooks of the long table commands: the figures they report, and that a
+// cancelled command says so instead of passing for a finished one.
+#include <gtest/gtest.h>
+
+#include "tables/model.h"
+#include "tables/table_commands.h"
+#include "tables/tables_fixture.h"
+
+namespace gowb {
+namespace {
+
+TEST(WorkProgress, TreeCountsItsNodesAndStopsWhenAsked) {
+  auto s = test::freshTables();
+  test::randomRows(*s, 500, 12, 3);
+  s->tree.NLEV = 5;
+  const auto plain = test::freshTables();
+  *plain = *s;
+  WorkProgress p;
+  const TablesView v = buildDecisionTree(*s, &p);
+  EXPECT_TRUE(v.ok);
+  EXPECT_EQ(p.total.load(), 31);
+  EXPECT_EQ(p.done.load(), 31);
+  buildDecisionTree(*plain);  // watching changes nothing of the result
+  EXPECT_EQ(s->tree.nodeCode, plain->tree.nodeCode);
+
+  WorkProgress stop;
+  stop.cancel = true;
+  const TablesView c = buildDecisionTree(*s, &stop);
+  EXPECT_FALSE(c.ok);
+  EXPECT_EQ(c.status, "cancelled");
+  EXPECT_EQ(stop.done.load(), 0);
+}
+
+TEST(WorkProgress, ModelReportsFourStagesAndWritesNoFileWhenCancelled) {
+  test::TempFolder folder;
+  auto s = test::freshTables();
+  s->folder = folder.path();
+  test::randomRows(*s, 200, 10, 4);
+  WorkProgress stop;
+  stop.cancel = true;
+  const TablesView c = computeModel(*s, &stop);
+  EXPECT_FALSE(c.ok);
+  EXPECT_EQ(c.status, "cancelled");
+  EXPECT_EQ(stop.done.load(), 1);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "RESUL/DT.dat"));
+
+  s->isZap = false;
+  WorkProgress p;
+  EXPECT_TRUE(computeModel(*s, &p).ok);
+  EXPECT_EQ(p.done.load(), 4);
+  EXPECT_EQ(p.total.load(), 4);
+}
+
+TEST(WorkProgress, TableBuildCountsFilesAndStopsWhenAsked) {
+  test::TempFolder folder;
+  auto s = test::freshTables();
+  s->folder = folder.path();
+  s->NtpNAC = 3;
+  s->NtpCON = 10;
+  WorkProgress p;
+  assembleSampleTable(*s, &p);
+  EXPECT_EQ(p.total.load(), 7);
+  EXPECT_EQ(p.done.load(), 7);
+
+  WorkProgress stop;
+  stop.cancel = true;
+  const TablesView c = assembleSampleTable(*s, &stop);
+  EXPECT_FALSE(c.ok);
+  EXPECT_EQ(c.status, "cancelled");
+}
+
+}  // namespace
+}  // namespace gowb
