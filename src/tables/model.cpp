@@ -289,12 +289,21 @@ TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
 
   std::vector<int> allowed, lastAllowed;
   std::vector<std::int32_t> s1(RAZMA), s0(RAZMA);
-  setTotal(progress, (1LL << levels) - 1);
+  // Progress in rows gathered: a node's work grows with its rows, and every level gathers at most
+  // all rows, so levels × nra is the total; the note counts the nodes.
+  const long long nodes = (1LL << levels) - 1;
+  setTotal(progress, static_cast<long long>(levels) * std::max(nra, 1));
+  long long gathered = 0;
   for (int l = 0; l < levels; ++l) {
     const bool lastLevel = l == levels - 1;
+    setDone(progress, static_cast<long long>(l) * std::max(nra, 1));
+    gathered = 0;
     for (int n = (1 << l) - 1; n <= (1 << (l + 1)) - 2; ++n) {
       if (cancelRequested(progress)) return cancelledView(v);
-      setDone(progress, n);
+      if (progress) {
+        setDone(progress, static_cast<long long>(l) * std::max(nra, 1) + gathered);
+        progress->setNote("node " + std::to_string(n) + " of " + std::to_string(nodes));
+      }
       const int L = 2 * n + 1, R = 2 * n + 2;
       std::vector<std::int32_t> rows = std::move(nodeList[n]);
       nodeList[n] = {};
@@ -304,6 +313,7 @@ TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
         continue;
       }
       t.nodeRows[n] = std::int32_t(rows.size());
+      gathered += static_cast<long long>(rows.size());
       int class1 = 0;
       for (std::int32_t r : rows) class1 += s.table.bit(r, 0);
       const int class0 = int(rows.size()) - class1;
@@ -388,7 +398,7 @@ TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
     }
   }
   if (cancelRequested(progress)) return cancelledView(v);
-  setDone(progress, (1LL << levels) - 1);
+  setDone(progress, static_cast<long long>(levels) * std::max(nra, 1));
   // The matrices of the last statistical choice (nodes skip them: only the scores are needed there).
   if (!lastAllowed.empty())
     computeScores(s.model, lastAllowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3, true);

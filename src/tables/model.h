@@ -47,8 +47,8 @@ void recomputeWholeModel(TablesState& s);
 
 // "RASHIFR DEREVO (6)": builds the decision tree of NLEV levels from rows 0 .. nra − 1. Refuses
 // (nothing touched, status says why) when 2^(NLEV + 1) − 1 nodes exceed NBRANC. With `progress`
-// it counts the nodes processed of 2^NLEV − 1 and stops at the next node when asked: the tree is
-// then partly built (run it on a copy).
+// it counts the rows gathered by the nodes (of NLEV · nra) with the node in its note, and stops at
+// the next node when asked: the tree is then partly built (run it on a copy).
 TablesView buildDecisionTree(TablesState& s, WorkProgress* progress = nullptr);
 
 // Whether a tree of `levels` levels fits NBRANC (its children included).

@@ -90,7 +90,11 @@ void BackgroundTask::refresh() {
   const long long scale = std::max(1LL, total / INT_MAX + 1);
   ProgressBar->setRange(0, int(total / scale));  // 0..0: a busy bar while the total is unknown
   ProgressBar->setValue(int(done / scale));
-  ProgressBar->setFormat(total > 0 ? QString("%1 of %2 %3").arg(done).arg(total).arg(unit_) : unit_);
+  if (unit_.isEmpty()) {
+    ProgressBar->setFormat(QStringLiteral("%p%"));
+  } else {
+    ProgressBar->setFormat(total > 0 ? QString("%1 of %2 %3").arg(done).arg(total).arg(unit_) : unit_);
+  }
   const QString note = QString::fromStdString(progress_->note());
   Label->setText(note.isEmpty() ? caption_ : caption_ + "  " + note);
 }

@@ -33,7 +33,7 @@ class BackgroundTask : public QWidget {
   ~BackgroundTask() override;
 
   // Starts `work` unless one runs already (false then, nothing started). `caption` names the
-  // command, `unit` what the bar counts ("nodes", "files"). Without `cancellable` the Cancel
+  // command, `unit` what the bar counts ("files", "games"; empty: the bar shows a percentage). Without `cancellable` the Cancel
   // button stays disabled (work that writes files as it goes).
   bool start(const QString& caption, const QString& unit, Work work, bool cancellable = true);
   bool isRunning() const { return thread_ != nullptr; }

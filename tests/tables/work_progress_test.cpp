@@ -9,7 +9,7 @@
 namespace gowb {
 namespace {
 
-TEST(WorkProgress, TreeCountsItsNodesAndStopsWhenAsked) {
+TEST(WorkProgress, TreeCountsTheRowsItGathersAndStopsWhenAsked) {
   auto s = test::freshTables();
   test::randomRows(*s, 500, 12, 3);
   s->tree.NLEV = 5;
@@ -18,8 +18,8 @@ TEST(WorkProgress, TreeCountsItsNodesAndStopsWhenAsked) {
   WorkProgress p;
   const TablesView v = buildDecisionTree(*s, &p);
   EXPECT_TRUE(v.ok);
-  EXPECT_EQ(p.total.load(), 31);
-  EXPECT_EQ(p.done.load(), 31);
+  EXPECT_EQ(p.total.load(), 5 * 500);  // every level gathers at most all rows
+  EXPECT_EQ(p.done.load(), 5 * 500);
   buildDecisionTree(*plain);  // watching changes nothing of the result
   EXPECT_EQ(s->tree.nodeCode, plain->tree.nodeCode);
 

@@ -52,7 +52,7 @@ void TreePanel::Button17Click() {
 }
 
 void TreePanel::Button6Click() {
-  run({"RASHIFR DEREVO (6)", "nodes"},
+  run({"RASHIFR DEREVO (6)", ""},
       [](TablesState& t, RandomSource&, WorkProgress* p) { return buildDecisionTree(t, p); });
 }
 
