@@ -69,5 +69,38 @@ TEST(WorkProgress, TableBuildCountsFilesAndStopsWhenAsked) {
   EXPECT_EQ(c.status, "cancelled");
 }
 
+// A long command works on a copy of the state: tables share their rows until one is written, and
+// a write to either side never shows in the other.
+TEST(WorkProgress, TableCopiesAreIndependentOnceWritten) {
+  auto s = test::freshTables();
+  test::setRows(*s, {"1010", "0111"});
+  s->table.setCell(1, 2, 7);  // a raw row too
+  DataTable copy = s->table;
+  EXPECT_TRUE(copy == s->table);
+  const std::uint8_t bits[3] = {0, 0, 0};
+  copy.writeRow(0, 0, bits, 3);
+  copy.setCell(5, 1, 1);
+  copy.setCell(1, 2, 9);
+  EXPECT_EQ(s->table.cell(0, 0), 1);
+  EXPECT_EQ(s->table.cell(0, 1), 0);
+  EXPECT_EQ(s->table.cell(0, 2), 1);
+  EXPECT_EQ(s->table.cell(1, 2), 7);
+  EXPECT_EQ(s->table.storedRows(), 2);
+  EXPECT_EQ(copy.cell(0, 0), 0);
+  EXPECT_EQ(copy.cell(1, 2), 9);
+  EXPECT_EQ(copy.storedRows(), 6);
+
+  DataTable other = s->table;
+  s->table.release();  // the original's release leaves the copy its rows
+  EXPECT_EQ(other.cell(1, 2), 7);
+  EXPECT_EQ(s->table.storedRows(), 0);
+
+  DataTable moved = std::move(other);  // a table moved from keeps reading what it held
+  EXPECT_EQ(moved.cell(1, 2), 7);
+  EXPECT_EQ(other.cell(1, 2), 7);  // NOLINT(bugprone-use-after-move)
+  other.setCell(1, 2, 1);
+  EXPECT_EQ(moved.cell(1, 2), 7);
+}
+
 }  // namespace
 }  // namespace gowb
