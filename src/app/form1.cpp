@@ -28,6 +28,9 @@ TForm1::TForm1(ProgramState& state, tk::UiSeam& ui, TForm2* form2, TForm3* form3
   // Every collection reader first runs the computer opponent's "Start game" reset.
   sampling = new SamplingPanel(client(), st.sampling, st.wb, *board, seam(),
                                [this](BoardWorkbench&) { game->startGameReset(); });
+  // The conversion of an SGF collection works only on files: the window's other commands stay
+  // available meanwhile, only a second conversion waits.
+  sampling->Task->onBusy = [this](bool running) { SampleSGFcollection1->setEnabled(!running); };
   hidden = new HiddenResearchPanel(Panel1, st.wb, st.rng, [this] { board->Button2Click(); },
                                    [this] { board->Button4Click(); });
   buildPanels();
@@ -98,6 +101,8 @@ void TForm1::buildMenu() {
   ReadtoRichENtekpp1 = tk::addItem(MTWORK1, "Read to RichE (Ntek++)", [this] { sampling->ReadtoRichENtekpp1Click(); });
   MTWORK1->addSeparator();
   Notpaint1 = tk::addItem(MTWORK1, "Not paint", [this] { board->Notpaint1Click(); }, true, st.wb.notPaintChecked);
+  MTWORK1->addSeparator();
+  SampleSGFcollection1 = tk::addItem(MTWORK1, "Sample SGF collection…", [this] { sampling->SampleSGFcollection1Click(); });
 
   MT2ORK1 = bar->addMenu("MT2 ORK");
   ReadtoRicppNtek1 = tk::addItem(MT2ORK1, "Read to Ric pp (Ntek", [this] { sampling->ReadtoRicppNtek1Click(); });

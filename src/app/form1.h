@@ -44,6 +44,7 @@ class TForm1 : public tk::Form {
   QAction *Startgame1, *Stopgame1, *Resumegame1, *t151, *t21;
   QAction* IsKVworks1;
   QAction *ShowForm1, *N0New1, *ReadtoRichENtek1, *Writeto10Ntek1, *RW1, *ReadtoRichENtekpp1, *Notpaint1;
+  QAction* SampleSGFcollection1;  // "Sample SGF collection…"
   QAction *ReadtoRicppNtek1, *Writeto10pp1, *RWpp1, *ReadtoRicppNtekpp1;
   QAction *ShNtekiSek01, *ShNtekiSek11;
   QAction *POK1231, *Ntek92ZapstockX1, *PokqqPok1921;

@@ -22,6 +22,8 @@ TForm2::TForm2(ProgramState& state, tk::UiSeam& ui, TForm3* form3) : tk::Form(ui
   treePanel = new TreePanel(c, t, st.rng, show);
   heldOutPanel = new HeldOutPanel(c, t, show);
   panels_ = {tablePanel, randomPanel, modelPanel, treePanel, statisticsPanel, heldOutPanel};
+  for (TablesPanel* p : panels_)
+    p->runCommand = [this](const TablesRun& how, TablesCommand command) { runTablesCommand(how, std::move(command)); };
   statisticsPanel->Button16->raise();  // on the chart
 
   Button23 = tk::makeButton(c, "FORM 3", 320, 520, 89, 33, [this] { Button23Click(); });
@@ -37,6 +39,19 @@ TForm2::TForm2(ProgramState& state, tk::UiSeam& ui, TForm3* form3) : tk::Form(ui
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
   setStatusBar(StatusBar1);
+  Task = new tk::BackgroundTask(StatusBar1);
+  StatusBar1->addPermanentWidget(Task);
+  Task->hide();
+  Task->onBusy = [this](bool running) {
+    client()->setEnabled(!running);
+    menuBar()->setEnabled(!running);
+  };
+  Task->onCancelled = [this](const QString& caption) {
+    StatusBar1->showMessage(caption + " cancelled: the table, the model and the tree are as they were");
+  };
+  Task->onFailed = [this](const QString& caption, const QString& error) {
+    StatusBar1->showMessage(caption + " failed: " + error + "; the table, the model and the tree are as they were");
+  };
 
   QMenuBar* bar = menuBar();
   Dopolnit1 = bar->addMenu("Dopolnit.");
@@ -69,6 +84,29 @@ void TForm2::showView(const TablesView& v) {
   if (v.status) StatusBar1->showMessage(QString::fromStdString(*v.status));
 }
 
+void TForm2::runTablesCommand(const TablesRun& how, TablesCommand command) {
+  if (Task->isRunning()) return;  // its controls are disabled; a call from code is refused too
+  if (!how.alwaysLong && rowsInUse(st.tables) <= LONG_WORK_ROWS) {
+    showView(command(st.tables, st.rng, nullptr));
+    return;
+  }
+  const TablesState& now = st.tables;
+  const RandomSource rngNow = st.rng;
+  Task->start(how.caption, how.unit,
+              [this, &now, rngNow, command = std::move(command)](WorkProgress& progress) -> tk::BackgroundTask::Commit {
+                // The window changes nothing of the state while this runs, so reading it here is safe.
+                auto copy = std::make_shared<TablesState>(now);
+                auto rng = std::make_shared<RandomSource>(rngNow);
+                auto view = std::make_shared<TablesView>(command(*copy, *rng, &progress));
+                return [this, copy, rng, view] {
+                  std::swap(st.tables, *copy);
+                  st.rng = *rng;
+                  showView(*view);
+                };
+              },
+              how.cancellable);
+}
+
 void TForm2::FormShow() {
   const TablesView v = showTables(st.tables);
   tablePanel->showStart();
@@ -90,9 +128,11 @@ void TForm2::Readgo0001Click() { tablePanel->Button4Click(); }
 void TForm2::Pokprver1Click() { randomPanel->Button13Click(); }
 
 void TForm2::Veropred1Click() {
-  TablesView v = columnFigures(st.tables);
-  mergeView(v, listTable(st.tables));
-  showView(v);
+  runTablesCommand({"Ver. opred.", "rows"}, [](TablesState& t, RandomSource&, WorkProgress*) {
+    TablesView v = columnFigures(t);
+    mergeView(v, listTable(t));
+    return v;
+  });
 }
 
 void TForm2::test1Click() {
@@ -124,7 +164,10 @@ void TForm2::IfRAND1Click() {
   IfRAND1->setChecked(st.tables.ifRand);
 }
 
-void TForm2::WrDT1Click() { showView(saveTable(st.tables)); }
+void TForm2::WrDT1Click() {
+  runTablesCommand({"Wr DT", "rows", false, false},
+                   [](TablesState& t, RandomSource&, WorkProgress*) { return saveTable(t); });
+}
 
 void TForm2::ReDT1Click() { showView(loadTable(st.tables)); }
 

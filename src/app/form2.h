@@ -16,6 +16,7 @@
 #include "tables/ui/statistics_panel.h"
 #include "tables/ui/table_panel.h"
 #include "tables/ui/tree_panel.h"
+#include "toolkit/background_task.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -41,6 +42,7 @@ class TForm2 : public tk::Form {
   QPushButton* Button23;  // "FORM 3"
   QPushButton* Button14;  // "Пок. 14" (hidden)
   QStatusBar* StatusBar1;
+  tk::BackgroundTask* Task;  // in the status bar while a long command runs
 
   QMenu *Dopolnit1, *TEST1, *tree1, *Vopros1, *WR1;
   QAction *Pokdt0n31, *Readgo0001, *Pokprver1, *Veropred1;
@@ -51,6 +53,11 @@ class TForm2 : public tk::Form {
 
   // Shows a command's view: every panel mirrors its fields, the status bar its line.
   void showView(const TablesView& v);
+  // Runs a command of the panels or menus. A long one (alwaysLong, or a table of more than
+  // LONG_WORK_ROWS rows) runs off the window's thread on a copy of the tables state, which
+  // replaces the state when it ends; Cancel drops the copy, so the state stays as it was. While it
+  // runs the window's commands are disabled. Short ones run at once.
+  void runTablesCommand(const TablesRun& how, TablesCommand command);
 
   void FormShow();
   void Button23Click();

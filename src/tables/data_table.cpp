@@ -226,35 +226,45 @@ std::int64_t popcount(const std::uint64_t* a, std::size_t n) {
 
 // ---- DataTable ------------------------------------------------------------------------------
 
+DataTable::Storage& DataTable::own() {
+  // Only the thread that writes this table copies it; the others sharing the storage only read.
+  if (s_.use_count() > 1) s_ = std::make_shared<Storage>(*s_);
+  return *s_;
+}
+
 std::uint64_t* DataTable::row(int r) {
   ensureRows(r + 1);
-  return bits_.data() + std::size_t(r) * ROW_WORDS;
+  return own().bits.data() + std::size_t(r) * ROW_WORDS;
 }
 
 const std::uint64_t* DataTable::packedRow(int r) const {
-  if (r < 0 || r >= rows_) return ZERO_ROW;
-  return bits_.data() + std::size_t(r) * ROW_WORDS;
+  const Storage& d = *s_;
+  if (r < 0 || r >= d.rows) return ZERO_ROW;
+  return d.bits.data() + std::size_t(r) * ROW_WORDS;
 }
 
 std::uint8_t DataTable::cell(int r, int c) const {
-  if (r < 0 || r >= rows_ || c < 0 || c >= RAZMA) return 0;
-  if (rawSlot_[r] >= 0) return raw_[std::size_t(rawSlot_[r]) * RAZMA + c];
-  return (bits_[std::size_t(r) * ROW_WORDS + (c >> 6)] & bitMask(c)) ? 1 : 0;
+  const Storage& d = *s_;
+  if (r < 0 || r >= d.rows || c < 0 || c >= RAZMA) return 0;
+  if (d.rawSlot[r] >= 0) return d.raw[std::size_t(d.rawSlot[r]) * RAZMA + c];
+  return (d.bits[std::size_t(r) * ROW_WORDS + (c >> 6)] & bitMask(c)) ? 1 : 0;
 }
 
 bool DataTable::bit(int r, int c) const {
-  if (r < 0 || r >= rows_ || c < 0 || c >= RAZMA) return false;
-  return (bits_[std::size_t(r) * ROW_WORDS + (c >> 6)] & bitMask(c)) != 0;
+  const Storage& d = *s_;
+  if (r < 0 || r >= d.rows || c < 0 || c >= RAZMA) return false;
+  return (d.bits[std::size_t(r) * ROW_WORDS + (c >> 6)] & bitMask(c)) != 0;
 }
 
 void DataTable::setCell(int r, int c, std::uint8_t value) {
   if (r < 0 || r >= NRAMAX || c < 0 || c >= RAZMA) return;
   std::uint64_t* w = row(r);
-  if (value > 1 && rawSlot_[r] < 0) {
-    rawSlot_[r] = std::int32_t(raw_.size() / RAZMA);
-    for (int k = 0; k < RAZMA; ++k) raw_.push_back((w[k >> 6] & bitMask(k)) ? 1 : 0);
+  Storage& d = own();
+  if (value > 1 && d.rawSlot[r] < 0) {
+    d.rawSlot[r] = std::int32_t(d.raw.size() / RAZMA);
+    for (int k = 0; k < RAZMA; ++k) d.raw.push_back((w[k >> 6] & bitMask(k)) ? 1 : 0);
   }
-  if (rawSlot_[r] >= 0) raw_[std::size_t(rawSlot_[r]) * RAZMA + c] = value;
+  if (d.rawSlot[r] >= 0) d.raw[std::size_t(d.rawSlot[r]) * RAZMA + c] = value;
   if (value) w[c >> 6] |= bitMask(c);
   else w[c >> 6] &= ~bitMask(c);
 }
@@ -265,7 +275,7 @@ void DataTable::writeRow(int r, std::uint8_t classByte, const std::uint8_t* byte
   bool plain = classByte <= 1;
   for (int k = 0; k < count && plain; ++k) plain = bytes[k] <= 1;
   std::uint64_t* w = row(r);
-  if (!plain || rawSlot_[r] >= 0) {
+  if (!plain || s_->rawSlot[r] >= 0) {
     setCell(r, 0, classByte);
     for (int k = 0; k < count; ++k) setCell(r, k + 1, bytes[k]);
     return;
@@ -285,8 +295,9 @@ void DataTable::writeRow(int r, std::uint8_t classByte, const std::uint8_t* byte
 }
 
 void DataTable::readRowBytes(int r, std::uint8_t* out) const {
-  if (r >= 0 && r < rows_ && rawSlot_[r] >= 0) {
-    std::memcpy(out, raw_.data() + std::size_t(rawSlot_[r]) * RAZMA, RAZMA);
+  const Storage& d = *s_;
+  if (r >= 0 && r < d.rows && d.rawSlot[r] >= 0) {
+    std::memcpy(out, d.raw.data() + std::size_t(d.rawSlot[r]) * RAZMA, RAZMA);
     return;
   }
   const std::uint64_t* w = packedRow(r);
@@ -297,28 +308,26 @@ void DataTable::writeRowBytes(int r, const std::uint8_t* in) { writeRow(r, in[0]
 
 void DataTable::ensureRows(int n) {
   n = std::min(n, NRAMAX);
-  if (n <= rows_) return;
+  if (n <= s_->rows) return;
+  Storage& d = own();
   const std::size_t need = std::size_t(n) * ROW_WORDS;
-  if (need > bits_.capacity())
-    bits_.reserve(std::min(std::max(need, 2 * bits_.capacity()), std::size_t(NRAMAX) * ROW_WORDS));
-  bits_.resize(need, 0);
-  rawSlot_.resize(std::size_t(n), -1);
-  rows_ = n;
+  if (need > d.bits.capacity())
+    d.bits.reserve(std::min(std::max(need, 2 * d.bits.capacity()), std::size_t(NRAMAX) * ROW_WORDS));
+  d.bits.resize(need, 0);
+  d.rawSlot.resize(std::size_t(n), -1);
+  d.rows = n;
 }
 
-void DataTable::release() {
-  bits_ = {};
-  rawSlot_ = {};
-  raw_ = {};
-  rows_ = 0;
-}
+void DataTable::release() { s_ = std::make_shared<Storage>(); }
 
 std::size_t DataTable::memoryBytes() const {
-  return bits_.capacity() * sizeof(std::uint64_t) + rawSlot_.capacity() * sizeof(std::int32_t) + raw_.capacity();
+  const Storage& d = *s_;
+  return d.bits.capacity() * sizeof(std::uint64_t) + d.rawSlot.capacity() * sizeof(std::int32_t) + d.raw.capacity();
 }
 
 bool DataTable::operator==(const DataTable& other) const {
-  const int n = std::max(rows_, other.rows_);
+  if (s_ == other.s_) return true;
+  const int n = std::max(s_->rows, other.s_->rows);
   std::uint8_t a[RAZMA], b[RAZMA];
   for (int r = 0; r < n; ++r) {
     readRowBytes(r, a);

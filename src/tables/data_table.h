@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -20,10 +21,22 @@ constexpr int ROW_WORDS = (RAZMA + 63) / 64;  // 13 words of 64 bits per packed 
 // Rows are stored as bits (bit c of a row = cell c is not 0). A row that holds a byte other than 0
 // or 1 (only a foreign saved table or reduced file can bring one) also keeps its RAZMA raw bytes,
 // so that saving writes back exactly what was read. Rows never written read as all zero.
+// Copies share their storage until one of them is written (copy on write): a long command works on
+// a copy of the tables state off the window's thread, and a table it only reads costs nothing.
 class DataTable {
  public:
+  DataTable() = default;
+  DataTable(const DataTable&) = default;
+  DataTable& operator=(const DataTable&) = default;
+  // A move shares too, so that no table is ever left without storage.
+  DataTable(DataTable&& other) noexcept : s_(other.s_) {}
+  DataTable& operator=(DataTable&& other) noexcept {
+    s_ = other.s_;
+    return *this;
+  }
+
   // Rows that have storage (0 .. storedRows() − 1); later rows read as zero.
-  int storedRows() const { return rows_; }
+  int storedRows() const { return s_->rows; }
 
   std::uint8_t cell(int r, int c) const;
   bool bit(int r, int c) const;
@@ -48,17 +61,33 @@ class DataTable {
   bool operator==(const DataTable& other) const;  // same cells in every row either stores
 
  private:
+  struct Storage {
+    std::vector<std::uint64_t> bits;
+    std::vector<std::int32_t> rawSlot;  // per stored row: −1, or its slot in raw
+    std::vector<std::uint8_t> raw;      // RAZMA bytes per slot
+    int rows = 0;
+  };
+  // The storage, first copied when another table shares it (only a writer calls this).
+  Storage& own();
   std::uint64_t* row(int r);
-  std::vector<std::uint64_t> bits_;
-  std::vector<std::int32_t> rawSlot_;  // per stored row: −1, or its slot in raw_
-  std::vector<std::uint8_t> raw_;      // RAZMA bytes per slot
-  int rows_ = 0;
+  std::shared_ptr<Storage> s_ = std::make_shared<Storage>();
 };
 
 // The work copy that the counting uses: the rows of one node (all rows for the whole model) split
 // by class and turned column-major, one bit vector per column (column 0 all ones), each padded with
 // zero bits to a multiple of 512 rows.
 struct WorkTable {
+  WorkTable() = default;
+  // A copy starts empty: the work table is scratch that every command fills before it counts, so a
+  // copy of the tables state for a long command does not carry it.
+  WorkTable(const WorkTable&) {}
+  WorkTable& operator=(const WorkTable& other) {
+    if (this != &other) *this = WorkTable();
+    return *this;
+  }
+  WorkTable(WorkTable&&) = default;
+  WorkTable& operator=(WorkTable&&) = default;
+
   std::vector<std::int32_t> rows;  // DataTable row numbers, in table order
   int rows1 = 0, rows0 = 0;        // rows of class 1 (class byte not 0) and of class 0
   int columns = 0;                 // columns stored (nCol)

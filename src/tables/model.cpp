@@ -80,11 +80,9 @@ std::vector<int> allColumns(int n) {
   return v;
 }
 
-void countAgreements(ModelState& m, const WorkTable& work, std::span<const int> allowed, bool halfOnly) {
-  m.rows1 = work.rows1;
-  m.rows0 = work.rows0;
-  pairAgreements(work.cols1, work.words1, work.rows1, allowed, m.agree1, work.pairCounts);
-  pairAgreements(work.cols0, work.words0, work.rows0, allowed, m.agree0, work.pairCounts);
+namespace {
+
+void zeroShares(ModelState& m, const WorkTable& work, std::span<const int> allowed, bool halfOnly) {
   for (int c : allowed) {
     const long long zeros1 = work.rows1 - popcount(work.column1(c), std::size_t(work.words1));
     const long long zeros0 = work.rows0 - popcount(work.column0(c), std::size_t(work.words0));
@@ -92,6 +90,22 @@ void countAgreements(ModelState& m, const WorkTable& work, std::span<const int> 
     m.zeroShareAll[c] = share(zeros1 + zeros0, work.rows1 + work.rows0);
     if (!halfOnly) m.zeroShare0[c] = share(zeros0, work.rows0);
   }
+}
+
+TablesView& cancelledView(TablesView& v) {
+  v.ok = false;
+  v.status = "cancelled";
+  return v;
+}
+
+}  // namespace
+
+void countAgreements(ModelState& m, const WorkTable& work, std::span<const int> allowed, bool halfOnly) {
+  m.rows1 = work.rows1;
+  m.rows0 = work.rows0;
+  pairAgreements(work.cols1, work.words1, work.rows1, allowed, m.agree1, work.pairCounts);
+  pairAgreements(work.cols0, work.words0, work.rows0, allowed, m.agree0, work.pairCounts);
+  zeroShares(m, work, allowed, halfOnly);
 }
 
 void countAgreementsPlain(ModelState& m, const DataTable& table, std::span<const std::int32_t> rows,
@@ -195,15 +209,30 @@ void recomputeWholeModel(TablesState& s) {
                 s.GGG3);
 }
 
-TablesView computeModel(TablesState& s) {
+TablesView computeModel(TablesState& s, WorkProgress* progress) {
+  TablesView v;
+  setTotal(progress, 4);
   const int nCol = columnsInUse(s);
   const std::vector<std::int32_t> rows = allRows(rowsInUse(s));
   fillWorkTable(s.work, s.table, rows, nCol);
+  setDone(progress, 1);
   const std::vector<int> columns = allColumns(nCol);
-  countAgreements(s.model, s.work, columns, s.halfOnly == 1);
+  if (cancelRequested(progress)) return cancelledView(v);
+  // The two classes are counted apart so that Cancel is heard between them.
+  ModelState& m = s.model;
+  m.rows1 = s.work.rows1;
+  m.rows0 = s.work.rows0;
+  pairAgreements(s.work.cols1, s.work.words1, s.work.rows1, columns, m.agree1, s.work.pairCounts);
+  setDone(progress, 2);
+  if (cancelRequested(progress)) return cancelledView(v);
+  pairAgreements(s.work.cols0, s.work.words0, s.work.rows0, columns, m.agree0, s.work.pairCounts);
+  zeroShares(m, s.work, columns, s.halfOnly == 1);
+  setDone(progress, 3);
+  if (cancelRequested(progress)) return cancelledView(v);
   recomputeWholeModel(s);
+  setDone(progress, 4);
+  if (cancelRequested(progress)) return cancelledView(v);
 
-  TablesView v;
   if (s.isZap) mergeView(v, writeModelFile(s));
   v.bars = scoreBars(s.model, nCol);
   showBest(v, s, 0, s.model.best1);
@@ -229,7 +258,7 @@ TablesView loadSavedModel(TablesState& s) {
 
 bool treeFits(int levels) { return levels <= 0 || (levels < 30 && (1LL << (levels + 1)) - 1 <= NBRANC); }
 
-TablesView buildDecisionTree(TablesState& s) {
+TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
   TablesView v;
   DecisionTree& t = s.tree;
   if (!treeFits(t.NLEV)) {
@@ -260,9 +289,21 @@ TablesView buildDecisionTree(TablesState& s) {
 
   std::vector<int> allowed, lastAllowed;
   std::vector<std::int32_t> s1(RAZMA), s0(RAZMA);
+  // Progress in rows gathered: a node's work grows with its rows, and every level gathers at most
+  // all rows, so levels × nra is the total; the note counts the nodes.
+  const long long nodes = (1LL << levels) - 1;
+  setTotal(progress, static_cast<long long>(levels) * std::max(nra, 1));
+  long long gathered = 0;
   for (int l = 0; l < levels; ++l) {
     const bool lastLevel = l == levels - 1;
+    setDone(progress, static_cast<long long>(l) * std::max(nra, 1));
+    gathered = 0;
     for (int n = (1 << l) - 1; n <= (1 << (l + 1)) - 2; ++n) {
+      if (cancelRequested(progress)) return cancelledView(v);
+      if (progress) {
+        setDone(progress, static_cast<long long>(l) * std::max(nra, 1) + gathered);
+        progress->setNote("node " + std::to_string(n) + " of " + std::to_string(nodes));
+      }
       const int L = 2 * n + 1, R = 2 * n + 2;
       std::vector<std::int32_t> rows = std::move(nodeList[n]);
       nodeList[n] = {};
@@ -272,6 +313,7 @@ TablesView buildDecisionTree(TablesState& s) {
         continue;
       }
       t.nodeRows[n] = std::int32_t(rows.size());
+      gathered += static_cast<long long>(rows.size());
       int class1 = 0;
       for (std::int32_t r : rows) class1 += s.table.bit(r, 0);
       const int class0 = int(rows.size()) - class1;
@@ -355,6 +397,8 @@ TablesView buildDecisionTree(TablesState& s) {
       v.status = std::to_string(n);
     }
   }
+  if (cancelRequested(progress)) return cancelledView(v);
+  setDone(progress, static_cast<long long>(levels) * std::max(nra, 1));
   // The matrices of the last statistical choice (nodes skip them: only the scores are needed there).
   if (!lastAllowed.empty())
     computeScores(s.model, lastAllowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3, true);

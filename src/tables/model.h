@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "common/work_progress.h"
 #include "tables/tables_state.h"
 
 namespace gowb {
@@ -31,8 +32,10 @@ void computeScores(ModelState& m, std::span<const int> allowed, int nCol, bool c
 std::vector<int> allColumns(int n);
 
 // "Расшифровать 22": the work copy of rows 0 .. nra − 1, counting, the whole model; writes
-// RESUL/DT.dat when isZap; shows the scores and best1, then "Вер. опред 10".
-TablesView computeModel(TablesState& s);
+// RESUL/DT.dat when isZap; shows the scores and best1, then "Вер. опред 10". With `progress`
+// it reports its four stages (work copy, class-1 counts, class-0 counts, scores) and stops when
+// asked, before the model file is written: the state is then partly changed (run it on a copy).
+TablesView computeModel(TablesState& s, WorkProgress* progress = nullptr);
 
 // "Rashifr |2|": reads RESUL/DT.dat (nothing changes when it is missing or short), nCol := 723, the
 // whole model without counting; shows best1 .. best3, the scores and "Вер. опред 10".
@@ -43,8 +46,10 @@ TablesView loadSavedModel(TablesState& s);
 void recomputeWholeModel(TablesState& s);
 
 // "RASHIFR DEREVO (6)": builds the decision tree of NLEV levels from rows 0 .. nra − 1. Refuses
-// (nothing touched, status says why) when 2^(NLEV + 1) − 1 nodes exceed NBRANC.
-TablesView buildDecisionTree(TablesState& s);
+// (nothing touched, status says why) when 2^(NLEV + 1) − 1 nodes exceed NBRANC. With `progress`
+// it counts the rows gathered by the nodes (of NLEV · nra) with the node in its note, and stops at
+// the next node when asked: the tree is then partly built (run it on a copy).
+TablesView buildDecisionTree(TablesState& s, WorkProgress* progress = nullptr);
 
 // Whether a tree of `levels` levels fits NBRANC (its children included).
 bool treeFits(int levels);

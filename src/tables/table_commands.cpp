@@ -140,17 +140,25 @@ TablesView appendSampleFiles(TablesState& s, int n) {
   return v;
 }
 
-TablesView assembleSampleTable(TablesState& s) {
+TablesView assembleSampleTable(TablesState& s, WorkProgress* progress) {
   TablesView v;
   s.nra = 0;
   bool room = true;
   int last = -1;
   SampleRowStream stream;
+  setTotal(progress, std::max<long long>(0, static_cast<long long>(s.NtpCON) - s.NtpNAC));
   for (int n = s.NtpNAC; n < s.NtpCON && room; ++n) {
+    if (cancelRequested(progress)) {
+      v.ok = false;
+      v.status = "cancelled";
+      return v;
+    }
+    setDone(progress, static_cast<long long>(n) - s.NtpNAC);
     room = appendOneGame(s, n, v, stream);
     last = n;
     if (n == 2147483647) break;
   }
+  if (room) setDone(progress, std::max<long long>(0, static_cast<long long>(s.NtpCON) - s.NtpNAC));
   if (last >= s.NtpNAC && s.NtpCON > s.NtpNAC) {
     // The listing once at the end: the statistics it leaves are those of the last file's listing.
     mergeView(v, listTable(s));

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/work_progress.h"
 #include "tables/tables_state.h"
 
 namespace gowb {
@@ -22,8 +23,15 @@ TablesView showTables(TablesState& s);
 
 // "СУММИРУЕМ 9": nra := 0, then the per-file step for file numbers NtpNAC .. NtpCON − 1 of the
 // sample files go_0/ go_0u/ go_1/ go_1u/ (records NNN0 .. NNN1 − 1 of each, winner's as class 1,
-// loser's as class 0 unless halfOnly). Stops appending at NRAMAX and says so.
-TablesView assembleSampleTable(TablesState& s);
+// loser's as class 0 unless halfOnly). Stops appending at NRAMAX and says so. With `progress` it
+// counts the files read and stops at the next file when asked: the table is then partly built
+// (run it on a copy).
+TablesView assembleSampleTable(TablesState& s, WorkProgress* progress = nullptr);
+
+// Tables of more rows than this are worked on off the window's thread, with progress and Cancel.
+constexpr int LONG_WORK_ROWS = 100000;
+// "СУММИРУЕМ 9" over more files than this is, too (about 4 ms a file).
+constexpr int LONG_WORK_FILES = 100;
 // The per-file step for file number n (hidden Button5).
 TablesView appendSampleFiles(TablesState& s, int n);
 

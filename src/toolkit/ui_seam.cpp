@@ -90,6 +90,12 @@ std::optional<QString> RealUi::saveFile(QWidget* parent, const QString& filter) 
   return runFileDialog(*fileDialog(parent, filter, QFileDialog::AcceptSave));
 }
 
+std::optional<QString> RealUi::chooseFolder(QWidget* parent, const QString& caption) {
+  const QString chosen = QFileDialog::getExistingDirectory(parent, caption);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
 void ScriptedUi::showModal(QWidget* w) {
   log << "modal " + w->windowTitle();
   if (onModal) onModal(w);
@@ -121,6 +127,11 @@ std::optional<QString> ScriptedUi::openFile(QWidget*, const QString& filter) {
 std::optional<QString> ScriptedUi::saveFile(QWidget*, const QString& filter) {
   log << "save " + filter;
   return nextAnswer(saveAnswers);
+}
+
+std::optional<QString> ScriptedUi::chooseFolder(QWidget*, const QString& caption) {
+  log << "folder " + caption;
+  return nextAnswer(folderAnswers);
 }
 
 UiSeam* seamOf(const QObject* context) {

@@ -28,6 +28,8 @@ class UiSeam {
   virtual std::optional<QString> openFile(QWidget* parent, const QString& filter) = 0;
   // The save dialog: the chosen path, or nothing when cancelled.
   virtual std::optional<QString> saveFile(QWidget* parent, const QString& filter) = 0;
+  // A dialog that chooses an existing folder: its path, or nothing when cancelled.
+  virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) = 0;
 };
 
 // A filter written as pairs "description|patterns|description|patterns" (patterns separated by
@@ -42,6 +44,7 @@ class RealUi : public UiSeam {
   void message(const QString& caption, const QString& text) override;
   std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
   std::optional<QString> saveFile(QWidget* parent, const QString& filter) override;
+  std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) override;
   // The dialog that openFile (AcceptOpen) or saveFile (AcceptSave) runs, not yet shown.
   static std::unique_ptr<QFileDialog> fileDialog(QWidget* parent, const QString& filter,
                                                  QFileDialog::AcceptMode mode);
@@ -55,11 +58,14 @@ class ScriptedUi : public UiSeam {
   void message(const QString& caption, const QString& text) override;
   std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
   std::optional<QString> saveFile(QWidget* parent, const QString& filter) override;
+  std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) override;
 
   std::deque<std::optional<QString>> openAnswers;
   std::deque<std::optional<QString>> saveAnswers;
+  std::deque<std::optional<QString>> folderAnswers;
   std::function<void(QWidget*)> onModal;
-  QStringList log;  // "modal <title>", "message <caption>: <text>", "open <filter>", "save <filter>"
+  // "modal <title>", "message <caption>: <text>", "open <filter>", "save <filter>", "folder <caption>"
+  QStringList log;
 };
 
 // The seam of the window that holds `context` (its nearest tk::Form ancestor), or nullptr.

@@ -1,5 +1,12 @@
 #include "sampling/ui/sampling_panel.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <memory>
+#include <thread>
+
 #include "sampling/sampling_step.h"
 
 namespace gowb {
@@ -90,6 +97,9 @@ void SamplingPanel::buildControls(QWidget* c) {
   Label48 = tk::makeLabel(c, "Label48", 984, 620);
   for (int w = 0; w < 8; ++w)
     wedgeLabels[w] = tk::makeLabel(c, WEDGE_LABELS[w].caption, WEDGE_LABELS[w].left, WEDGE_LABELS[w].top);
+
+  Task = new tk::BackgroundTask(c);
+  Task->setGeometry(16, 600, 640, 30);
 }
 
 void SamplingPanel::showCollectionRead(const CollectionRead& r) {
@@ -196,5 +206,62 @@ void SamplingPanel::Button40Click() {
 }
 
 void SamplingPanel::Button26Click() { Label22->setText(QString::number(gowb::refillCandidatePoints(sampling))); }
+
+void SamplingPanel::SampleSGFcollection1Click() {
+  if (Task->isRunning()) return;
+  QWidget* window = Task->window();
+  const std::optional<QString> from = ui_.chooseFolder(window, "Sample SGF collection: the collection");
+  if (!from) return;
+  const std::optional<QString> out = ui_.chooseFolder(window, "Sample SGF collection: OUT");
+  if (!out) return;
+  SgfConversionOptions options;
+  options.out = out->toStdString();
+  options.paths = {from->toStdString()};
+  options.workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  const QString outText = *out;
+  // The conversion writes only under OUT and reads nothing of the program's state; the core has
+  // no way to stop it half-way, so it runs to its end (Cancel stays disabled).
+  Task->start(
+      "Sample SGF collection", "games",
+      [this, options, outText](WorkProgress& progress) mutable -> tk::BackgroundTask::Commit {
+        options.progress = [&progress](long long games, long long positions, long long total) {
+          progress.total = total;
+          progress.done = games;
+          progress.setNote("positions " + std::to_string(positions));
+        };
+        auto result = std::make_shared<SgfConversionResult>(convertSgfCollection(options));
+        return [this, outText, result] { showSgfSummary(outText, *result); };
+      },
+      false);
+}
+
+void SamplingPanel::showSgfSummary(const QString& out, const SgfConversionResult& r) {
+  QDialog box(Task->window());
+  box.setObjectName("SgfSummary");
+  box.setWindowTitle("Sample SGF collection");
+  auto* layout = new QVBoxLayout(&box);
+  auto* figures = new QLabel(QString("%1: games %2, positions %3, skipped %4%5")
+                                 .arg(out)
+                                 .arg(r.games)
+                                 .arg(r.positions)
+                                 .arg(r.skipped)
+                                 .arg(r.failed ? "; some files could not be read or written" : ""),
+                             &box);
+  figures->setObjectName("SgfSummaryFigures");
+  layout->addWidget(figures);
+  // The reasons, one line each, in a box the user can select and copy from.
+  auto* reasons = new QPlainTextEdit(&box);
+  reasons->setObjectName("SgfSummaryReasons");
+  reasons->setReadOnly(true);
+  QStringList lines;
+  for (const std::string& m : r.messages) lines << QString::fromStdString(m);
+  reasons->setPlainText(lines.join('\n'));
+  layout->addWidget(reasons);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  layout->addWidget(buttons);
+  box.resize(640, 360);
+  ui_.showModal(&box);
+}
 
 }  // namespace gowb

@@ -14,6 +14,8 @@
 #include "board/ui/board_surface.h"
 #include "sampling/batch_driver.h"
 #include "sampling/sampling_state.h"
+#include "sampling/sgf_sampling.h"
+#include "toolkit/background_task.h"
 #include "toolkit/controls.h"
 #include "toolkit/rich_edit.h"
 #include "toolkit/ui_seam.h"
@@ -52,6 +54,9 @@ class SamplingPanel : public QObject {
   tk::Timer* Timer3;  // 200 ms: one sampling step per tick
   tk::Timer* Timer4;  // 10 ms: the next game of the chain
 
+  // "Sample SGF collection…": the progress strip of the conversion, shown while it runs.
+  tk::BackgroundTask* Task;
+
   void ReadtoRichENtek1Click();
   void ReadtoRichENtekpp1Click();
   void ReadtoRicppNtek1Click();
@@ -74,6 +79,9 @@ class SamplingPanel : public QObject {
   void PokqqPok1921Click();
   void Button40Click();
   void Button26Click();
+  // "Sample SGF collection…": a folder of SGF files into sample files under OUT (both folders
+  // chosen in dialogs), off the window's thread; then a summary with every skipped game's reason.
+  void SampleSGFcollection1Click();
 
  private:
   void buildControls(QWidget* c);
@@ -83,6 +91,7 @@ class SamplingPanel : public QObject {
   void showBatchStart(const BatchStart& b);
   void syncSamplingTimers();
   void showOrientation();
+  void showSgfSummary(const QString& out, const SgfConversionResult& r);
 
   BoardSurface& board_;
   tk::UiSeam& ui_;

@@ -53,7 +53,9 @@ void ModelPanel::apply(const TablesView& v) {
   }
 }
 
-void ModelPanel::Button22Click() { show(computeModel(state)); }
+void ModelPanel::Button22Click() {
+  run({"Расшифровать 22", "stages"}, [](TablesState& t, RandomSource&, WorkProgress* p) { return computeModel(t, p); });
+}
 
 void ModelPanel::Button8Click() { show(loadSavedModel(state)); }
 

@@ -40,7 +40,9 @@ void RandomPanel::selectMode(int item) {
 
 void RandomPanel::Button7Click() { show(numberGeneratorTests(state)); }
 
-void RandomPanel::Button12Click() { show(generateRandomTable(state, rng)); }
+void RandomPanel::Button12Click() {
+  run({"Занести 12", "rows"}, [](TablesState& t, RandomSource& r, WorkProgress*) { return generateRandomTable(t, r); });
+}
 
 void RandomPanel::Button13Click() { show(probabilityLine(state)); }
 

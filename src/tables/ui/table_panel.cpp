@@ -86,9 +86,15 @@ void TablePanel::apply(const TablesView& v) {
   }
 }
 
-void TablePanel::Button9Click() { show(assembleSampleTable(state)); }
+void TablePanel::Button9Click() {
+  const bool manyFiles = static_cast<long long>(state.NtpCON) - state.NtpNAC > LONG_WORK_FILES;
+  run({"СУММИРУЕМ 9", "files", manyFiles},
+      [](TablesState& t, RandomSource&, WorkProgress* p) { return assembleSampleTable(t, p); });
+}
 
-void TablePanel::Button3Click() { show(listTable(state)); }
+void TablePanel::Button3Click() {
+  run({"пок dt0n  3", "rows"}, [](TablesState& t, RandomSource&, WorkProgress*) { return listTable(t); });
+}
 
 void TablePanel::Button2Click() { show(clearRows(state)); }
 
@@ -96,6 +102,8 @@ void TablePanel::Button20Click() { show(doubleRows(state)); }
 
 void TablePanel::Button21Click() { show(halveRows(state)); }
 
-void TablePanel::Button4Click() { show(appendReducedFiles(state)); }
+void TablePanel::Button4Click() {
+  run({"Read  dt0n", "rows"}, [](TablesState& t, RandomSource&, WorkProgress*) { return appendReducedFiles(t); });
+}
 
 }  // namespace gowb

@@ -10,12 +10,15 @@
 #include <QObject>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/random.h"
+#include "common/work_progress.h"
 #include "tables/tables_state.h"
 #include "toolkit/controls.h"
 
@@ -23,6 +26,20 @@ namespace gowb {
 
 // Shows a command's view in the whole window: every panel and the status bar.
 using ShowTablesView = std::function<void(const TablesView&)>;
+
+// A command over the tables and the generator it may draw from; `progress` is nullptr when it runs
+// on the window's thread.
+using TablesCommand = std::function<TablesView(TablesState&, RandomSource&, WorkProgress* progress)>;
+// How a command is run: its caption, what its progress counts, and whether it is long whatever
+// the size of the table (the window also runs every command over a large table off its thread).
+struct TablesRun {
+  QString caption;
+  QString unit;
+  bool alwaysLong = false;
+  bool cancellable = true;  // false: it writes files as it goes
+};
+// Runs a command: at once, or off the window's thread on a copy of the state.
+using RunTablesCommand = std::function<void(const TablesRun&, TablesCommand)>;
 
 class TablesPanel : public QObject {
   Q_OBJECT
@@ -34,8 +51,21 @@ class TablesPanel : public QObject {
   // Copies the fields of `v` that this panel's controls show; unset fields leave them.
   virtual void apply(const TablesView& v) = 0;
 
+  // Set by the window: how long commands run (unset: every command runs at once).
+  RunTablesCommand runCommand;
+
  protected:
   void show(const TablesView& v) const { show_(v); }
+  // Runs a command through the window (a panel outside a window runs it at once, on a generator
+  // of its own).
+  void run(const TablesRun& how, TablesCommand command) {
+    if (runCommand) {
+      runCommand(how, std::move(command));
+    } else {
+      RandomSource own;
+      show(command(state, own, nullptr));
+    }
+  }
 
  private:
   ShowTablesView show_;

@@ -44,12 +44,17 @@ void TreePanel::apply(const TablesView& v) {
 }
 
 void TreePanel::Button17Click() {
-  TablesView v = numberGeneratorTests(state);
-  mergeView(v, generateRandomTable(state, rng));
-  show(v);
+  run({"Sl reg + ZANESTI17", "rows"}, [](TablesState& t, RandomSource& r, WorkProgress*) {
+    TablesView v = numberGeneratorTests(t);
+    mergeView(v, generateRandomTable(t, r));
+    return v;
+  });
 }
 
-void TreePanel::Button6Click() { show(buildDecisionTree(state)); }
+void TreePanel::Button6Click() {
+  run({"RASHIFR DEREVO (6)", ""},
+      [](TablesState& t, RandomSource&, WorkProgress* p) { return buildDecisionTree(t, p); });
+}
 
 void TreePanel::Button18Click() { show(writeTreeFiles(state)); }
 

@@ -83,7 +83,7 @@ void StartupTest::mainMenuInOrder() {
   QCOMPARE(menuTexts(f.KVworks1), QStringList({"Is K.V. works [x]"}));
   QCOMPARE(menuTexts(f.MTWORK1),
            QStringList({"Show Form", "=0 New", "-", "Read to RichE (Ntek)", "Write to 1 0 (Ntek)", "R+W", "-",
-                        "Read to RichE (Ntek++)", "-", "Not paint [x]"}));
+                        "Read to RichE (Ntek++)", "-", "Not paint [x]", "-", "Sample SGF collection…"}));
   QCOMPARE(menuTexts(f.MT2ORK1), QStringList({"Read to Ric pp (Ntek", "Write to 1 0 pp", "R + W pp", "-",
                                               "Read to Ric pp (Ntek++"}));
   QCOMPARE(menuTexts(f.DOP1), QStringList({"Sh Ntek iSek 0", "Sh Ntek iSek 1"}));

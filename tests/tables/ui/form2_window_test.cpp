@@ -313,6 +313,7 @@ void Form2WindowTest::millionRowsListAtOnce() {
   state->tables.table.setCell(999999, 3, 1);
   tp.Edit2->setText("1000000");
   tp.Button3->click();
+  QTRY_VERIFY(!f.Task->isRunning());  // a table this large is listed off the window's thread
   QCOMPARE(tp.listing->rowCount(), 1000000);
   QCoreApplication::processEvents();
   tp.ListBox1->scrollToBottom();

@@ -1,0 +1,122 @@
+#include "toolkit/background_task.h"
+
+#include <QHBoxLayout>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <exception>
+
+#include "toolkit/controls.h"
+#include "toolkit/ui_seam.h"
+
+namespace tk {
+
+BackgroundTask::BackgroundTask(QWidget* parent) : QWidget(parent) {
+  setObjectName("BackgroundTask");
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(2, 0, 2, 0);
+  Label = new QLabel(this);
+  Label->setObjectName("BackgroundTaskLabel");
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName("BackgroundTaskProgress");
+  ProgressBar->setMinimumWidth(220);
+  CancelButton = new QPushButton("Cancel", this);
+  CancelButton->setObjectName("BackgroundTaskCancel");
+  onClick(CancelButton, [this] { Cancel(); });
+  row->addWidget(Label);
+  row->addWidget(ProgressBar);
+  row->addWidget(CancelButton);
+  poll_ = new QTimer(this);
+  poll_->setInterval(100);
+  connect(poll_, &QTimer::timeout, this, [this] { refresh(); });
+  hide();
+}
+
+BackgroundTask::~BackgroundTask() {
+  if (!thread_) return;
+  progress_->cancel = true;
+  thread_->wait();
+  delete thread_;
+}
+
+bool BackgroundTask::start(const QString& caption, const QString& unit, Work work, bool cancellable) {
+  if (thread_) return false;
+  caption_ = caption;
+  unit_ = unit;
+  commit_ = {};
+  error_.clear();
+  progress_ = std::make_unique<gowb::WorkProgress>();
+  gowb::WorkProgress* progress = progress_.get();
+  thread_ = QThread::create([this, progress, work = std::move(work)] {
+    // Only this thread writes commit_ and error_ until it ends; ended() reads them after wait().
+    try {
+      commit_ = work(*progress);
+    } catch (const std::exception& e) {
+      error_ = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+      error_ = QStringLiteral("Unknown error");
+    }
+  });
+  connect(thread_, &QThread::finished, this, [this] { ended(); }, Qt::QueuedConnection);
+  CancelButton->setEnabled(cancellable);
+  refresh();
+  show();
+  if (onBusy) onBusy(true);
+  thread_->start();
+  poll_->start();
+  return true;
+}
+
+void BackgroundTask::Cancel() {
+  if (!thread_) return;
+  progress_->cancel = true;
+  CancelButton->setEnabled(false);
+  Label->setText(caption_ + ": cancelling…");
+}
+
+void BackgroundTask::waitForEnd() {
+  if (!thread_) return;
+  thread_->wait();
+  ended();
+}
+
+void BackgroundTask::refresh() {
+  if (!progress_) return;
+  if (progress_->cancel) return;  // the label says "cancelling…"
+  const long long total = progress_->total.load();
+  const long long done = std::min(progress_->done.load(), total);
+  // The bar counts in int: large totals are shown scaled, the text keeps the real figures.
+  const long long scale = std::max(1LL, total / INT_MAX + 1);
+  ProgressBar->setRange(0, int(total / scale));  // 0..0: a busy bar while the total is unknown
+  ProgressBar->setValue(int(done / scale));
+  if (unit_.isEmpty()) {
+    ProgressBar->setFormat(QStringLiteral("%p%"));
+  } else {
+    ProgressBar->setFormat(total > 0 ? QString("%1 of %2 %3").arg(done).arg(total).arg(unit_) : unit_);
+  }
+  const QString note = QString::fromStdString(progress_->note());
+  Label->setText(note.isEmpty() ? caption_ : caption_ + "  " + note);
+}
+
+void BackgroundTask::ended() {
+  if (!thread_) return;  // handled already (waitForEnd, then the queued signal)
+  thread_->wait();
+  delete thread_;
+  thread_ = nullptr;
+  poll_->stop();
+  hide();
+  const bool cancelled = progress_->cancel;
+  Commit commit = std::move(commit_);
+  commit_ = {};
+  if (onBusy) onBusy(false);
+  if (!error_.isEmpty()) {
+    if (onFailed) onFailed(caption_, error_);
+  } else if (cancelled) {
+    if (onCancelled) onCancelled(caption_);
+  } else if (commit) {
+    guarded(this, commit);
+  }
+}
+
+}  // namespace tk

@@ -1,0 +1,65 @@
+// Long work off the window's thread: a strip with what runs, a progress bar (done of total) and a
+// Cancel button. One piece of work at a time runs on a worker thread; it reports through a
+// gowb::WorkProgress and returns what the window does with its result, which runs on the window's
+// thread when the work ends, unless the user cancelled (then the result is dropped). The window
+// keeps repainting meanwhile and disables its other commands through onBusy.
+#pragma once
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "common/work_progress.h"
+
+class QThread;
+class QTimer;
+
+namespace tk {
+
+class BackgroundTask : public QWidget {
+  Q_OBJECT
+ public:
+  // What to do on the window's thread with the finished work's result.
+  using Commit = std::function<void()>;
+  // The work: runs on the worker thread and must touch only what it owns (a copy of the state).
+  using Work = std::function<Commit(gowb::WorkProgress&)>;
+
+  explicit BackgroundTask(QWidget* parent);
+  // A work still running is cancelled and waited for; its result is dropped.
+  ~BackgroundTask() override;
+
+  // Starts `work` unless one runs already (false then, nothing started). `caption` names the
+  // command, `unit` what the bar counts ("files", "games"; empty: the bar shows a percentage). Without `cancellable` the Cancel
+  // button stays disabled (work that writes files as it goes).
+  bool start(const QString& caption, const QString& unit, Work work, bool cancellable = true);
+  bool isRunning() const { return thread_ != nullptr; }
+  // Asks the running work to stop; its result will be dropped.
+  void Cancel();
+  // Waits until the running work has ended and its end has been handled.
+  void waitForEnd();
+
+  std::function<void(bool running)> onBusy;               // true at the start, false at the end
+  std::function<void(const QString& caption)> onCancelled;  // the work was cancelled
+  std::function<void(const QString& caption, const QString& error)> onFailed;  // it threw
+
+  QLabel* Label;             // the command's caption and the work's note
+  QProgressBar* ProgressBar; // done of total
+  QPushButton* CancelButton;
+
+ private:
+  void refresh();
+  void ended();
+
+  QThread* thread_ = nullptr;
+  QTimer* poll_;
+  std::unique_ptr<gowb::WorkProgress> progress_;
+  Commit commit_;
+  QString error_;
+  QString caption_, unit_;
+};
+
+}  // namespace tk
