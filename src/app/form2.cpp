@@ -65,7 +65,12 @@ TForm2::TForm2(ProgramState& state, tk::UiSeam& ui, TForm3* form3) : tk::Form(ui
 
 void TForm2::showView(const TablesView& v) {
   for (TablesPanel* p : panels_) p->apply(v);
-  if (v.status) StatusBar1->showMessage(QString::fromStdString(*v.status));
+  // The status bar answers the last command: its own line, or nothing when it succeeded silently
+  // (an earlier failure must not stand beside a later success).
+  if (v.status)
+    StatusBar1->showMessage(QString::fromStdString(*v.status));
+  else if (v.ok)
+    StatusBar1->clearMessage();
 }
 
 void TForm2::FormShow() {

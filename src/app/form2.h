@@ -47,7 +47,8 @@ class TForm2 : public tk::Form {
   QAction *isZAP1, *IfRAND1;
   QAction *WrDT1, *ReDT1;
 
-  // Shows a command's view: every panel mirrors its fields, the status bar its line.
+  // Shows a command's view: every panel mirrors its fields, the status bar its line (a success
+  // without a line clears it).
   void showView(const TablesView& v);
 
   void FormShow();

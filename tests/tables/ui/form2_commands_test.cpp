@@ -39,6 +39,7 @@ class Form2CommandsTest : public QObject, public test::AppUnderTest {
   void histogramOfColumnPercentages();
   void randomTableFromTheGeneratorTree();
   void savedTableRestoresEverything();
+  void aLaterSuccessReplacesAnEarlierFailure();
 
  private:
   TForm2& form() { return *windows.form2; }
@@ -337,6 +338,46 @@ void Form2CommandsTest::savedTableRestoresEverything() {
   f.ReDT1->trigger();
   QCOMPARE(f.tablePanel->Edit2->text(), QString("9"));
   QVERIFY(status().contains("nraRAZz"));
+}
+
+// A command that fails says so in the status bar; the same command (or another) that then
+// succeeds replaces that line with its own answer or clears it, and so does a new showing.
+void Form2CommandsTest::aLaterSuccessReplacesAnEarlierFailure() {
+  TForm2& f = form();
+  classInColumn5();
+  f.tablePanel->Button3->click();
+  const auto makeResul = [this] { std::filesystem::create_directory(folder->path() / "RESUL"); };
+  const auto noResul = [this] { std::filesystem::remove_all(folder->path() / "RESUL"); };
+  const struct {
+    const char* name;
+    std::function<void()> prepareFailure, fail, prepareSuccess, succeed;
+    QString failure;
+  } cases[] = {
+      {"model without RESUL, then with it", noResul, [&] { f.modelPanel->Button22->click(); }, makeResul,
+       [&] { f.modelPanel->Button22->click(); }, "RESUL"},
+      {"model without RESUL, then the saved model",
+       [&] {  // a model file written earlier, moved aside
+         makeResul();
+         f.modelPanel->Button22->click();
+         std::filesystem::rename(folder->path() / "RESUL", folder->path() / "kept");
+       },
+       [&] { f.modelPanel->Button22->click(); },
+       [&] { std::filesystem::rename(folder->path() / "kept", folder->path() / "RESUL"); },
+       [&] { f.modelPanel->Button8->click(); }, "RESUL"},
+      {"random table with ppor 100, then 1", [&] { f.randomPanel->Edit5->setText("100"); },
+       [&] { f.treePanel->Button17->click(); }, [&] { f.randomPanel->Edit5->setText("1"); },
+       [&] { f.treePanel->Button17->click(); }, "ppor 100"},
+      {"a new showing", noResul, [&] { f.modelPanel->Button22->click(); }, [&] { f.hide(); },
+       [&] { f.show(); }, "RESUL"},
+  };
+  for (const auto& c : cases) {
+    c.prepareFailure();
+    c.fail();
+    QVERIFY2(status().contains(c.failure), c.name);
+    c.prepareSuccess();
+    c.succeed();
+    QVERIFY2(!status().contains(c.failure), qPrintable(QString(c.name) + ": " + status()));
+  }
 }
 
 QTEST_MAIN(Form2CommandsTest)
