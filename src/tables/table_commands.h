@@ -12,6 +12,10 @@ namespace gowb {
 // The edits' setters: values are kept within the capacities (nCol 1 .. RAZMA, nra 0 .. NRAMAX).
 void setColumnCount(TablesState& s, int nCol);  // Edit1 takes nCol − 1: call with its value + 1
 void setRowCount(TablesState& s, int nra);
+// What a change of Edit1 (RAZz, the value + 1) or Edit2 (nra) does: the value is stored within the
+// capacities; when it had to be cut the view shows the value used in the edit and says so.
+TablesView enterColumnCount(TablesState& s, long long nCol);
+TablesView enterRowCount(TablesState& s, int nra);
 // nra and nCol as the loops use them (the setters already keep them in range; this guards direct writes).
 int rowsInUse(const TablesState& s);
 int columnsInUse(const TablesState& s);

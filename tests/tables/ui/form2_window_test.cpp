@@ -47,6 +47,8 @@ class Form2WindowTest : public QObject, public test::AppUnderTest {
   void cleanup() { stop(); }
 
   void startStateAtEveryShowing();
+  void valuesBeyondTheLimitsAreShownAsUsed();
+  void bothPporControlsShowOneValue();
   void captionsRenderAndSitAtTheirPlaces();
   void menusInOrder();
   void chartIsAGreenBarSeriesWithoutLegend();
@@ -116,9 +118,68 @@ void Form2WindowTest::startStateAtEveryShowing() {
   }
   f.tablePanel->Edit1->setText("5000");  // beyond RAZMA: the setter keeps nCol in range
   QCOMPARE(t.nCol, RAZMA);
-  f.randomPanel->UpDown3->setValue(42);
+  QCOMPARE(f.tablePanel->Edit1->text(), QString::number(RAZMA - 1));
+}
+
+// A value beyond a capacity or range is cut: the edit shows the value used and the status bar says
+// so; a value within leaves the status bar alone.
+void Form2WindowTest::valuesBeyondTheLimitsAreShownAsUsed() {
+  TForm2& f = *windows.form2;
+  TablesState& t = state->tables;
+  f.show();
+  QLineEdit* rows = f.tablePanel->Edit2;
+  QLineEdit* bits = f.tablePanel->Edit1;
+  QLineEdit* margin = f.randomPanel->Edit5;
+  const struct {
+    QLineEdit* edit;
+    QString typed, shown;
+    const char* said;  // nullptr: within the limits, nothing said
+    std::function<int()> used;
+  } cases[] = {
+      {rows, "2000000", "1048576", "nra 2000000", [&] { return t.nra; }},
+      {rows, "-5", "0", "nra -5", [&] { return t.nra; }},
+      {rows, "1048576", "1048576", nullptr, [&] { return t.nra; }},
+      {bits, "900", "799", "RAZz 900", [&] { return t.nCol - 1; }},
+      {bits, "-3", "0", "RAZz -3", [&] { return t.nCol - 1; }},
+      {bits, "799", "799", nullptr, [&] { return t.nCol - 1; }},
+      {margin, "150", "100", "ppor 150", [&] { return int(t.ppor); }},
+      {margin, "-1", "0", "ppor -1", [&] { return int(t.ppor); }},
+      {margin, "70000", "100", "ppor 70000", [&] { return int(t.ppor); }},  // once wrapped to 4464
+      {margin, "100", "100", nullptr, [&] { return int(t.ppor); }},
+  };
+  for (const auto& c : cases) {
+    f.StatusBar1->showMessage("before");
+    c.edit->setText(c.typed);
+    const QString what = c.edit->objectName() + " " + c.typed;
+    QVERIFY2(c.edit->text() == c.shown, qPrintable(what + ": " + c.edit->text()));
+    QVERIFY2(c.used() == c.shown.toInt(), qPrintable(what));
+    const QString status = f.StatusBar1->currentMessage();
+    QVERIFY2(c.said ? status.startsWith(c.said) : status == "before", qPrintable(what + ": " + status));
+  }
+  // The listing and the model take the rows the edit shows.
+  rows->setText("3000000");
+  f.tablePanel->Button3->click();
+  QCOMPARE(f.tablePanel->listing->rowCount(), NRAMAX);
+}
+
+// ppor has one value: the edit and the up-down control both show it, whichever set it.
+void Form2WindowTest::bothPporControlsShowOneValue() {
+  TForm2& f = *windows.form2;
+  RandomPanel& rp = *f.randomPanel;
+  TablesState& t = state->tables;
+  f.show();
+  QCOMPARE(rp.UpDown3->value(), int(t.ppor));  // the start state shows it in both
+  rp.Edit5->setText("35");
+  QCOMPARE(rp.UpDown3->value(), 35);
+  rp.UpDown3->setValue(42);
   QCOMPARE(t.ppor, std::int16_t(42));
-  QCOMPARE(f.randomPanel->Edit5->text(), QString("35"));  // the up-down is not attached to the edit
+  QCOMPARE(rp.Edit5->text(), QString("42"));
+  rp.UpDown3->stepDown();
+  QCOMPARE(rp.Edit5->text(), QString("41"));
+  QCOMPARE(t.ppor, std::int16_t(41));
+  rp.Edit5->setText("abc");
+  QCOMPARE(rp.UpDown3->value(), 0);
+  QCOMPARE(t.ppor, std::int16_t(0));
 }
 
 void Form2WindowTest::captionsRenderAndSitAtTheirPlaces() {
