@@ -74,7 +74,8 @@ void TForm2::showView(const TablesView& v) {
 }
 
 void TForm2::FormShow() {
-  const TablesView v = showTables(st.tables);
+  TablesView v = showTables(st.tables);
+  mergeView(v, dropStaleListing(st.tables));
   tablePanel->showStart();
   isZAP1->setChecked(st.tables.isZap);
   IfRAND1->setChecked(st.tables.ifRand);
@@ -83,9 +84,15 @@ void TForm2::FormShow() {
   modelPanel->showStart();
 }
 
-void TForm2::Button23Click() { Form3->ShowModal(); }
+void TForm2::Button23Click() { showForm3(); }
 
-void TForm2::Button14Click() { Form3->ShowModal(); }
+void TForm2::Button14Click() { showForm3(); }
+
+void TForm2::showForm3() {
+  Form3->ShowModal();
+  // Its workbench may have changed the table: a listing of what is gone is cleared.
+  tablePanel->apply(dropStaleListing(st.tables));
+}
 
 void TForm2::Pokdt0n31Click() { tablePanel->Button3Click(); }
 
@@ -102,7 +109,7 @@ void TForm2::Veropred1Click() {
 void TForm2::test1Click() {
   tablePanel->Edit1->setValueText(31);  // nCol 32
   loadFixedTreeA(st.tables);
-  Form3->ShowModal();
+  showForm3();
 }
 
 void TForm2::ZANESTI1Click() { randomPanel->Button12Click(); }

@@ -71,6 +71,7 @@ class TForm2 : public tk::Form {
   void ReDT1Click();
 
  private:
+  void showForm3();  // modal
   std::vector<TablesPanel*> panels_;
 };
 

@@ -1,6 +1,7 @@
 #include "tables/data_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -227,6 +228,7 @@ std::int64_t popcount(const std::uint64_t* a, std::size_t n) {
 // ---- DataTable ------------------------------------------------------------------------------
 
 std::uint64_t* DataTable::row(int r) {
+  stamp_ = 0;  // every write passes here
   ensureRows(r + 1);
   return bits_.data() + std::size_t(r) * ROW_WORDS;
 }
@@ -307,10 +309,17 @@ void DataTable::ensureRows(int n) {
 }
 
 void DataTable::release() {
+  stamp_ = 0;
   bits_ = {};
   rawSlot_ = {};
   raw_ = {};
   rows_ = 0;
+}
+
+std::uint64_t DataTable::stamp() const {
+  static std::atomic<std::uint64_t> last{0};
+  if (stamp_ == 0) stamp_ = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return stamp_;
 }
 
 std::size_t DataTable::memoryBytes() const {

@@ -47,12 +47,18 @@ class DataTable {
 
   bool operator==(const DataTable& other) const;  // same cells in every row either stores
 
+  // A number that names the table's present contents: it changes with every write or release, and
+  // a copy carries it, since it holds the same cells. Never 0. Not for use while another thread
+  // writes the table.
+  std::uint64_t stamp() const;
+
  private:
   std::uint64_t* row(int r);
   std::vector<std::uint64_t> bits_;
   std::vector<std::int32_t> rawSlot_;  // per stored row: −1, or its slot in raw_
   std::vector<std::uint8_t> raw_;      // RAZMA bytes per slot
   int rows_ = 0;
+  mutable std::uint64_t stamp_ = 0;  // 0: written since the last stamp() (a fresh one is drawn then)
 };
 
 // The work copy that the counting uses: the rows of one node (all rows for the whole model) split

@@ -194,9 +194,12 @@ TablesView listTable(TablesState& s) {
     v.listedRows = 0;
     return v;
   }
-  s.listedRows = nra;
-  v.listedRows = nra;
   const int nCol = columnsInUse(s);
+  s.listedRows = nra;
+  s.listedCols = nCol;
+  s.listedFirst = s.NNac;
+  s.listedTable = s.table.stamp();
+  v.listedRows = nra;
   const std::vector<std::int32_t> ones = countColumnOnes(s.table, nra, nCol);
   for (int c = 0; c < nCol; ++c) {
     s.stats.colOnes[c] = ones[c];
@@ -214,6 +217,21 @@ std::string listingLine(const DataTable& table, int r, int NNac, int nCol) {
 }
 
 std::string listingLine(const TablesState& s, int r) { return listingLine(s.table, r, s.NNac, columnsInUse(s)); }
+
+bool listingCurrent(const TablesState& s) { return s.listedRows <= 0 || s.listedTable == s.table.stamp(); }
+
+std::string listedLine(const TablesState& s, int r) {
+  if (r < 0 || r >= s.listedRows || !listingCurrent(s)) return {};
+  return listingLine(s.table, r, s.listedFirst, s.listedCols);
+}
+
+TablesView dropStaleListing(TablesState& s) {
+  TablesView v;
+  if (listingCurrent(s)) return v;
+  s.listedRows = 0;
+  v.listedRows = 0;
+  return v;
+}
 
 TablesView clearRows(TablesState& s) {
   s.nra = 0;

@@ -41,7 +41,13 @@ TablesView listTable(TablesState& s);
 // Line r of the listing: r, three spaces, "1   " or "0  " for the class, the digits of columns
 // NNac .. nCol − 1.
 std::string listingLine(const DataTable& table, int r, int NNac, int nCol);
-std::string listingLine(const TablesState& s, int r);
+std::string listingLine(const TablesState& s, int r);  // with the table, nCol and NNac of now
+// Line r of the last listing as it was made; empty past its lines or once the table has changed.
+std::string listedLine(const TablesState& s, int r);
+// Whether the table still holds what the last listing listed (also true when nothing is listed).
+bool listingCurrent(const TablesState& s);
+// Clears a listing whose table has changed since (by a command of another window).
+TablesView dropStaleListing(TablesState& s);
 
 // "nra = 0", "*2", "/2".
 TablesView clearRows(TablesState& s);

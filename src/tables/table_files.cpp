@@ -128,6 +128,8 @@ TablesView loadTableFiles(TablesState& s, const std::filesystem::path& sizePath,
   if (!in.open(rowsPath.string()) || in.size() < std::uint64_t(rows) * RAZMA)
     return failure(rowsName + " is missing or short; the table is unchanged");
   std::vector<std::uint8_t> chunk(std::size_t(4096) * RAZMA);
+  // The table is replaced: the listing of the earlier one goes.
+  s.listedRows = 0;
   s.table.ensureRows(rows);
   TablesView v;
   for (int r = 0; r < rows;) {
@@ -140,6 +142,7 @@ TablesView loadTableFiles(TablesState& s, const std::filesystem::path& sizePath,
   }
   s.nra = rows;
   s.nCol = nCol;
+  v.listedRows = 0;
   v.bits = std::to_string(s.nCol - 1);
   v.rows = std::to_string(s.nra);
   return v;

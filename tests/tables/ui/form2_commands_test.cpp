@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/application.h"
+#include "app/form3.h"
 #include "sampling/sample_files.h"
 #include "support/app_under_test.h"
 #include "tables/random_tables.h"
@@ -40,6 +41,7 @@ class Form2CommandsTest : public QObject, public test::AppUnderTest {
   void randomTableFromTheGeneratorTree();
   void savedTableRestoresEverything();
   void aLaterSuccessReplacesAnEarlierFailure();
+  void theListShowsTheLastListing();
 
  private:
   TForm2& form() { return *windows.form2; }
@@ -378,6 +380,54 @@ void Form2CommandsTest::aLaterSuccessReplacesAnEarlierFailure() {
     c.succeed();
     QVERIFY2(!status().contains(c.failure), qPrintable(QString(c.name) + ": " + status()));
   }
+}
+
+// The list shows the lines of the last listing, formed from the table, RAZz and NNac as they were
+// then; a command that replaces the table (here or in the third window's workbench) clears it.
+void Form2CommandsTest::theListShowsTheLastListing() {
+  TForm2& f = form();
+  TablePanel& tp = *f.tablePanel;
+  std::filesystem::create_directories(folder->path() / "TR/data");
+  classInColumn5();
+  f.WrDT1->trigger();
+  tp.Button3->click();
+  const auto lines = [&] {
+    QStringList out;
+    for (int r = 0; r < tp.listing->rowCount(); ++r) out << tp.listing->index(r).data().toString();
+    return out;
+  };
+  const QStringList listed = lines();
+  QCOMPARE(listed.size(), 256);
+  QCOMPARE(listed[3].size(), 8 + 16);
+
+  // Settings changed after the listing leave its lines as they were.
+  tp.Edit1->setText("30");
+  tp.Edit12->setText("4");
+  tp.Edit2->setText("9");
+  QCOMPARE(lines(), listed);
+
+  // "Re DT" replaces the table: the list is cleared at once.
+  tables().table.setCell(3, 2, 1 - tables().table.cell(3, 2));
+  tp.Button3->click();
+  QCOMPARE(tp.listing->rowCount(), 9);
+  f.ReDT1->trigger();
+  QCOMPARE(tp.listing->rowCount(), 0);
+
+  // The workbench of the third window changes the table: the stale lines are not shown, and the
+  // list is cleared when the third window closes.
+  tp.Button3->click();
+  const QString row0 = tp.listing->index(0).data().toString();
+  QCOMPARE(row0, QString::fromStdString(listingLine(tables(), 0)));
+  QVERIFY(!row0.isEmpty());
+  state->workbench.i0 = 2;
+  QString duringModal = "not asked";
+  seam->onModal = [&](QWidget*) {
+    windows.form3->workbench->i0colNOT1Click();
+    duringModal = tp.listing->index(0).data().toString();
+  };
+  f.Button23->click();
+  QCOMPARE(duringModal, QString());
+  QCOMPARE(tp.listing->rowCount(), 0);
 }
 
 QTEST_MAIN(Form2CommandsTest)
