@@ -4,7 +4,10 @@
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QGraphicsLayout>
+#include <QGraphicsTextItem>
 #include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 #include <QtTest>
 
 #include "app/application.h"
@@ -37,6 +40,30 @@ bool fontHasGlyphs(QWidget* w, const QString& text) {
   return true;
 }
 
+// The labels the chart draws along its x axis (under the plot area) and its y axis (left of it),
+// in the order of their places.
+struct AxisLabels {
+  QStringList x, y;
+};
+AxisLabels axisLabels(QChartView* view) {
+  QChart* chart = view->chart();
+  const QRectF plot = chart->plotArea();
+  QList<QPair<qreal, QString>> x, y;
+  for (QGraphicsItem* item : view->scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+    const QRectF r = text->sceneBoundingRect();
+    if (r.top() >= plot.bottom() - 1) x.append({r.center().x(), text->toPlainText()});
+    else if (r.right() <= plot.left() + 1) y.append({-r.center().y(), text->toPlainText()});
+  }
+  std::sort(x.begin(), x.end());
+  std::sort(y.begin(), y.end());
+  AxisLabels out;
+  for (const auto& p : x) out.x << p.second;
+  for (const auto& p : y) out.y << p.second;
+  return out;
+}
+
 }  // namespace
 
 class Form2WindowTest : public QObject, public test::AppUnderTest {
@@ -52,6 +79,7 @@ class Form2WindowTest : public QObject, public test::AppUnderTest {
   void captionsRenderAndSitAtTheirPlaces();
   void menusInOrder();
   void chartIsAGreenBarSeriesWithoutLegend();
+  void chartAxesLabelEachNumberOnce();
   void button16DrawsTheWorkBoard();
   void windowsOpenedModally();
   void millionRowsListAtOnce();
@@ -320,6 +348,42 @@ void Form2WindowTest::chartIsAGreenBarSeriesWithoutLegend() {
   QVERIFY(f.client()->childAt(sp.Button16->geometry().center()) == sp.Button16);
 }
 
+// Bars stand at whole x: the axis labels each whole number once, also when the chart is empty;
+// counts are labelled without decimals, other values keep them.
+void Form2WindowTest::chartAxesLabelEachNumberOnce() {
+  TForm2& f = *windows.form2;
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  QChartView* view = f.statisticsPanel->Chart2;
+  const auto labelsNow = [&] {
+    QCoreApplication::processEvents();
+    view->chart()->layout()->activate();
+    return axisLabels(view);
+  };
+  const auto noneRepeats = [](const QStringList& l) { return QSet<QString>(l.begin(), l.end()).size() == l.size(); };
+
+  AxisLabels empty = labelsNow();
+  QCOMPARE(empty.x, QStringList({"0"}));
+
+  TablesState& t = state->tables;
+  for (int c = 1; c < 17; ++c) t.stats.colPercent[c] = c % 3 == 0 ? 20 : 30;  // counts 5 and 11
+  f.modelPanel->Button15->click();  // "qhust 15"
+  AxisLabels counts = labelsNow();
+  QVERIFY2(counts.x.size() >= 3 && noneRepeats(counts.x), qPrintable(counts.x.join(' ')));
+  QCOMPARE(counts.x.front(), QString("0"));
+  QVERIFY2(counts.y.size() >= 2 && noneRepeats(counts.y), qPrintable(counts.y.join(' ')));
+  for (const QString& l : counts.y) QVERIFY2(!l.contains('.'), qPrintable(counts.y.join(' ')));
+
+  f.showView([] {
+    TablesView v;
+    v.bars = std::vector<Bar>{{0, 0.25}, {1, 0.5}, {2, 0.125}};
+    return v;
+  }());
+  AxisLabels fractions = labelsNow();
+  QVERIFY2(noneRepeats(fractions.y), qPrintable(fractions.y.join(' ')));
+  QVERIFY2(fractions.y.join(' ').contains('.'), qPrintable(fractions.y.join(' ')));
+}
+
 void Form2WindowTest::button16DrawsTheWorkBoard() {
   TForm2& f = *windows.form2;
   f.show();
@@ -345,6 +409,14 @@ void Form2WindowTest::button16DrawsTheWorkBoard() {
   QCOMPARE(at(20 * 18 + 17, 20 * 6 + 10), yellow);
   // A stone on the edge has both full lines under it.
   QCOMPARE(at(20 * 18 + 20, 20 * 7 + 10), black);
+
+  // The drawing lasts until the window is next painted anew: closed and opened again, it is gone.
+  f.hide();
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  const QRgb face = tk::buttonFace().rgb() & 0xFFFFFF;
+  QTRY_COMPARE(at(20 * 4 + 14, 20 * 5 + 14), face);
+  QCOMPARE(at(20 * 2 + 3, 20 * 2 + 3), face);
 }
 
 void Form2WindowTest::windowsOpenedModally() {
