@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "app/form2.h"
 #include "app/form3.h"
@@ -36,7 +37,9 @@ TForm1::TForm1(ProgramState& state, tk::UiSeam& ui, TForm2* form2, TForm3* form3
   buildPanels();
   replay->wire();
   game = new ComputerGamePanel(Panel1, GameParts{st.wb, st.engine, st.game, st.rng, st.clockSeconds, st.engineTrace}, *board);
-  onShow = [this] { FormShow(); };
+  // The show event comes before the window is on the screen: the calculator opens from the event
+  // loop right after, modal over the shown main window.
+  onShow = [this] { QTimer::singleShot(0, this, [this] { tk::guarded(this, [this] { FormShow(); }); }); };
 }
 
 void TForm1::buildMenu() {

@@ -81,7 +81,12 @@ TForm2::TForm2(ProgramState& state, tk::UiSeam& ui, TForm3* form3) : tk::Form(ui
 
 void TForm2::showView(const TablesView& v) {
   for (TablesPanel* p : panels_) p->apply(v);
-  if (v.status) StatusBar1->showMessage(QString::fromStdString(*v.status));
+  // The status bar answers the last command: its own line, or nothing when it succeeded silently
+  // (an earlier failure must not stand beside a later success).
+  if (v.status)
+    StatusBar1->showMessage(QString::fromStdString(*v.status));
+  else if (v.ok)
+    StatusBar1->clearMessage();
 }
 
 void TForm2::runTablesCommand(const TablesRun& how, TablesCommand command) {
@@ -108,7 +113,8 @@ void TForm2::runTablesCommand(const TablesRun& how, TablesCommand command) {
 }
 
 void TForm2::FormShow() {
-  const TablesView v = showTables(st.tables);
+  TablesView v = showTables(st.tables);
+  mergeView(v, dropStaleListing(st.tables));
   tablePanel->showStart();
   isZAP1->setChecked(st.tables.isZap);
   IfRAND1->setChecked(st.tables.ifRand);
@@ -117,9 +123,15 @@ void TForm2::FormShow() {
   modelPanel->showStart();
 }
 
-void TForm2::Button23Click() { Form3->ShowModal(); }
+void TForm2::Button23Click() { showForm3(); }
 
-void TForm2::Button14Click() { Form3->ShowModal(); }
+void TForm2::Button14Click() { showForm3(); }
+
+void TForm2::showForm3() {
+  Form3->ShowModal();
+  // Its workbench may have changed the table: a listing of what is gone is cleared.
+  tablePanel->apply(dropStaleListing(st.tables));
+}
 
 void TForm2::Pokdt0n31Click() { tablePanel->Button3Click(); }
 
@@ -138,7 +150,7 @@ void TForm2::Veropred1Click() {
 void TForm2::test1Click() {
   tablePanel->Edit1->setValueText(31);  // nCol 32
   loadFixedTreeA(st.tables);
-  Form3->ShowModal();
+  showForm3();
 }
 
 void TForm2::ZANESTI1Click() { randomPanel->Button12Click(); }

@@ -51,7 +51,8 @@ class TForm2 : public tk::Form {
   QAction *isZAP1, *IfRAND1;
   QAction *WrDT1, *ReDT1;
 
-  // Shows a command's view: every panel mirrors its fields, the status bar its line.
+  // Shows a command's view: every panel mirrors its fields, the status bar its line (a success
+  // without a line clears it).
   void showView(const TablesView& v);
   // Runs a command of the panels or menus. A long one (alwaysLong, or a table of more than
   // LONG_WORK_ROWS rows) runs off the window's thread on a copy of the tables state, which
@@ -79,6 +80,7 @@ class TForm2 : public tk::Form {
   void ReDT1Click();
 
  private:
+  void showForm3();  // modal
   std::vector<TablesPanel*> panels_;
 };
 

@@ -49,7 +49,7 @@ TwentiethPosition loadTwentiethPosition(SamplingState& s, BoardWorkbench& wb, co
   z.read = readMasterGame(s, wb, reset);
   s.iStek = 20;
   for (int k = 0; k < s.iStek; ++k) {
-    replayNextMove(wb);
+    z.lastStep = replayNextMove(wb);
     z.steps += 1;
   }
   std::memcpy(s.WorkBoard, wb.board.cells, sizeof s.WorkBoard);

@@ -37,6 +37,7 @@ bool showStoredSample(const SamplingState& s, BoardWorkbench& wb, int cls);
 struct TwentiethPosition {
   CollectionRead read;
   int steps = 0;        // replay steps made (each one asks for the area method and redraws)
+  std::optional<ReplayStep> lastStep;  // the last of them: its move is the one the move list highlights
   int candidates = 0;   // CandidatePoints count
 };
 

@@ -1,6 +1,7 @@
 #include "tables/data_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -233,6 +234,7 @@ DataTable::Storage& DataTable::own() {
 }
 
 std::uint64_t* DataTable::row(int r) {
+  stamp_ = 0;  // every write passes here
   ensureRows(r + 1);
   return own().bits.data() + std::size_t(r) * ROW_WORDS;
 }
@@ -318,7 +320,16 @@ void DataTable::ensureRows(int n) {
   d.rows = n;
 }
 
-void DataTable::release() { s_ = std::make_shared<Storage>(); }
+void DataTable::release() {
+  stamp_ = 0;
+  s_ = std::make_shared<Storage>();
+}
+
+std::uint64_t DataTable::stamp() const {
+  static std::atomic<std::uint64_t> last{0};
+  if (stamp_ == 0) stamp_ = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return stamp_;
+}
 
 std::size_t DataTable::memoryBytes() const {
   const Storage& d = *s_;

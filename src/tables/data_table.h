@@ -29,9 +29,10 @@ class DataTable {
   DataTable(const DataTable&) = default;
   DataTable& operator=(const DataTable&) = default;
   // A move shares too, so that no table is ever left without storage.
-  DataTable(DataTable&& other) noexcept : s_(other.s_) {}
+  DataTable(DataTable&& other) noexcept : s_(other.s_), stamp_(other.stamp_) {}
   DataTable& operator=(DataTable&& other) noexcept {
     s_ = other.s_;
+    stamp_ = other.stamp_;
     return *this;
   }
 
@@ -60,6 +61,11 @@ class DataTable {
 
   bool operator==(const DataTable& other) const;  // same cells in every row either stores
 
+  // A number that names the table's present contents: it changes with every write or release, and
+  // a copy carries it, since it holds the same cells. Never 0. Not for use while another thread
+  // writes the table.
+  std::uint64_t stamp() const;
+
  private:
   struct Storage {
     std::vector<std::uint64_t> bits;
@@ -71,6 +77,7 @@ class DataTable {
   Storage& own();
   std::uint64_t* row(int r);
   std::shared_ptr<Storage> s_ = std::make_shared<Storage>();
+  mutable std::uint64_t stamp_ = 0;  // 0: written since the last stamp() (a fresh one is drawn then)
 };
 
 // The work copy that the counting uses: the rows of one node (all rows for the whole model) split

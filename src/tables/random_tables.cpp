@@ -71,6 +71,16 @@ void loadFixedTree(TablesState& s, FixedTree tree) {
 
 void setProbabilityMode(TablesState& s, ProbabilityMode mode) { s.probabilityMode = mode; }
 
+TablesView enterMargin(TablesState& s, long long ppor) {
+  s.ppor = static_cast<std::int16_t>(std::clamp<long long>(ppor, 0, MARGIN_MAX));
+  TablesView v;
+  if (s.ppor == ppor) return v;
+  v.ppor = std::to_string(s.ppor);
+  v.status = "ppor " + std::to_string(ppor) + " is beyond 0 .. " + std::to_string(MARGIN_MAX) + "; ppor is " + *v.ppor;
+  v.ok = false;
+  return v;
+}
+
 bool probabilityIntervalHolds(ProbabilityMode mode, int ppor) {
   double lo, hi;
   if (!interval(mode, ppor, lo, hi)) return true;

@@ -18,6 +18,11 @@ void loadFixedTreeC(TablesState& s);  // "1 - 2"
 // Selects the probability mode (the radio group "Занесение случайных", also set by Form3).
 void setProbabilityMode(TablesState& s, ProbabilityMode mode);
 
+// The margin ppor in percent, 0 .. 100 (the range of its up-down control), as Edit5 and UpDown3
+// enter it: a value beyond is cut, and then the view shows the value used in Edit5 and says so.
+constexpr int MARGIN_MAX = 100;
+TablesView enterMargin(TablesState& s, long long ppor);
+
 // True when the mode's interval holds some x = r / 32768 (r = 0 .. 32767) for the current ppor.
 bool probabilityIntervalHolds(ProbabilityMode mode, int ppor);
 

@@ -115,6 +115,29 @@ void mergeView(TablesView& v, const TablesView& later) {
 
 void setColumnCount(TablesState& s, int nCol) { s.nCol = std::clamp(nCol, 1, RAZMA); }
 void setRowCount(TablesState& s, int nra) { s.nra = std::clamp(nra, 0, NRAMAX); }
+TablesView enterColumnCount(TablesState& s, long long nCol) {
+  setColumnCount(s, static_cast<int>(std::clamp<long long>(nCol, 1, RAZMA)));
+  TablesView v;
+  if (s.nCol == nCol) return v;
+  // The edit shows nCol − 1 (RAZz): so do the message's numbers.
+  v.bits = std::to_string(s.nCol - 1);
+  v.status = "RAZz " + std::to_string(nCol - 1) + " is beyond 0 .. " +
+             std::to_string(RAZMA - 1) + " (RAZMA = " + std::to_string(RAZMA) + " columns); RAZz is " + *v.bits;
+  v.ok = false;
+  return v;
+}
+
+TablesView enterRowCount(TablesState& s, int nra) {
+  setRowCount(s, nra);
+  TablesView v;
+  if (s.nra == nra) return v;
+  v.rows = std::to_string(s.nra);
+  v.status = "nra " + std::to_string(nra) + " is beyond 0 .. NRAMAX = " + std::to_string(NRAMAX) + "; nra is " +
+             *v.rows;
+  v.ok = false;
+  return v;
+}
+
 int rowsInUse(const TablesState& s) { return std::clamp(s.nra, 0, NRAMAX); }
 int columnsInUse(const TablesState& s) { return std::clamp(s.nCol, 1, RAZMA); }
 
@@ -212,9 +235,12 @@ TablesView listTable(TablesState& s) {
     v.listedRows = 0;
     return v;
   }
-  s.listedRows = nra;
-  v.listedRows = nra;
   const int nCol = columnsInUse(s);
+  s.listedRows = nra;
+  s.listedCols = nCol;
+  s.listedFirst = s.NNac;
+  s.listedTable = s.table.stamp();
+  v.listedRows = nra;
   const std::vector<std::int32_t> ones = countColumnOnes(s.table, nra, nCol);
   for (int c = 0; c < nCol; ++c) {
     s.stats.colOnes[c] = ones[c];
@@ -232,6 +258,21 @@ std::string listingLine(const DataTable& table, int r, int NNac, int nCol) {
 }
 
 std::string listingLine(const TablesState& s, int r) { return listingLine(s.table, r, s.NNac, columnsInUse(s)); }
+
+bool listingCurrent(const TablesState& s) { return s.listedRows <= 0 || s.listedTable == s.table.stamp(); }
+
+std::string listedLine(const TablesState& s, int r) {
+  if (r < 0 || r >= s.listedRows || !listingCurrent(s)) return {};
+  return listingLine(s.table, r, s.listedFirst, s.listedCols);
+}
+
+TablesView dropStaleListing(TablesState& s) {
+  TablesView v;
+  if (listingCurrent(s)) return v;
+  s.listedRows = 0;
+  v.listedRows = 0;
+  return v;
+}
 
 TablesView clearRows(TablesState& s) {
   s.nra = 0;

@@ -13,6 +13,10 @@ namespace gowb {
 // The edits' setters: values are kept within the capacities (nCol 1 .. RAZMA, nra 0 .. NRAMAX).
 void setColumnCount(TablesState& s, int nCol);  // Edit1 takes nCol − 1: call with its value + 1
 void setRowCount(TablesState& s, int nra);
+// What a change of Edit1 (RAZz, the value + 1) or Edit2 (nra) does: the value is stored within the
+// capacities; when it had to be cut the view shows the value used in the edit and says so.
+TablesView enterColumnCount(TablesState& s, long long nCol);
+TablesView enterRowCount(TablesState& s, int nra);
 // nra and nCol as the loops use them (the setters already keep them in range; this guards direct writes).
 int rowsInUse(const TablesState& s);
 int columnsInUse(const TablesState& s);
@@ -45,7 +49,13 @@ TablesView listTable(TablesState& s);
 // Line r of the listing: r, three spaces, "1   " or "0  " for the class, the digits of columns
 // NNac .. nCol − 1.
 std::string listingLine(const DataTable& table, int r, int NNac, int nCol);
-std::string listingLine(const TablesState& s, int r);
+std::string listingLine(const TablesState& s, int r);  // with the table, nCol and NNac of now
+// Line r of the last listing as it was made; empty past its lines or once the table has changed.
+std::string listedLine(const TablesState& s, int r);
+// Whether the table still holds what the last listing listed (also true when nothing is listed).
+bool listingCurrent(const TablesState& s);
+// Clears a listing whose table has changed since (by a command of another window).
+TablesView dropStaleListing(TablesState& s);
 
 // "nra = 0", "*2", "/2".
 TablesView clearRows(TablesState& s);

@@ -359,7 +359,10 @@ TablesView loadTableFiles(TablesState& s, const std::filesystem::path& folder, c
   s.table = std::move(fresh);
   s.nra = rows;
   s.nCol = nCol;
+  // The table is replaced: the listing of the earlier one goes.
+  s.listedRows = 0;
   TablesView v;
+  v.listedRows = 0;
   v.bits = std::to_string(s.nCol - 1);
   v.rows = std::to_string(s.nra);
   return v;

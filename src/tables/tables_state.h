@@ -128,7 +128,12 @@ struct TablesState {
 
   DataTable table;
   ColumnStatistics stats;
-  int listedRows = 0;  // lines ListBox1 shows (listingLine forms each on demand)
+  // The last listing, which ListBox1 shows: its lines are formed on demand (listedLine) from the
+  // table as it was then, with nCol and NNac as they were then.
+  int listedRows = 0;
+  int listedCols = 1;
+  int listedFirst = 1;
+  std::uint64_t listedTable = 0;  // the table's stamp at the listing
 
   std::vector<std::int16_t> generator = std::vector<std::int16_t>(NBRANC);  // GeneratorTree
   std::vector<std::int16_t> probZero = std::vector<std::int16_t>(RAZMA);     // draw > probZero gives 1

@@ -49,6 +49,11 @@ void ClientArea::resizeEvent(QResizeEvent*) {
   exposed_ = true;
 }
 
+void ClientArea::showEvent(QShowEvent*) {
+  // A window shown again (reopened, restored) is painted anew, as the platform exposes it.
+  Invalidate();
+}
+
 void ClientArea::mousePressEvent(QMouseEvent* e) {
   if (onMouseDown) {
     const Qt::MouseButton b = e->button();

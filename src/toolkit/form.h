@@ -1,7 +1,8 @@
 // A top-level window with a client area that is a canvas: handlers draw on it at any time, the
 // image persists between paints (so not-xor markers stay until the next redraw), and child
-// controls sit on top at fixed client pixels. An expose of the window (first show, resize,
-// Invalidate) runs the form's paint handler before the image is shown.
+// controls sit on top at fixed client pixels. An expose of the window (every showing, also after
+// a close or a restore from minimised, a resize, Invalidate) runs the form's paint handler before
+// the image is shown.
 #pragma once
 
 #include <QMainWindow>
@@ -27,6 +28,7 @@ class ClientArea : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
 

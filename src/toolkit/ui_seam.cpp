@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QTreeView>
 #include <QWidget>
 #include <cstdio>
 #include <exception>
@@ -68,7 +72,39 @@ std::unique_ptr<QFileDialog> RealUi::fileDialog(QWidget* parent, const QString& 
   d->setAcceptMode(mode);
   d->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   d->setNameFilter(qtFileFilter(filter));
+  if (mode == QFileDialog::AcceptSave) {
+    // A name typed without an extension gets the filter's first one, as desktop programs do.
+    const QString suffix = defaultSuffix(filter);
+    if (!suffix.isEmpty()) d->setDefaultSuffix(suffix);
+  }
+  fitDetailColumns(*d);
   return d;
+}
+
+QString defaultSuffix(const QString& filter) {
+  // The first pattern "*.ext" of the filter, in either form.
+  static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+  const QRegularExpressionMatch m = pattern.match(filter);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString withDefaultSuffix(const QString& path, const QString& filter) {
+  const QString suffix = defaultSuffix(filter);
+  if (suffix.isEmpty() || QFileInfo(path).fileName().contains(QChar('.'))) return path;
+  return path + QChar('.') + suffix;
+}
+
+void fitDetailColumns(QFileDialog& d) {
+  // Qt's own dialog (not a platform one): its detail view shows Name, Size, Type and Date
+  // modified; the last three take the width of their contents and the name the rest, in a
+  // dialog wide enough for all four.
+  auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!tree) return;
+  QHeaderView* header = tree->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  d.resize(d.size().expandedTo(QSize(760, 440)));
 }
 
 namespace {

@@ -37,6 +37,15 @@ class UiSeam {
 // taken as already in that form.
 QString qtFileFilter(const QString& filter);
 
+// The extension that a save dialog adds to a name typed without one: that of the filter's first
+// pattern "*.ext" ("sgf" for "sgf files|*.sgf"); empty when the filter has none.
+QString defaultSuffix(const QString& filter);
+// `path` with that extension added when its file name has none (whatever dialog chose it).
+QString withDefaultSuffix(const QString& path, const QString& filter);
+
+// Sizes the columns of the detail view of Qt's own file dialog so that none is cut.
+void fitDetailColumns(QFileDialog& d);
+
 // The program's seam: real Qt dialogs and a nested event loop for modal windows.
 class RealUi : public UiSeam {
  public:

@@ -264,6 +264,30 @@ TEST(SampleTable, RowCountCommands) {
   EXPECT_EQ(cleared.listedRows, 0);
 }
 
+// The listing keeps its lines: later settings do not change them, a changed table hides them.
+TEST(SampleTable, ListedLinesAreThoseOfTheListing) {
+  auto s = test::freshTables();
+  test::setRows(*s, {"0101", "1111"});
+  listTable(*s);
+  const std::string row1 = listedLine(*s, 1);
+  EXPECT_EQ(row1, "1   1   111");
+  s->NNac = 3;
+  s->nCol = 2;
+  EXPECT_EQ(listedLine(*s, 1), row1);
+  EXPECT_EQ(listedLine(*s, 2), "");  // past the listing
+  EXPECT_TRUE(dropStaleListing(*s).listedRows == std::nullopt);
+
+  const DataTable copy = s->table;  // a copy holds the same cells: the listing still stands for it
+  EXPECT_EQ(copy.stamp(), s->table.stamp());
+  s->table.setCell(0, 1, 1);
+  EXPECT_NE(s->table.stamp(), copy.stamp());
+  EXPECT_EQ(listedLine(*s, 1), "");
+  EXPECT_EQ(dropStaleListing(*s).listedRows, 0);
+  EXPECT_EQ(s->listedRows, 0);
+  s->table = copy;
+  EXPECT_TRUE(listingCurrent(*s));  // nothing listed now
+}
+
 TEST(SampleTable, ListingLinesAndStatistics) {
   auto s = test::freshTables();
   test::setRows(*s, {"0101", "1111", "1001", "0000"});

@@ -359,8 +359,10 @@ void BoardPanel::Button45Click() {
 }
 
 void BoardPanel::Button6Click() {
-  const auto path = ui_.saveFile(dialogParent(), kSgfFilter);
-  if (!path) return;
+  const auto chosen = ui_.saveFile(dialogParent(), kSgfFilter);
+  if (!chosen) return;
+  // A name without an extension gets ".sgf", so that the open dialog's filter shows the file.
+  const std::optional<QString> path = tk::withDefaultSuffix(*chosen, kSgfFilter);
   wb.board.clearCells();
   wb.movePosition = -1;
   wb.moves.moveCount = 0;

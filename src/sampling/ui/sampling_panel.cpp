@@ -192,6 +192,8 @@ void SamplingPanel::Ntek92ZapstockX1Click() {
   const TwentiethPosition z = loadTwentiethPosition(sampling, wb, engineReset_);
   showCollectionRead(z.read);
   showOrientation();
+  // Each step highlights its move and lifts the one before: what stays is the last step's move.
+  if (z.lastStep) board_.highlightMove(*z.lastStep);
   board_.showMovePosition(QString::number(wb.movePosition));
   board_.redraw();
 }

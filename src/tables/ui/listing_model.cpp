@@ -11,7 +11,7 @@ int ListingModel::rowCount(const QModelIndex& parent) const { return parent.isVa
 QVariant ListingModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= lines_) return {};
   ++formed_;
-  return QString::fromStdString(listingLine(state_, index.row()));
+  return QString::fromStdString(listedLine(state_, index.row()));
 }
 
 void ListingModel::setLines(int lines) {

@@ -1,6 +1,6 @@
 // The rows of ListBox1 as a list model: it knows only how many lines are listed and forms a line
-// (listingLine) when the view asks for it, which it does for the rows on screen only. A table of a
-// million rows therefore lists at once.
+// of the last listing (listedLine) when the view asks for it, which it does for the rows on screen
+// only. A table of a million rows therefore lists at once.
 #pragma once
 
 #include <QAbstractListModel>

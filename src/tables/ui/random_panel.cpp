@@ -1,5 +1,7 @@
 #include "tables/ui/random_panel.h"
 
+#include <QSignalBlocker>
+
 #include "tables/random_tables.h"
 #include "toolkit/ui_seam.h"
 
@@ -15,12 +17,14 @@ RandomPanel::RandomPanel(QWidget* c, TablesState& s, RandomSource& random, ShowT
   modeGroup->onClick = [this](int item) { modeGroupClick(item); };
 
   label(c, "", "ppor=", 716, 168);
-  Edit5 = numEdit(c, "Edit5", "20", 752, 164, 44, [this](int v) { state.ppor = static_cast<std::int16_t>(v); });
+  // One margin, mirrored by both controls: the edit's change stores it and moves the up-down,
+  // the up-down's click writes its position into the edit.
+  Edit5 = numEdit(c, "Edit5", "20", 752, 164, 44, [this](int v) { Edit5Change(v); });
   UpDown3 = new QSpinBox(c);
   UpDown3->setObjectName("UpDown3");
   UpDown3->setGeometry(798, 164, 44, 21);
-  UpDown3->setRange(0, 100);
-  UpDown3->setValue(0);
+  UpDown3->setRange(0, MARGIN_MAX);
+  UpDown3->setValue(s.ppor);
   connect(UpDown3, &QSpinBox::valueChanged, this, [this] { tk::guarded(this, [this] { UpDown3Click(); }); });
 
   Button7 = button(c, "Button7", "Случ рег.", 716, 196, 90, 25, [this] { Button7Click(); });
@@ -46,7 +50,14 @@ void RandomPanel::Button12Click() {
 
 void RandomPanel::Button13Click() { show(probabilityLine(state)); }
 
-void RandomPanel::UpDown3Click() { state.ppor = static_cast<std::int16_t>(UpDown3->value()); }
+void RandomPanel::Edit5Change(int value) {
+  const TablesView v = enterMargin(state, value);
+  if (v.status) show(v);  // a margin within the range needs no answer
+  const QSignalBlocker quiet(UpDown3);  // it shows the margin, it does not set it again
+  UpDown3->setValue(state.ppor);
+}
+
+void RandomPanel::UpDown3Click() { Edit5->setValueText(UpDown3->value()); }
 
 void RandomPanel::modeGroupClick(int item) { setProbabilityMode(state, static_cast<ProbabilityMode>(item)); }
 

@@ -20,7 +20,7 @@ class RandomPanel : public TablesPanel {
 
   RadioGroup* modeGroup;  // "Занесение случайных"
   tk::NumEdit* Edit5;     // ppor
-  QSpinBox* UpDown3;      // 0 .. 100, not attached to Edit5
+  QSpinBox* UpDown3;      // 0 .. 100, mirrors Edit5
   // ---- hidden ----
   QPushButton *Button7, *Button12, *Button13;  // "Случ рег.", "Занести 12", "Пок пр вер 13"
 
@@ -34,6 +34,7 @@ class RandomPanel : public TablesPanel {
   void Button7Click();   // "Случ рег."
   void Button12Click();  // "Занести 12"
   void Button13Click();  // "Пок пр вер 13"
+  void Edit5Change(int value);
   void UpDown3Click();
   void modeGroupClick(int item);
 };

@@ -2,6 +2,7 @@
 
 #include <QtCharts/QChart>
 #include <algorithm>
+#include <cmath>
 
 #include "tables/table_commands.h"
 
@@ -64,6 +65,11 @@ StatisticsPanel::StatisticsPanel(QWidget* c, TablesState& s, tk::Canvas& cv, con
   axisX = new QValueAxis(chart);
   axisY = new QValueAxis(chart);
   axisX->setLabelFormat("%d");
+  // Bars stand at whole x: the x axis labels whole numbers only, from 0.
+  axisX->setTickType(QValueAxis::TicksDynamic);
+  axisX->setTickAnchor(0);
+  axisX->setTickInterval(1);
+  fractionLabels_ = axisY->labelFormat();
   chart->addAxis(axisX, Qt::AlignBottom);
   chart->addAxis(axisY, Qt::AlignLeft);
   Series2->attachAxis(axisX);
@@ -117,8 +123,34 @@ void StatisticsPanel::setBars(const std::vector<Bar>& bars) {
   if (Series2Bars->count() > 0) Series2Bars->remove(0, Series2Bars->count());
   Series2Bars->append(values);
   axisX->setRange(-0.5, std::max(count, 1) - 0.5);
+  axisX->setTickInterval(wholeTickStep(std::max(count, 1)));
   if (high == low) high = low + 1;
   axisY->setRange(low, high);
+  // Counts are labelled as whole numbers at whole steps; other values keep their fractions.
+  const bool whole = std::all_of(values.begin(), values.end(), [](qreal y) {
+    return std::isfinite(y) && y == std::floor(y);
+  });
+  if (whole) {
+    axisY->setLabelFormat("%d");
+    axisY->setTickType(QValueAxis::TicksDynamic);
+    axisY->setTickAnchor(0);
+    axisY->setTickInterval(wholeTickStep(high - low));
+  } else {
+    axisY->setLabelFormat(fractionLabels_);
+    axisY->setTickType(QValueAxis::TicksFixed);
+  }
+}
+
+double StatisticsPanel::wholeTickStep(double span) {
+  // About five labels at 1, 2 or 5 times a power of ten, never below 1.
+  double step = 1;
+  if (!std::isfinite(span)) return step;
+  while (span / step > 6) {
+    if (span / (step * 2) <= 6) return step * 2;
+    if (span / (step * 5) <= 6) return step * 5;
+    step *= 10;
+  }
+  return step;
 }
 
 void StatisticsPanel::Button10Click() { show(columnFigures(state)); }

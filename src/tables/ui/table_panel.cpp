@@ -40,9 +40,11 @@ TablePanel::TablePanel(QWidget* c, TablesState& s, ShowTablesView showView) : Ta
 
   label(c, "", "Число бит", 8, 160);
   label(c, "", "RAZz=", 8, 180);
-  Edit1 = numEdit(c, "Edit1", "16", 48, 176, 57, [this](int bits) { setColumnCount(state, bits + 1); });
+  Edit1 = numEdit(c, "Edit1", "16", 48, 176, 57,
+                  [this](int bits) { enterCount(enterColumnCount(state, bits + 1LL)); });
   label(c, "", "nra=", 8, 206);
-  Edit2 = numEdit(c, "Edit2", "2048", 48, 202, 57, [this](int rows) { setRowCount(state, rows); });
+  Edit2 = numEdit(c, "Edit2", "2048", 48, 202, 57,
+                  [this](int rows) { enterCount(enterRowCount(state, rows)); });
   Button20 = button(c, "Button20", "*2", 108, 201, 28, 23, [this] { Button20Click(); });
   Button21 = button(c, "Button21", "/2", 138, 201, 28, 23, [this] { Button21Click(); });
   label(c, "", "NNac=", 8, 232);
@@ -84,6 +86,10 @@ void TablePanel::apply(const TablesView& v) {
     mirror(winnerLabels()[k], v.winnerCounts[k]);
     mirror(loserLabels()[k], v.loserCounts[k]);
   }
+}
+
+void TablePanel::enterCount(const TablesView& v) {
+  if (v.status) show(v);  // a value within the capacities needs no answer
 }
 
 void TablePanel::Button9Click() {

@@ -48,6 +48,8 @@ class TablePanel : public TablesPanel {
   void Button4Click();   // "Read  dt0n"
 
  private:
+  // An edit's change of nCol or nra: a value that had to be cut is shown as used, with the reason.
+  void enterCount(const TablesView& v);
   std::array<QLabel*, 3> winnerLabels() const { return {Label22, Label24, Label26}; }
   std::array<QLabel*, 3> loserLabels() const { return {Label23, Label25, Label27}; }
 };

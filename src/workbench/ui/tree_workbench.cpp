@@ -383,7 +383,11 @@ void TreeWorkbench::mirror(const WorkbenchView& v) {
   setText(d1, v.d1);
   setText(numTr, v.numTr);
   setText(columnSum, v.columnSum);
-  setText(status, v.status);
+  // The status answers the last command: a success without a line of its own clears an earlier one.
+  if (v.status)
+    setText(status, v.status);
+  else if (v.ok)
+    status->clear();
   auto setEdit = [this](int number, const std::optional<std::string>& text) {
     if (!text) return;
     for (tk::NumEdit* e : numberEdits)

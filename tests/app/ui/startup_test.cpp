@@ -44,13 +44,18 @@ class StartupTest : public QObject, public test::AppUnderTest {
  private:
 };
 
+// The calculator opens over the main window already on the screen, not before it is mapped.
 void StartupTest::showingMainWindowOpensCalculatorModally() {
-  bool mainVisibleWhenModal = true;
-  seam->onModal = [&](QWidget*) { mainVisibleWhenModal = windows.form1->isVisible(); };
+  bool mainOnScreenWhenModal = false;
+  seam->onModal = [&](QWidget*) {
+    // The modal loop of the real seam turns the events as this wait does.
+    mainOnScreenWhenModal = QTest::qWaitForWindowExposed(windows.form1.get(), 2000);
+  };
   windows.form1->show();
-  QCOMPARE(seam->log, QStringList({"modal Zhegalkin polynomial"}));
-  Q_UNUSED(mainVisibleWhenModal);
-  QVERIFY(QTest::qWaitForWindowExposed(windows.form1.get()));
+  QTRY_COMPARE(seam->log, QStringList({"modal Zhegalkin polynomial"}));
+  QVERIFY(mainOnScreenWhenModal);
+  QTest::qWait(20);
+  QCOMPARE(seam->log.size(), 1);  // once
 }
 
 void StartupTest::windowCaptionsAndSizes() {

@@ -35,6 +35,7 @@ class MoveListWindowTest : public QObject, public test::AppUnderTest {
   void rightClickRemovesAStone();
   void hoverMarkerIsDrawnAndErasedInNotXor();
   void writeThenReadRestoresTheLinesAndReplayShowsThem();
+  void writeSgfAddsTheExtensionWhenNoneIsTyped();
   void failedWriteKeepsTheEarlierFileAndSaysWhy();
   void automaticReplayStopsAndIntervalsScale();
   void readGo4goShowsTheWarningForAMissingResult();
@@ -132,6 +133,26 @@ void MoveListWindowTest::writeThenReadRestoresTheLinesAndReplayShowsThem() {
   f.board->Edit6->setText("0");  // typing a position: the next step shows that move + 1
   f.replay->Button9->click();
   QCOMPARE(f.board->Edit6->text(), QString("1"));
+}
+
+// A name typed without an extension is written with ".sgf", which the open dialog's filter lists;
+// a name with an extension of its own is kept.
+void MoveListWindowTest::writeSgfAddsTheExtensionWhenNoneIsTyped() {
+  TForm1& f = form();
+  QTemporaryDir dir;
+  click(Qt::LeftButton, centre19(15, 3));
+  const struct {
+    QString typed, written;
+  } cases[] = {{"game", "game.sgf"}, {"game.sgf", "game.sgf"}, {"notes.txt", "notes.txt"},
+               {"v1.2/game", "v1.2/game.sgf"}};
+  QVERIFY(QDir(dir.path()).mkdir("v1.2"));
+  for (const auto& c : cases) {
+    QFile::remove(dir.filePath(c.written));
+    seam->saveAnswers.push_back(dir.filePath(c.typed));
+    f.board->Button6->click();
+    QVERIFY2(QFileInfo(dir.filePath(c.written)).isFile(), qPrintable(c.typed));
+    if (c.typed != c.written) QVERIFY2(!QFileInfo::exists(dir.filePath(c.typed)), qPrintable(c.typed));
+  }
 }
 
 void MoveListWindowTest::failedWriteKeepsTheEarlierFileAndSaysWhy() {

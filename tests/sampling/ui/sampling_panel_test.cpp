@@ -28,6 +28,7 @@ class Form1SamplingTest : public QObject, public test::AppUnderTest {
   void chainStopsAtGame80();
   void numberedReaderWarns();
   void zapShowsTheOrientation();
+  void zapHighlightsTheTwentiethMove();
   void toolStoneUsesTheLastNormalisation();
   void pokDrawsTheWorkBoardOnYellow();
   void countLabelsFitTheirValues();
@@ -140,6 +141,26 @@ void Form1SamplingTest::zapShowsTheOrientation() {
   QCOMPARE(f.board->Edit6->text(), QString("19"));
   QTest::mouseClick(f.sampling->Button26, Qt::LeftButton);
   QCOMPARE(f.sampling->Label22->text(), QString("288"));
+}
+
+// "Ntek = 92 Zap stockX" makes twenty "+1" steps: the move list shows the twentieth move (line 19)
+// red and bold, as the last step left it, and no other.
+void Form1SamplingTest::zapHighlightsTheTwentiethMove() {
+  TForm1& f = *windows.form1;
+  std::vector<std::string> moves;
+  for (int k = 0; k < 24; ++k)
+    moves.push_back(std::string(k % 2 ? "W[" : "B[") + char('a' + k % 19) + char('a' + k / 19 + 2) + "]");
+  folder->write("kelvardo/kelvardo000.sgf", test::masterGame(moves, "B+R"));
+  f.Ntek92ZapstockX1->trigger();
+  const tk::RichEdit& list = *f.board->RichEdit1;
+  QCOMPARE(list.lineCount(), 24);
+  for (int line = 0; line < 24; ++line) {
+    const bool highlighted = line == 19;
+    for (int i = 7 * line; i < 7 * line + 5; ++i) {
+      QVERIFY2(list.colorAt(i) == QColor(highlighted ? Qt::red : Qt::black), qPrintable(QString::number(line)));
+      QVERIFY2(list.boldAt(i) == highlighted, qPrintable(QString::number(line)));
+    }
+  }
 }
 
 // "-1 24" maps the tool point through the flags that the last normalisation wrote: after the

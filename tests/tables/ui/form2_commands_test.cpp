@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/application.h"
+#include "app/form3.h"
 #include "sampling/sample_files.h"
 #include "support/app_under_test.h"
 #include "tables/random_tables.h"
@@ -39,6 +40,8 @@ class Form2CommandsTest : public QObject, public test::AppUnderTest {
   void histogramOfColumnPercentages();
   void randomTableFromTheGeneratorTree();
   void savedTableRestoresEverything();
+  void aLaterSuccessReplacesAnEarlierFailure();
+  void theListShowsTheLastListing();
 
  private:
   TForm2& form() { return *windows.form2; }
@@ -337,6 +340,94 @@ void Form2CommandsTest::savedTableRestoresEverything() {
   f.ReDT1->trigger();
   QCOMPARE(f.tablePanel->Edit2->text(), QString("9"));
   QVERIFY(status().contains("nraRAZz"));
+}
+
+// A command that fails says so in the status bar; the same command (or another) that then
+// succeeds replaces that line with its own answer or clears it, and so does a new showing.
+void Form2CommandsTest::aLaterSuccessReplacesAnEarlierFailure() {
+  TForm2& f = form();
+  classInColumn5();
+  f.tablePanel->Button3->click();
+  const auto makeResul = [this] { std::filesystem::create_directory(folder->path() / "RESUL"); };
+  const auto noResul = [this] { std::filesystem::remove_all(folder->path() / "RESUL"); };
+  const struct {
+    const char* name;
+    std::function<void()> prepareFailure, fail, prepareSuccess, succeed;
+    QString failure;
+  } cases[] = {
+      {"model without RESUL, then with it", noResul, [&] { f.modelPanel->Button22->click(); }, makeResul,
+       [&] { f.modelPanel->Button22->click(); }, "RESUL"},
+      {"model without RESUL, then the saved model",
+       [&] {  // a model file written earlier, moved aside
+         makeResul();
+         f.modelPanel->Button22->click();
+         std::filesystem::rename(folder->path() / "RESUL", folder->path() / "kept");
+       },
+       [&] { f.modelPanel->Button22->click(); },
+       [&] { std::filesystem::rename(folder->path() / "kept", folder->path() / "RESUL"); },
+       [&] { f.modelPanel->Button8->click(); }, "RESUL"},
+      {"random table with ppor 100, then 1", [&] { f.randomPanel->Edit5->setText("100"); },
+       [&] { f.treePanel->Button17->click(); }, [&] { f.randomPanel->Edit5->setText("1"); },
+       [&] { f.treePanel->Button17->click(); }, "ppor 100"},
+      {"a new showing", noResul, [&] { f.modelPanel->Button22->click(); }, [&] { f.hide(); },
+       [&] { f.show(); }, "RESUL"},
+  };
+  for (const auto& c : cases) {
+    c.prepareFailure();
+    c.fail();
+    QVERIFY2(status().contains(c.failure), c.name);
+    c.prepareSuccess();
+    c.succeed();
+    QVERIFY2(!status().contains(c.failure), qPrintable(QString(c.name) + ": " + status()));
+  }
+}
+
+// The list shows the lines of the last listing, formed from the table, RAZz and NNac as they were
+// then; a command that replaces the table (here or in the third window's workbench) clears it.
+void Form2CommandsTest::theListShowsTheLastListing() {
+  TForm2& f = form();
+  TablePanel& tp = *f.tablePanel;
+  std::filesystem::create_directories(folder->path() / "TR/data");
+  classInColumn5();
+  f.WrDT1->trigger();
+  tp.Button3->click();
+  const auto lines = [&] {
+    QStringList out;
+    for (int r = 0; r < tp.listing->rowCount(); ++r) out << tp.listing->index(r).data().toString();
+    return out;
+  };
+  const QStringList listed = lines();
+  QCOMPARE(listed.size(), 256);
+  QCOMPARE(listed[3].size(), 8 + 16);
+
+  // Settings changed after the listing leave its lines as they were.
+  tp.Edit1->setText("30");
+  tp.Edit12->setText("4");
+  tp.Edit2->setText("9");
+  QCOMPARE(lines(), listed);
+
+  // "Re DT" replaces the table: the list is cleared at once.
+  tables().table.setCell(3, 2, 1 - tables().table.cell(3, 2));
+  tp.Button3->click();
+  QCOMPARE(tp.listing->rowCount(), 9);
+  f.ReDT1->trigger();
+  QCOMPARE(tp.listing->rowCount(), 0);
+
+  // The workbench of the third window changes the table: the stale lines are not shown, and the
+  // list is cleared when the third window closes.
+  tp.Button3->click();
+  const QString row0 = tp.listing->index(0).data().toString();
+  QCOMPARE(row0, QString::fromStdString(listingLine(tables(), 0)));
+  QVERIFY(!row0.isEmpty());
+  state->workbench.i0 = 2;
+  QString duringModal = "not asked";
+  seam->onModal = [&](QWidget*) {
+    windows.form3->workbench->i0colNOT1Click();
+    duringModal = tp.listing->index(0).data().toString();
+  };
+  f.Button23->click();
+  QCOMPARE(duringModal, QString());
+  QCOMPARE(tp.listing->rowCount(), 0);
 }
 
 QTEST_MAIN(Form2CommandsTest)

@@ -4,7 +4,10 @@
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QGraphicsLayout>
+#include <QGraphicsTextItem>
 #include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 #include <QtTest>
 
 #include "app/application.h"
@@ -37,6 +40,30 @@ bool fontHasGlyphs(QWidget* w, const QString& text) {
   return true;
 }
 
+// The labels the chart draws along its x axis (under the plot area) and its y axis (left of it),
+// in the order of their places.
+struct AxisLabels {
+  QStringList x, y;
+};
+AxisLabels axisLabels(QChartView* view) {
+  QChart* chart = view->chart();
+  const QRectF plot = chart->plotArea();
+  QList<QPair<qreal, QString>> x, y;
+  for (QGraphicsItem* item : view->scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+    const QRectF r = text->sceneBoundingRect();
+    if (r.top() >= plot.bottom() - 1) x.append({r.center().x(), text->toPlainText()});
+    else if (r.right() <= plot.left() + 1) y.append({-r.center().y(), text->toPlainText()});
+  }
+  std::sort(x.begin(), x.end());
+  std::sort(y.begin(), y.end());
+  AxisLabels out;
+  for (const auto& p : x) out.x << p.second;
+  for (const auto& p : y) out.y << p.second;
+  return out;
+}
+
 }  // namespace
 
 class Form2WindowTest : public QObject, public test::AppUnderTest {
@@ -47,9 +74,12 @@ class Form2WindowTest : public QObject, public test::AppUnderTest {
   void cleanup() { stop(); }
 
   void startStateAtEveryShowing();
+  void valuesBeyondTheLimitsAreShownAsUsed();
+  void bothPporControlsShowOneValue();
   void captionsRenderAndSitAtTheirPlaces();
   void menusInOrder();
   void chartIsAGreenBarSeriesWithoutLegend();
+  void chartAxesLabelEachNumberOnce();
   void button16DrawsTheWorkBoard();
   void windowsOpenedModally();
   void millionRowsListAtOnce();
@@ -116,9 +146,68 @@ void Form2WindowTest::startStateAtEveryShowing() {
   }
   f.tablePanel->Edit1->setText("5000");  // beyond RAZMA: the setter keeps nCol in range
   QCOMPARE(t.nCol, RAZMA);
-  f.randomPanel->UpDown3->setValue(42);
+  QCOMPARE(f.tablePanel->Edit1->text(), QString::number(RAZMA - 1));
+}
+
+// A value beyond a capacity or range is cut: the edit shows the value used and the status bar says
+// so; a value within leaves the status bar alone.
+void Form2WindowTest::valuesBeyondTheLimitsAreShownAsUsed() {
+  TForm2& f = *windows.form2;
+  TablesState& t = state->tables;
+  f.show();
+  QLineEdit* rows = f.tablePanel->Edit2;
+  QLineEdit* bits = f.tablePanel->Edit1;
+  QLineEdit* margin = f.randomPanel->Edit5;
+  const struct {
+    QLineEdit* edit;
+    QString typed, shown;
+    const char* said;  // nullptr: within the limits, nothing said
+    std::function<int()> used;
+  } cases[] = {
+      {rows, "2000000", "1048576", "nra 2000000", [&] { return t.nra; }},
+      {rows, "-5", "0", "nra -5", [&] { return t.nra; }},
+      {rows, "1048576", "1048576", nullptr, [&] { return t.nra; }},
+      {bits, "900", "799", "RAZz 900", [&] { return t.nCol - 1; }},
+      {bits, "-3", "0", "RAZz -3", [&] { return t.nCol - 1; }},
+      {bits, "799", "799", nullptr, [&] { return t.nCol - 1; }},
+      {margin, "150", "100", "ppor 150", [&] { return int(t.ppor); }},
+      {margin, "-1", "0", "ppor -1", [&] { return int(t.ppor); }},
+      {margin, "70000", "100", "ppor 70000", [&] { return int(t.ppor); }},  // once wrapped to 4464
+      {margin, "100", "100", nullptr, [&] { return int(t.ppor); }},
+  };
+  for (const auto& c : cases) {
+    f.StatusBar1->showMessage("before");
+    c.edit->setText(c.typed);
+    const QString what = c.edit->objectName() + " " + c.typed;
+    QVERIFY2(c.edit->text() == c.shown, qPrintable(what + ": " + c.edit->text()));
+    QVERIFY2(c.used() == c.shown.toInt(), qPrintable(what));
+    const QString status = f.StatusBar1->currentMessage();
+    QVERIFY2(c.said ? status.startsWith(c.said) : status == "before", qPrintable(what + ": " + status));
+  }
+  // The listing and the model take the rows the edit shows.
+  rows->setText("3000000");
+  f.tablePanel->Button3->click();
+  QCOMPARE(f.tablePanel->listing->rowCount(), NRAMAX);
+}
+
+// ppor has one value: the edit and the up-down control both show it, whichever set it.
+void Form2WindowTest::bothPporControlsShowOneValue() {
+  TForm2& f = *windows.form2;
+  RandomPanel& rp = *f.randomPanel;
+  TablesState& t = state->tables;
+  f.show();
+  QCOMPARE(rp.UpDown3->value(), int(t.ppor));  // the start state shows it in both
+  rp.Edit5->setText("35");
+  QCOMPARE(rp.UpDown3->value(), 35);
+  rp.UpDown3->setValue(42);
   QCOMPARE(t.ppor, std::int16_t(42));
-  QCOMPARE(f.randomPanel->Edit5->text(), QString("35"));  // the up-down is not attached to the edit
+  QCOMPARE(rp.Edit5->text(), QString("42"));
+  rp.UpDown3->stepDown();
+  QCOMPARE(rp.Edit5->text(), QString("41"));
+  QCOMPARE(t.ppor, std::int16_t(41));
+  rp.Edit5->setText("abc");
+  QCOMPARE(rp.UpDown3->value(), 0);
+  QCOMPARE(t.ppor, std::int16_t(0));
 }
 
 void Form2WindowTest::captionsRenderAndSitAtTheirPlaces() {
@@ -259,6 +348,42 @@ void Form2WindowTest::chartIsAGreenBarSeriesWithoutLegend() {
   QVERIFY(f.client()->childAt(sp.Button16->geometry().center()) == sp.Button16);
 }
 
+// Bars stand at whole x: the axis labels each whole number once, also when the chart is empty;
+// counts are labelled without decimals, other values keep them.
+void Form2WindowTest::chartAxesLabelEachNumberOnce() {
+  TForm2& f = *windows.form2;
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  QChartView* view = f.statisticsPanel->Chart2;
+  const auto labelsNow = [&] {
+    QCoreApplication::processEvents();
+    view->chart()->layout()->activate();
+    return axisLabels(view);
+  };
+  const auto noneRepeats = [](const QStringList& l) { return QSet<QString>(l.begin(), l.end()).size() == l.size(); };
+
+  AxisLabels empty = labelsNow();
+  QCOMPARE(empty.x, QStringList({"0"}));
+
+  TablesState& t = state->tables;
+  for (int c = 1; c < 17; ++c) t.stats.colPercent[c] = c % 3 == 0 ? 20 : 30;  // counts 5 and 11
+  f.modelPanel->Button15->click();  // "qhust 15"
+  AxisLabels counts = labelsNow();
+  QVERIFY2(counts.x.size() >= 3 && noneRepeats(counts.x), qPrintable(counts.x.join(' ')));
+  QCOMPARE(counts.x.front(), QString("0"));
+  QVERIFY2(counts.y.size() >= 2 && noneRepeats(counts.y), qPrintable(counts.y.join(' ')));
+  for (const QString& l : counts.y) QVERIFY2(!l.contains('.'), qPrintable(counts.y.join(' ')));
+
+  f.showView([] {
+    TablesView v;
+    v.bars = std::vector<Bar>{{0, 0.25}, {1, 0.5}, {2, 0.125}};
+    return v;
+  }());
+  AxisLabels fractions = labelsNow();
+  QVERIFY2(noneRepeats(fractions.y), qPrintable(fractions.y.join(' ')));
+  QVERIFY2(fractions.y.join(' ').contains('.'), qPrintable(fractions.y.join(' ')));
+}
+
 void Form2WindowTest::button16DrawsTheWorkBoard() {
   TForm2& f = *windows.form2;
   f.show();
@@ -284,6 +409,14 @@ void Form2WindowTest::button16DrawsTheWorkBoard() {
   QCOMPARE(at(20 * 18 + 17, 20 * 6 + 10), yellow);
   // A stone on the edge has both full lines under it.
   QCOMPARE(at(20 * 18 + 20, 20 * 7 + 10), black);
+
+  // The drawing lasts until the window is next painted anew: closed and opened again, it is gone.
+  f.hide();
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  const QRgb face = tk::buttonFace().rgb() & 0xFFFFFF;
+  QTRY_COMPARE(at(20 * 4 + 14, 20 * 5 + 14), face);
+  QCOMPARE(at(20 * 2 + 3, 20 * 2 + 3), face);
 }
 
 void Form2WindowTest::windowsOpenedModally() {

@@ -3,9 +3,11 @@
 // show on screen: labels that fit later texts, the hidden selection, the file dialogs' listing.
 #include <QAbstractItemView>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 #include <memory>
 
@@ -34,6 +36,7 @@ class ToolkitTest : public QObject {
   void failureGoesToTheSeamOfItsOwnWindow();
   void fileFiltersInQtForm();
   void fileDialogsListTheFilteredFiles();
+  void fileDialogsShowWholeColumnsAndAddTheExtension();
   void labelFitsLaterTexts();
   void richEditSelectionHiddenWithoutFocus();
 };
@@ -292,6 +295,54 @@ void ToolkitTest::fileDialogsListTheFilteredFiles() {
     names.sort();
     QCOMPARE(names, QStringList({"a.sgf", "b.sgf"}));
   }
+}
+
+// The detail view of the dialogs shows Size, Type and Date modified whole, beside the name; the
+// save dialog adds the filter's extension to a name typed without one.
+void ToolkitTest::fileDialogsShowWholeColumnsAndAddTheExtension() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  for (const char* name : {"a game with a rather long name of its own.sgf", "b.sgf"}) {
+    QFile f(dir.filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write(QByteArray(123456, 'x')) == 123456);
+  }
+  for (const auto mode : {QFileDialog::AcceptOpen, QFileDialog::AcceptSave}) {
+    const auto d = tk::RealUi::fileDialog(nullptr, "sgf files|*.sgf", mode);
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setDirectory(dir.path());
+    d->setViewMode(QFileDialog::Detail);
+    QFont large = d->font();  // a desktop's font, larger than the offscreen default
+    large.setPixelSize(17);
+    d->setFont(large);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    auto* tree = d->findChild<QTreeView*>("treeView");
+    QVERIFY(tree);
+    const QAbstractItemView* items = tree;  // the width each column's texts want
+
+    QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 2);
+    QHeaderView* header = tree->header();
+    QTRY_VERIFY(header->sectionSize(1) >= items->sizeHintForColumn(1));
+    for (int c = 1; c < header->count(); ++c) {
+      if (header->isSectionHidden(c)) continue;
+      const QString what = header->model()->headerData(c, Qt::Horizontal).toString();
+      QVERIFY2(header->sectionSize(c) >= std::max(items->sizeHintForColumn(c), header->sectionSizeHint(c)),
+               qPrintable(what));
+      QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <= tree->viewport()->width(),
+               qPrintable(what));
+    }
+    QVERIFY(header->sectionSize(0) > header->sectionSize(1));  // the name keeps the most room
+    QCOMPARE(d->defaultSuffix(), mode == QFileDialog::AcceptSave ? QString("sgf") : QString());
+  }
+  const struct {
+    const char *path, *filter, *expected;
+  } cases[] = {{"/x/game", "sgf files|*.sgf", "/x/game.sgf"},
+               {"/x/game.SGF", "sgf files|*.sgf", "/x/game.SGF"},
+               {"/x.d/game", "sgf files|*.sgf", "/x.d/game.sgf"},
+               {"/x/game", "records (*.txt *.sgf)", "/x/game.txt"},
+               {"/x/game", "all|*", "/x/game"}};
+  for (const auto& c : cases) QCOMPARE(tk::withDefaultSuffix(c.path, c.filter), QString(c.expected));
 }
 
 void ToolkitTest::labelFitsLaterTexts() {

@@ -89,6 +89,17 @@ class WorkbenchWindowTest : public QObject {
     checkAllHidden();
   }
 
+  // A refused command says why; a later command that succeeds clears that line.
+  void aLaterSuccessClearsAnEarlierRefusal() {
+    auto* i0 = form_->findChild<QLineEdit*>("Edit73");
+    i0->setText("999");
+    wb()->r1Click();
+    QVERIFY(wb()->status->text().contains("i0 = 999"));
+    i0->setText("3");
+    wb()->r1Click();
+    QCOMPARE(wb()->status->text(), QString());
+  }
+
   void calculatorStillComputes() {
     ZhegalkinCalculator* c = form_->calculator;
     QVERIFY(c->Image1->isVisible());
