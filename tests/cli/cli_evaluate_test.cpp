@@ -81,6 +81,9 @@ TEST(CliTreeTest, RefusesWhatItCannotEvaluate) {
   EXPECT_EQ(r.status, EXIT_FAILURE_IO);
   EXPECT_NE(r.err.find("TR/data/DT.dat is missing"), std::string::npos) << r.err;
   ASSERT_TRUE(test::writeHandMadeTreeAndTable(f.path()));
+  // Changed by hand, the count file no longer matches the save's check file: drop that too, so
+  // the pair is read as one saved before check files existed.
+  std::filesystem::remove(f.path() / "TR/data/check.dat");
   f.write("TR/data/nraRAZz.dat", test::int32Bytes(12) + test::int32Bytes(724));
   r = test::runCliIn(f.path(), {"tree-test", "0", "1"});
   EXPECT_EQ(r.status, EXIT_FAILURE_IO);
