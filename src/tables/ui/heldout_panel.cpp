@@ -10,7 +10,7 @@ using namespace tables_ui;
 
 HeldOutPanel::HeldOutPanel(QWidget* c, TablesState& s, ShowTablesView showView)
     : TablesPanel(c, s, std::move(showView)) {
-  HeldOutBox = groupBox(c, "Held-out games", 16, 592, 1068, 80);
+  HeldOutBox = groupBox(c, "Held-out games", 16, 592, 1068, 78);
   HeldOutBox->setObjectName("HeldOutBox");
   HeldOutButton = button(HeldOutBox, "HeldOutButton", "Held-out tree", 8, 16, 110, 25, [this] { HeldOutButtonClick(); });
   HeldOutLabel = label(HeldOutBox, "HeldOutLabel", "", 8, 52);
@@ -48,7 +48,7 @@ HeldOutPanel::HeldOutPanel(QWidget* c, TablesState& s, ShowTablesView showView)
   }
   HeldOutChart = new QChartView(chart, HeldOutBox);
   HeldOutChart->setObjectName("HeldOutChart");
-  HeldOutChart->setGeometry(420, 8, 640, 68);
+  HeldOutChart->setGeometry(420, 8, 640, 66);
   HeldOutChart->setFrameShape(QFrame::NoFrame);
 }
 

@@ -14,22 +14,16 @@
 #include "tables/table_commands.h"
 #include "tables/table_files.h"
 #include "tables/tables_fixture.h"
+#include "tables/ui/tables_window_fixture.h"
 
 using namespace gowb;
 
-class Form2CommandsTest : public QObject, public test::AppUnderTest {
+class Form2CommandsTest : public QObject, public test::TablesWindowUnderTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    folder = std::make_unique<test::TempFolder>();
-    start([this](ProgramState& s) { s.tables.folder = folder->path(); });
-    windows.form2->show();
-  }
-  void cleanup() {
-    stop();
-    folder.reset();
-  }
+  void init() { startTablesWindow(); }
+  void cleanup() { stopTablesWindow(); }
 
   void sumReadsTheRecordWindowOfEachFile();
   void rowCountButtons();
@@ -77,7 +71,6 @@ class Form2CommandsTest : public QObject, public test::AppUnderTest {
     return v;
   }
 
-  std::unique_ptr<test::TempFolder> folder;
 };
 
 void Form2CommandsTest::sumReadsTheRecordWindowOfEachFile() {

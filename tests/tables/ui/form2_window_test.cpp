@@ -187,6 +187,7 @@ void Form2WindowTest::valuesBeyondTheLimitsAreShownAsUsed() {
   // The listing and the model take the rows the edit shows.
   rows->setText("3000000");
   f.tablePanel->Button3->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!f.Task->isRunning(), 60000);  // a table this large is listed off the window's thread
   QCOMPARE(f.tablePanel->listing->rowCount(), NRAMAX);
 }
 
@@ -307,7 +308,16 @@ void Form2WindowTest::captionsRenderAndSitAtTheirPlaces() {
   // Controls lie inside the client area.
   const QRect client = f.client()->rect();
   for (QWidget* w : f.client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (w->isVisibleTo(&f)) QVERIFY2(client.contains(w->geometry()), qPrintable(w->objectName()));
+    if (w->isVisibleTo(&f))
+      QVERIFY2(client.contains(w->geometry()),
+               qPrintable(QString("%1 at %2,%3 %4x%5 outside the client area %6x%7")
+                              .arg(w->objectName())
+                              .arg(w->x())
+                              .arg(w->y())
+                              .arg(w->width())
+                              .arg(w->height())
+                              .arg(client.width())
+                              .arg(client.height())));
 }
 
 void Form2WindowTest::menusInOrder() {

@@ -9,22 +9,16 @@
 #include "support/app_under_test.h"
 #include "tables/heldout_fixture.h"
 #include "tables/tables_fixture.h"
+#include "tables/ui/tables_window_fixture.h"
 
 using namespace gowb;
 
-class HeldOutWindowTest : public QObject, public test::AppUnderTest {
+class HeldOutWindowTest : public QObject, public test::TablesWindowUnderTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    folder = std::make_unique<test::TempFolder>();
-    start([this](ProgramState& s) { s.tables.folder = folder->path(); });
-    windows.form2->show();
-  }
-  void cleanup() {
-    stop();
-    folder.reset();
-  }
+  void init() { startTablesWindow(); }
+  void cleanup() { stopTablesWindow(); }
 
   void chartsAccuracyPerLevelBesideTheBaseline();
   void withoutTreeFilesNothingChanges();
@@ -45,7 +39,6 @@ class HeldOutWindowTest : public QObject, public test::AppUnderTest {
     return v;
   }
 
-  std::unique_ptr<test::TempFolder> folder;
 };
 
 void HeldOutWindowTest::chartsAccuracyPerLevelBesideTheBaseline() {

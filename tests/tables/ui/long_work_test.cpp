@@ -10,22 +10,16 @@
 #include "tables/model.h"
 #include "tables/table_commands.h"
 #include "tables/tables_fixture.h"
+#include "tables/ui/tables_window_fixture.h"
 
 using namespace gowb;
 
-class LongWorkTest : public QObject, public test::AppUnderTest {
+class LongWorkTest : public QObject, public test::TablesWindowUnderTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    folder = std::make_unique<test::TempFolder>();
-    start([this](ProgramState& s) { s.tables.folder = folder->path(); });
-    windows.form2->show();
-  }
-  void cleanup() {
-    stop();
-    folder.reset();
-  }
+  void init() { startTablesWindow(); }
+  void cleanup() { stopTablesWindow(); }
 
   void treeOverALargeTableKeepsTheWindowTurning();
   void cancelKeepsTheEarlierState_data();
@@ -41,7 +35,6 @@ class LongWorkTest : public QObject, public test::AppUnderTest {
   // A random table of more rows than the window works on at once.
   void largeTable() { test::randomRows(tables(), LONG_WORK_ROWS + 20000, 17, 5); }
 
-  std::unique_ptr<test::TempFolder> folder;
 };
 
 void LongWorkTest::treeOverALargeTableKeepsTheWindowTurning() {
