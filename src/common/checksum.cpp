@@ -1,6 +1,7 @@
 #include "common/checksum.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace gowb {
@@ -15,9 +16,12 @@ constexpr std::uint64_t P5 = 0x27D4EB2F165667C5ULL;
 
 std::uint64_t rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
+// A little-endian word in one load (the byte-by-byte form is not merged into one by the compiler,
+// and the checksum runs over every byte of a saved table).
 std::uint64_t load64(const unsigned char* p) {
-  std::uint64_t v = 0;
-  for (int b = 7; b >= 0; --b) v = (v << 8) | p[b];
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   return v;
 }
 
