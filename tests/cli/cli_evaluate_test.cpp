@@ -15,6 +15,7 @@
 #include "sampling/collection.h"
 #include "sampling/orientation.h"
 #include "sampling/sampling_fixture.h"
+#include "cli/master_collection.h"
 #include "support/cli_run.h"
 #include "support/python_numpy.h"
 #include "tables/heldout_fixture.h"
@@ -123,32 +124,7 @@ TEST(CliTreeTest, AgreesWithAnIndependentNumpyCount) {
   }
 }
 
-// Three games of 40 moves on distinct points, won by Black, White, Black; sampled, tabled and
-// modelled by gowb-cli.
-struct Collection {
-  TempFolder f;
-  std::vector<std::vector<std::string>> games;
-  Collection() {
-    std::mt19937 rng(11);
-    for (int n = 0; n < 3; ++n) {
-      std::set<int> used;
-      std::vector<std::string> moves;
-      while (moves.size() < 40) {
-        const int p = int(rng() % 361);
-        if (!used.insert(p).second) continue;
-        moves.push_back(std::string(moves.size() % 2 ? "W[" : "B[") + char('a' + p / 19) + char('a' + p % 19) + "]");
-      }
-      f.write("kelvardo/kelvardo00" + std::to_string(n) + ".sgf", test::masterGame(moves, n == 1 ? "W+R" : "B+R"));
-      games.push_back(moves);
-    }
-    for (const char* folder : {"go_0", "go_0u", "go_1", "go_1u"}) std::filesystem::create_directories(f.path() / folder);
-    for (const Args& step : {Args{"sample", "master", "0", "2"}, Args{"table", "build", "0", "3", "--window", "0", "60"},
-                             Args{"model"}}) {
-      const auto r = test::runCliIn(f.path(), step);
-      EXPECT_EQ(r.status, 0) << step[0] << ": " << r.err;
-    }
-  }
-};
+using Collection = test::MasterCollection;
 
 // The words of "positions P top1 H1 ..." as name → value.
 std::map<std::string, double> figures(const std::string& line) {

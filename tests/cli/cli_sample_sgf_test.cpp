@@ -31,16 +31,7 @@ test::CliResult runIn(const fs::path& folder, const Args& args) {
   return r;
 }
 
-// Every file under `root` with its bytes, by relative path.
-std::map<std::string, std::string> tree(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) {
-      std::ifstream in(e.path(), std::ios::binary);
-      files[fs::relative(e.path(), root).generic_string()] = {std::istreambuf_iterator<char>(in), {}};
-    }
-  return files;
-}
+std::map<std::string, std::string> tree(const fs::path& root) { return test::filesUnder(root); }
 
 std::string bytes(const TempFolder& f, const std::string& name) {
   const auto v = f.read(name);

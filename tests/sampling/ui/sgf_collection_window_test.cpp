@@ -11,6 +11,7 @@
 
 #include "app/application.h"
 #include "sampling/sampling_fixture.h"
+#include "support/read_file.h"
 #include "support/app_under_test.h"
 #include "toolkit/ui_seam.h"
 
@@ -36,16 +37,7 @@ class SgfCollectionWindowTest : public QObject, public test::AppUnderTest {
  private:
   QString at(const std::string& name) { return QString::fromStdString((folder->path() / name).string()); }
 
-  // Every file under `root` with its bytes, by relative path.
-  static std::map<std::string, std::string> tree(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-      if (e.is_regular_file()) {
-        std::ifstream in(e.path(), std::ios::binary);
-        files[fs::relative(e.path(), root).generic_string()] = {std::istreambuf_iterator<char>(in), {}};
-      }
-    return files;
-  }
+  static std::map<std::string, std::string> tree(const fs::path& root) { return test::filesUnder(root); }
 
   std::unique_ptr<test::TempFolder> folder;
 };
