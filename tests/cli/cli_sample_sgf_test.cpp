@@ -200,6 +200,8 @@ test::CliResult runAsOrdinaryUser(const fs::path& folder, const Args& args) {
     ::close(pipeFds[0]);
     if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
     if (::getuid() == 0) ::_exit(77);
+    // The ordinary user must reach the folder and the program (a checkout under /root it cannot).
+    if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0 || ::access(GOWB_CLI, X_OK) != 0) ::_exit(77);
     const test::CliResult r = runIn(folder, args);
     const std::string all = r.err;
     std::size_t done = 0;
