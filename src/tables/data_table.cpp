@@ -20,6 +20,29 @@ constexpr std::uint64_t ZERO_ROW[ROW_WORDS] = {};
 
 std::uint64_t bitMask(int c) { return std::uint64_t{1} << (c & 63); }
 
+// Packs bytes[0 .. count − 1] into bits: bit k of out (ROW_WORDS words, cleared here) is bytes[k] != 0.
+// Returns false, leaving out incomplete, when a byte is above 1. Eight bytes at a time: when each of
+// them is 0 or 1, multiplying by 0x0102040810204080 gathers byte i into bit 56 + i without carries.
+// Loading a saved table packs every row this way, so this loop is most of a load's time.
+bool packPlainBytes(const std::uint8_t* bytes, int count, std::uint64_t* out) {
+  std::fill(out, out + ROW_WORDS, std::uint64_t{0});
+  std::uint64_t seen = 0;
+  int k = 0;
+  for (; k + 8 <= count; k += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, bytes + k, 8);
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    seen |= x;
+    out[k >> 6] |= ((x * 0x0102040810204080ULL) >> 56) << (k & 63);
+  }
+  if (seen & 0xFEFEFEFEFEFEFEFEULL) return false;
+  for (; k < count; ++k) {
+    if (bytes[k] > 1) return false;
+    if (bytes[k]) out[k >> 6] |= bitMask(k);
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- bit kernels ----------------------------------------------------------------------------
@@ -274,18 +297,17 @@ void DataTable::setCell(int r, int c, std::uint8_t value) {
 void DataTable::writeRow(int r, std::uint8_t classByte, const std::uint8_t* bytes, int count) {
   if (r < 0 || r >= NRAMAX) return;
   count = std::clamp(count, 0, RAZMA - 1);
-  bool plain = classByte <= 1;
-  for (int k = 0; k < count && plain; ++k) plain = bytes[k] <= 1;
+  std::uint64_t fresh[ROW_WORDS];
+  const bool plain = classByte <= 1 && packPlainBytes(bytes, count, fresh);
   std::uint64_t* w = row(r);
   if (!plain || s_->rawSlot[r] >= 0) {
     setCell(r, 0, classByte);
     for (int k = 0; k < count; ++k) setCell(r, k + 1, bytes[k]);
     return;
   }
-  std::uint64_t fresh[ROW_WORDS] = {};
-  if (classByte) fresh[0] = 1;
-  for (int k = 0; k < count; ++k)
-    if (bytes[k]) fresh[(k + 1) >> 6] |= bitMask(k + 1);
+  // bytes[k] is column k + 1: move every bit up by one and put the class in column 0.
+  for (int q = ROW_WORDS - 1; q > 0; --q) fresh[q] = (fresh[q] << 1) | (fresh[q - 1] >> 63);
+  fresh[0] = (fresh[0] << 1) | (classByte ? 1 : 0);
   const int last = count;  // columns 0 .. last are written
   for (int q = 0; q < ROW_WORDS; ++q) {
     const int lo = q * 64;

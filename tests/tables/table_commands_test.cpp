@@ -236,6 +236,31 @@ TEST(SampleTable, AppendingStopsAtNramaxAndSaysSo) {
   EXPECT_LT(s->table.memoryBytes(), std::size_t(200) << 20);
 }
 
+// A row written whole must hold what writing its cells one by one gives: columns 0 .. count set,
+// later columns kept, and a byte above 1 (in the eight-byte body or the tail) kept as it is.
+TEST(SampleTable, WrittenRowsHoldTheirBytesWhateverTheirLengthAndValues) {
+  struct Case {
+    int count;
+    int oddAt;  // column of a byte 2, or −1
+  };
+  for (const Case c : {Case{0, -1}, Case{1, -1}, Case{7, -1}, Case{8, -1}, Case{9, -1}, Case{63, -1}, Case{64, -1},
+                       Case{65, -1}, Case{722, -1}, Case{RAZMA - 1, -1}, Case{RAZMA - 1, 5}, Case{RAZMA - 1, 797},
+                       Case{RAZMA - 1, 799}, Case{100, 100}}) {
+    SCOPED_TRACE("count " + std::to_string(c.count) + " odd at " + std::to_string(c.oddAt));
+    std::vector<std::uint8_t> bytes(std::size_t(c.count));
+    for (int k = 0; k < c.count; ++k) bytes[std::size_t(k)] = std::uint8_t((k * 7 + k / 3) % 3 == 0);
+    if (c.oddAt >= 1) bytes[std::size_t(c.oddAt - 1)] = 2;
+    DataTable whole, cells;
+    for (DataTable* t : {&whole, &cells})
+      for (int col = 0; col < RAZMA; ++col) t->setCell(3, col, std::uint8_t(col % 5 == 1));  // earlier contents
+    whole.writeRow(3, 1, bytes.data(), c.count);
+    cells.setCell(3, 0, 1);
+    for (int k = 0; k < c.count; ++k) cells.setCell(3, k + 1, bytes[std::size_t(k)]);
+    for (int col = 0; col < RAZMA; ++col) ASSERT_EQ(whole.cell(3, col), cells.cell(3, col)) << "column " << col;
+    EXPECT_TRUE(whole == cells);
+  }
+}
+
 TEST(SampleTable, MillionRowTableAndItsWorkCopyStaySmall) {
   auto s = test::freshTables();
   s->table.ensureRows(NRAMAX);
