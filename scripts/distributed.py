@@ -189,6 +189,10 @@ def main(argv):
 
     cluster = None
     if args.local is not None:
+        import dask
+        # Worker processes forked from this one are ready in about half the time of fresh interpreters
+        # (Dask's default, "spawn", imports Dask again in each); they only start gowb-cli processes.
+        dask.config.set({"distributed.worker.multiprocessing-method": "fork"})
         # The workers' scratch space is the run's own, not a shared folder of the temporary directory.
         cluster = LocalCluster(n_workers=args.local, threads_per_worker=1, processes=True, host="127.0.0.1",
                                dashboard_address="127.0.0.1:0", silence_logs=40,  # no fixed port

@@ -167,6 +167,7 @@ bool isTemporaryOf(const std::string& name, const std::string& leaf) {
 }
 
 constexpr std::size_t WRITE_BUFFER = 1 << 18;
+constexpr std::size_t DIRECT_WRITE = 1 << 14;  // pieces at least this large skip an empty buffer
 constexpr std::size_t READ_BUFFER = 1 << 16;
 
 // Opens the regular file at `path` for reading and gives its descriptor and status; -1 with
@@ -306,7 +307,6 @@ FileStatus AtomicFileWriter::open(const std::string& path, bool sync) {
     return {error_};
   }
   // The file gets the permissions a newly created file would get (0644 under the umask).
-  buffer_.reserve(WRITE_BUFFER);
   return {};
 }
 
@@ -323,7 +323,9 @@ void AtomicFileWriter::flushBuffer() {
 void AtomicFileWriter::append(const void* data, std::size_t size) {
   if (fd_ < 0 || !error_.empty()) return;
   if (buffer_.size() + size > WRITE_BUFFER) flushBuffer();
-  if (size >= WRITE_BUFFER) {
+  // A large piece goes to the file as it is: copying it would cost more than the call it saves, and
+  // a buffer reserved for every file (a sampled game writes four) costs fresh pages each time.
+  if (size >= WRITE_BUFFER || (buffer_.empty() && size >= DIRECT_WRITE)) {
     if (error_.empty() && !writeAll(fd_, static_cast<const char*>(data), size)) fail(reasonOf(errno));
     return;
   }
