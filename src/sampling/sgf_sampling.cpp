@@ -618,7 +618,8 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
         for (const char* f : FOLDERS) {
           const std::string from = base + "/" + f + name, to = options.out + "/" + f + name;
           if (::rename(from.c_str(), to.c_str()) != 0) {
-            if (plan.writeError.empty()) plan.writeError = shownError(to + ": " + reasonOf(errno), options.out);
+            const int err = errno;
+            if (plan.writeError.empty()) plan.writeError = shownError(to + ": " + reasonOf(err), options.out);
             g.written = false;
             gamesDone.fetch_sub(1);
             positionsDone.fetch_sub(g.positions);
