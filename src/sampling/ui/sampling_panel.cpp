@@ -238,13 +238,12 @@ void SamplingPanel::SampleSGFcollection1Click() {
   // between games; a stopped conversion leaves OUT as it was, one that ended first is shown as done.
   Task->startAnsweringCancel(
       "Sample SGF collection", "games",
-      [this, options, outText](WorkProgress& progress) mutable -> tk::BackgroundTask::Commit {
+      [this, options, outText, check = onSgfStopCheck](WorkProgress& progress) mutable -> tk::BackgroundTask::Commit {
         options.progress = [&progress](long long games, long long positions, long long total, long long skipped) {
           progress.total = std::max(0LL, total);  // 0 while the files are counted: a busy bar
           progress.done = games;
           progress.setNote("positions " + std::to_string(positions) + "  skipped " + std::to_string(skipped));
         };
-        std::function<void()> check = onSgfStopCheck;
         options.stopRequested = [&progress, check] {
           if (check) check();
           return cancelRequested(&progress);
