@@ -22,8 +22,12 @@ TForm2::TForm2(ProgramState& state, tk::UiSeam& ui, TForm3* form3) : tk::Form(ui
   treePanel = new TreePanel(c, t, st.rng, show);
   heldOutPanel = new HeldOutPanel(c, t, show);
   panels_ = {tablePanel, randomPanel, modelPanel, treePanel, statisticsPanel, heldOutPanel};
-  for (TablesPanel* p : panels_)
+  for (TablesPanel* p : panels_) {
     p->runCommand = [this](const TablesRun& how, TablesCommand command) { runTablesCommand(how, std::move(command)); };
+    p->runReading = [this](const TablesRun& how, bool longWork, ReadingWork work) {
+      runReadingWork(how, longWork, std::move(work));
+    };
+  }
   statisticsPanel->Button16->raise();  // on the chart
 
   Button23 = tk::makeButton(c, "FORM 3", 320, 520, 89, 33, [this] { Button23Click(); });
@@ -112,6 +116,17 @@ void TForm2::runTablesCommand(const TablesRun& how, TablesCommand command) {
               how.cancellable);
 }
 
+void TForm2::runReadingWork(const TablesRun& how, bool longWork, ReadingWork work) {
+  if (Task->isRunning()) return;  // as runTablesCommand
+  if (!longWork) {
+    if (const std::function<void()> shown = work(nullptr)) shown();
+    return;
+  }
+  Task->start(how.caption, how.unit,
+              [work = std::move(work)](WorkProgress& progress) -> tk::BackgroundTask::Commit { return work(&progress); },
+              how.cancellable);
+}
+
 void TForm2::FormShow() {
   TablesView v = showTables(st.tables);
   mergeView(v, dropStaleListing(st.tables));
@@ -181,6 +196,11 @@ void TForm2::WrDT1Click() {
                    [](TablesState& t, RandomSource&, WorkProgress*) { return saveTable(t); });
 }
 
-void TForm2::ReDT1Click() { showView(loadTable(st.tables)); }
+void TForm2::ReDT1Click() {
+  // A large saved table is read off the window's thread into a copy, so Cancel keeps the table
+  // there was; the read has no measure of its own, so the bar only shows that it runs.
+  runTablesCommand({"Re DT", "", savedTableRows(st.tables) > LONG_WORK_ROWS},
+                   [](TablesState& t, RandomSource&, WorkProgress*) { return loadTable(t); });
+}
 
 }  // namespace gowb

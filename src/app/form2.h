@@ -59,6 +59,10 @@ class TForm2 : public tk::Form {
   // replaces the state when it ends; Cancel drops the copy, so the state stays as it was. While it
   // runs the window's commands are disabled. Short ones run at once.
   void runTablesCommand(const TablesRun& how, TablesCommand command);
+  // Runs work that only reads files (the held-out check): off the window's thread with progress
+  // and Cancel when `longWork` (Cancel drops its result: the panels show what they showed), at once
+  // otherwise.
+  void runReadingWork(const TablesRun& how, bool longWork, ReadingWork work);
 
   void FormShow();
   void Button23Click();

@@ -37,7 +37,8 @@ int cmdSampleSgf(const Args& args, Streams& io) {
   options.workers = workers;
   const bool progress = stderrIsTerminal(io);
   if (progress)
-    options.progress = [&io](long long games, long long positions, long long total) {
+    options.progress = [&io](long long games, long long positions, long long total, long long) {
+      if (total < 0) return;  // the files are still being counted
       io.err << "\rgame " << games << "/" << total << "  positions " << positions << std::flush;
     };
 

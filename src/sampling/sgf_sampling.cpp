@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -235,6 +236,7 @@ struct GamePlan {
   bool converted = false;
   bool written = false;     // its four files are in place
   std::string black, white; // PB and PW
+  long long positions = 0;  // records written
 };
 
 struct FilePlan {
@@ -350,8 +352,38 @@ static std::string foreignSampleFile(const std::string& out) {
   return "";
 }
 
+namespace {
+
+// The levels of `folder` that do not exist yet, deepest first.
+std::vector<fs::path> missingLevels(const fs::path& folder) {
+  std::vector<fs::path> missing;
+  for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+    struct stat st{};
+    if (::lstat(p.c_str(), &st) == 0 || errno != ENOENT) break;
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  return missing;
+}
+
+}  // namespace
+
 SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
   SgfConversionResult result;
+  // Asked between files and games; once it has said stop, it stays stopped without asking again.
+  std::atomic<bool> stopSeen{false};
+  auto stopNow = [&] {
+    if (!options.stopRequested) return false;
+    if (stopSeen.load(std::memory_order_relaxed)) return true;
+    if (!options.stopRequested()) return false;
+    stopSeen.store(true, std::memory_order_relaxed);
+    return true;
+  };
+  auto stoppedResult = [] {
+    SgfConversionResult r;
+    r.stopped = true;
+    return r;
+  };
   if (const std::string foreign = foreignSampleFile(options.out); !foreign.empty()) {
     result.messages.push_back(tsvField(foreign) + ": OUT holds numbered sample files but no index.tsv, so they are not " +
                               "a conversion's; nothing written (give an empty or new OUT)");
@@ -368,13 +400,16 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
 
   // First pass: which games are converted, so that every worker knows its numbers.
   std::vector<FilePlan> plans(files.size());
+  std::atomic<long long> skippedSoFar{result.skipped};
   runParallel(
       files.size(), options.workers,
       [&](std::size_t i) {
+        if (stopNow()) return;
         FilePlan& plan = plans[i];
         const FileRead read = readFile(files[i]);
         if (!read) {
           plan.readError = read.error;
+          skippedSoFar.fetch_add(1, std::memory_order_relaxed);
           return;
         }
         const std::string* text = &read.bytes;
@@ -404,8 +439,12 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
           plan.skips.clear();
           plan.converted = 0;
         }
+        skippedSoFar.fetch_add(ok ? static_cast<long long>(plan.skips.size()) : 1, std::memory_order_relaxed);
       },
-      [] {});
+      [&] {
+        if (options.progress) options.progress(0, 0, -1, skippedSoFar.load());
+      });
+  if (stopNow()) return stoppedResult();
 
   long long number = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -431,15 +470,66 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
   const long long totalGames = number;
   const std::string shownOut = tsvField(options.out);
 
-  std::error_code ec;
-  for (const char* f : FOLDERS) {
-    fs::create_directories(fs::path(options.out) / f, ec);
-    if (!fs::is_directory(fs::path(options.out) / f)) {
-      result.messages.push_back(shownOut + "/" + f + ": cannot create the folder");
+  auto makeFolders = [&](const std::string& under) {
+    for (const char* f : FOLDERS) {
+      std::error_code ec;
+      fs::create_directories(fs::path(under) / f, ec);
+      if (!fs::is_directory(fs::path(under) / f, ec)) {
+        result.messages.push_back(shownOut + "/" + f + ": cannot create the folder");
+        result.failed = true;
+        return false;
+      }
+    }
+    return true;
+  };
+
+  // A run that may be stopped writes its games into a private folder inside OUT (so on the same
+  // disk, and renamed into place at the end) and leaves OUT alone until every game is converted.
+  const bool staged = static_cast<bool>(options.stopRequested);
+  std::string base = options.out;  // where the games are written
+  std::vector<fs::path> madeLevels;  // of OUT, by this run, deepest first
+  auto removeStaging = [&] {
+    bool ok = true;
+    if (base != options.out) {
+      std::error_code ec;
+      fs::remove_all(base, ec);
+      if (ec) {
+        result.messages.push_back(tsvField(base) + ": cannot remove: " + ec.message());
+        result.failed = ok = false;
+      }
+    }
+    for (const fs::path& level : madeLevels) {
+      std::error_code ec;
+      fs::remove(level, ec);  // only when empty: another program may have put something there
+    }
+    return ok;
+  };
+  if (staged) {
+    madeLevels = missingLevels(fs::path(options.out));
+    std::error_code ec;
+    fs::create_directories(options.out, ec);
+    std::string name = (fs::path(options.out) / ".sample-sgf-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) {
+      const int err = errno;
+      for (const fs::path& level : madeLevels) fs::remove(level, ec);
+      result.messages.push_back(shownOut + ": cannot make a private folder to convert into: " + reasonOf(err));
       result.failed = true;
       return result;
     }
+    base = name;
+    if (!makeFolders(base)) {
+      removeStaging();
+      return result;
+    }
+  } else if (!makeFolders(options.out)) {
+    return result;
   }
+  // A write error names the file where it will stand in OUT.
+  auto shownWriteError = [&](const std::string& error) {
+    if (base != options.out && error.rfind(base, 0) == 0)
+      return shownError(options.out + error.substr(base.size()), options.out);
+    return shownError(error, options.out);
+  };
 
   // Second pass: each worker reads its file again and writes the files of its games.
   std::atomic<long long> gamesDone{0}, positionsDone{0};
@@ -447,7 +537,7 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
       files.size(), options.workers,
       [&](std::size_t i) {
         FilePlan& plan = plans[i];
-        if (plan.converted == 0) return;
+        if (plan.converted == 0 || stopNow()) return;
         const FileRead read = readFile(files[i]);
         if (!read) {
           plan.changed = true;
@@ -470,7 +560,7 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
                 plan.changed = true;
                 return;
               }
-              if (!plan.games[at].converted) return;
+              if (!plan.games[at].converted || stopNow()) return;
               if (!sgfSkipReason(g).empty() || k >= plan.firstNumber + plan.converted) {
                 plan.changed = true;
                 return;
@@ -485,13 +575,14 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
                                                 bytesOf(records.lost),
                                                 {reinterpret_cast<const char*>(count1), 4}};
               std::string paths[4];
-              for (int f = 0; f < 4; ++f) paths[f] = options.out + "/" + FOLDERS[f] + name;
+              for (int f = 0; f < 4; ++f) paths[f] = base + "/" + FOLDERS[f] + name;
               ++k;
               if (FileStatus s = writeSampleSet(paths, data); !s) {
-                if (plan.writeError.empty()) plan.writeError = shownError(s.error, options.out);
+                if (plan.writeError.empty()) plan.writeError = shownWriteError(s.error);
                 return;
               }
               plan.games[at].written = true;
+              plan.games[at].positions = records.countWon + records.countLost;
               gamesDone.fetch_add(1, std::memory_order_relaxed);
               positionsDone.fetch_add(records.countWon + records.countLost, std::memory_order_relaxed);
             },
@@ -499,8 +590,47 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
         if (!ok || index != plan.games.size() || k != plan.firstNumber + plan.converted) plan.changed = true;
       },
       [&] {
-        if (options.progress) options.progress(gamesDone.load(), positionsDone.load(), totalGames);
+        if (options.progress) options.progress(gamesDone.load(), positionsDone.load(), totalGames, result.skipped);
       });
+
+  if (staged) {
+    if (stopNow()) {
+      const bool clean = removeStaging();
+      SgfConversionResult r = stoppedResult();
+      r.messages = std::move(result.messages);
+      r.failed = !clean;
+      if (clean) r.messages.clear();
+      return r;
+    }
+    // Every game is converted: its four files go into place. A game whose files cannot all be
+    // moved is not written; what of it was moved is removed with the stale files below.
+    if (!makeFolders(options.out)) {
+      removeStaging();
+      return result;
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      FilePlan& plan = plans[i];
+      long long k = plan.firstNumber;
+      for (GamePlan& g : plan.games) {
+        if (!g.converted) continue;
+        const std::string name = "/" + sampleNumberName(k++) + ".dat";
+        if (!g.written) continue;
+        for (const char* f : FOLDERS) {
+          const std::string from = base + "/" + f + name, to = options.out + "/" + f + name;
+          if (::rename(from.c_str(), to.c_str()) != 0) {
+            const int err = errno;
+            if (plan.writeError.empty()) plan.writeError = shownError(to + ": " + reasonOf(err), options.out);
+            g.written = false;
+            gamesDone.fetch_sub(1);
+            positionsDone.fetch_sub(g.positions);
+            break;
+          }
+        }
+      }
+    }
+    madeLevels.clear();  // OUT holds the games now
+    removeStaging();
+  }
 
   // The index lists the games whose four files are in place, and only those.
   std::string index;
@@ -577,7 +707,7 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
 
   result.games = gamesDone.load();
   result.positions = positionsDone.load();
-  if (options.progress) options.progress(result.games, result.positions, totalGames);
+  if (options.progress) options.progress(result.games, result.positions, totalGames, result.skipped);
   return result;
 }
 

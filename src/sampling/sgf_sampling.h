@@ -85,8 +85,15 @@ struct SgfConversionOptions {
   std::string out;                  // OUT folder
   std::vector<std::string> paths;   // files and folders given
   int workers = 1;
-  // Called from the calling thread about five times a second with the games and positions done.
-  std::function<void(long long games, long long positions, long long totalGames)> progress;
+  // Called from the calling thread about five times a second with the games and positions done,
+  // the games to convert (-1 while the files are still being read and counted) and the games and
+  // files skipped so far.
+  std::function<void(long long games, long long positions, long long totalGames, long long skipped)> progress;
+  // When given, asked by the workers between files and between games (so from several threads at
+  // once); true stops the run. Such a run is all or nothing: the games are written into a private
+  // folder made inside OUT and moved into place only once every game is converted, so a stopped run
+  // leaves OUT as it was (nothing of the run is left, folders it made included).
+  std::function<bool()> stopRequested;
 };
 
 struct SgfConversionResult {
@@ -94,6 +101,7 @@ struct SgfConversionResult {
   long long positions = 0;  // records written
   long long skipped = 0;    // games and files skipped, one message each
   bool failed = false;      // a path could not be read, a file not written or removed
+  bool stopped = false;     // stopRequested stopped the run: OUT is as it was, nothing is counted
   std::vector<std::string> messages;  // one line each, in file order: skips, then failures
 };
 
@@ -102,7 +110,8 @@ struct SgfConversionResult {
 // and white players). Files are written to a temporary name and renamed. Afterwards OUT holds
 // exactly the games of its index: a game whose four files could not all be written is left out
 // (its number is reported missing and the run fails), and numbered files of any other game (an
-// earlier, larger run's) are removed and counted in the messages.
+// earlier, larger run's) are removed and counted in the messages. A run with stopRequested writes
+// the games first into OUT/.sample-sgf-XXXXXX and moves them into place at the end.
 SgfConversionResult convertSgfCollection(const SgfConversionOptions& options);
 
 // The file name of game k: three digits at least ("007", "1234").

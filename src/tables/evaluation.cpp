@@ -138,13 +138,34 @@ std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder
   return h;
 }
 
-HeldOutView heldOutTreeView(const TablesState& s) {
+HeldOutView heldOutTreeView(const TablesState& s) { return heldOutTreeView(s.folder, sampleRowRange(s), nullptr); }
+
+long long rangeRowBound(const SampleRowRange& range) {
+  if (!sampleRangeError(range).empty()) return 0;
+  return (static_cast<long long>(range.endGame) - range.firstGame) *
+         (static_cast<long long>(range.endRecord) - range.firstRecord) * (range.halfOnly ? 1 : 2);
+}
+
+HeldOutView heldOutTreeView(const std::filesystem::path& folder, const SampleRowRange& range,
+                            WorkProgress* progress) {
   HeldOutView v;
   std::string failure;
-  const std::optional<HeldOutTree> h = evaluateSavedTree(s.folder, -1, sampleRowRange(s), failure);
+  if (sampleRangeError(range).empty()) setTotal(progress, static_cast<long long>(range.endGame) - range.firstGame);
+  std::function<bool(int)> afterGame;
+  if (progress)
+    afterGame = [progress, &range](int game) {
+      setDone(progress, static_cast<long long>(game) - range.firstGame + 1);
+      return !cancelRequested(progress);
+    };
+  const std::optional<HeldOutTree> h = evaluateSavedTree(folder, -1, range, failure, afterGame);
   if (!h) {
     v.ok = false;
     v.status = failure;
+    return v;
+  }
+  if (h->stopped) {
+    v.ok = false;
+    v.status = "the held-out check was stopped";
     return v;
   }
   for (int l = 1; l <= h->levels; ++l) v.levelAccuracy.push_back(h->levelAccuracy(l));

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/work_progress.h"
 #include "tables/sample_rows.h"
 #include "tables/tables_state.h"
 
@@ -122,6 +123,12 @@ struct HeldOutView {
 // The held-out figures of the games NtpNAC .. NtpCON − 1 with the table settings' window and
 // "Есть 1/2", with the latest tree of s.folder; s itself is not changed.
 HeldOutView heldOutTreeView(const TablesState& s);
+// The same for the files under `folder` and `range`. `progress` (may be nullptr) counts the games of
+// the range; when cancelled the run stops after the game it is on and the view is not ok.
+HeldOutView heldOutTreeView(const std::filesystem::path& folder, const SampleRowRange& range,
+                            WorkProgress* progress);
+// The most rows a range can take: games × records × classes (0 for a range that takes nothing).
+long long rangeRowBound(const SampleRowRange& range);
 
 // ---- The suggestion on played games -----------------------------------------------------------
 

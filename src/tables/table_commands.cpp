@@ -138,6 +138,11 @@ TablesView enterRowCount(TablesState& s, int nra) {
   return v;
 }
 
+int savedTableRows(const TablesState& s) {
+  const std::optional<std::int32_t> rows = tableio::readCount(under(s.folder, "TR/data/nraRAZz.dat"));
+  return rows ? std::clamp(*rows, 0, NRAMAX) : 0;
+}
+
 int rowsInUse(const TablesState& s) { return std::clamp(s.nra, 0, NRAMAX); }
 int columnsInUse(const TablesState& s) { return std::clamp(s.nCol, 1, RAZMA); }
 

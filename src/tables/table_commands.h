@@ -36,6 +36,9 @@ TablesView assembleSampleTable(TablesState& s, WorkProgress* progress = nullptr)
 constexpr int LONG_WORK_ROWS = 100000;
 // "СУММИРУЕМ 9" over more files than this is, too (about 4 ms a file).
 constexpr int LONG_WORK_FILES = 100;
+// The rows the saved table TR/data announces in its count file (0 when there is none): what "Re DT"
+// and the held-out check will read.
+int savedTableRows(const TablesState& s);
 // The per-file step for file number n (hidden Button5).
 TablesView appendSampleFiles(TablesState& s, int n);
 

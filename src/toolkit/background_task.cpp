@@ -42,6 +42,7 @@ BackgroundTask::~BackgroundTask() {
 
 bool BackgroundTask::start(const QString& caption, const QString& unit, Work work, bool cancellable) {
   if (thread_) return false;
+  commitAfterCancel_ = false;
   caption_ = caption;
   unit_ = unit;
   commit_ = {};
@@ -65,6 +66,12 @@ bool BackgroundTask::start(const QString& caption, const QString& unit, Work wor
   if (onBusy) onBusy(true);
   thread_->start();
   poll_->start();
+  return true;
+}
+
+bool BackgroundTask::startAnsweringCancel(const QString& caption, const QString& unit, Work work) {
+  if (!start(caption, unit, std::move(work), true)) return false;
+  commitAfterCancel_ = true;  // read by ended(), on this thread, after the start
   return true;
 }
 
@@ -112,7 +119,7 @@ void BackgroundTask::ended() {
   if (onBusy) onBusy(false);
   if (!error_.isEmpty()) {
     if (onFailed) onFailed(caption_, error_);
-  } else if (cancelled) {
+  } else if (cancelled && !commitAfterCancel_) {
     if (onCancelled) onCancelled(caption_);
   } else if (commit) {
     guarded(this, commit);

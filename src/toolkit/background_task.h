@@ -36,6 +36,9 @@ class BackgroundTask : public QWidget {
   // command, `unit` what the bar counts ("files", "games"; empty: the bar shows a percentage). Without `cancellable` the Cancel
   // button stays disabled (work that writes files as it goes).
   bool start(const QString& caption, const QString& unit, Work work, bool cancellable = true);
+  // The same for work that answers a Cancel itself (it stops and undoes what it did, or finds it
+  // came too late): its commit runs whether or not Cancel was pressed and says what happened.
+  bool startAnsweringCancel(const QString& caption, const QString& unit, Work work);
   bool isRunning() const { return thread_ != nullptr; }
   // Asks the running work to stop; its result will be dropped.
   void Cancel();
@@ -60,6 +63,7 @@ class BackgroundTask : public QWidget {
   Commit commit_;
   QString error_;
   QString caption_, unit_;
+  bool commitAfterCancel_ = false;
 };
 
 }  // namespace tk

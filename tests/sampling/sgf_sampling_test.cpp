@@ -1,10 +1,16 @@
 // Standard SGF games into records: the same records as the window's sampling step for plain
 // move lists, setup stones and passes against a plain model of the board, and which games are
-// skipped.
+// skipped. A conversion that may be stopped: stopped at any point it leaves OUT as it was, run to
+// its end it writes what a plain run writes, and its progress counts the skipped games.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -12,6 +18,8 @@
 #include "sampling/position_passes.h"
 #include "sampling/sampling_step.h"
 #include "sampling/sgf_sampling.h"
+#include "sampling/sampling_fixture.h"
+#include "support/read_file.h"
 
 namespace gowb {
 namespace {
@@ -238,6 +246,133 @@ TEST(SgfSampling, WhichGamesAreSkipped) {
   EXPECT_EQ(sampleNumberName(42), "042");
   EXPECT_EQ(sampleNumberName(999), "999");
   EXPECT_EQ(sampleNumberName(1234), "1234");
+}
+
+// Every file and folder under `root`: its bytes, or "<folder>".
+std::map<std::string, std::string> entriesUnder(const std::filesystem::path& root) {
+  std::map<std::string, std::string> entries;
+  std::error_code ec;
+  if (!std::filesystem::exists(root, ec)) return entries;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = std::filesystem::relative(e.path(), root).generic_string();
+    entries[name] = e.is_directory() ? "<folder>" : test::readWholeFile(e.path());
+  }
+  return entries;
+}
+
+// A collection of 12 files: 30 games to convert, a damaged file and two games that are skipped.
+void writeCollection(const test::TempFolder& f, const std::string& folder) {
+  std::mt19937 rng(7);
+  for (int n = 0; n < 10; ++n) {
+    std::string text;
+    for (int g = 0; g < 3; ++g) {
+      text += std::string("(;SZ[19]PB[b") + std::to_string(n) + "]RE[" + (rng() % 2 ? "B" : "W") + "+R]";
+      for (int m = 0; m < 5 + int(rng() % 40); ++m) text += std::string(m % 2 ? ";W[" : ";B[") + point(rng) + "]";
+      text += ")\n";
+    }
+    f.write(folder + "/" + std::to_string(n) + ".sgf", text);
+  }
+  f.write(folder + "/damaged.sgf", "(;RE[B+R];B[aa];C[never closed");
+  f.write(folder + "/skips.sgf", "(;SZ[9]RE[B+R];B[aa])(;RE[Void];B[aa])");
+}
+
+SgfConversionOptions optionsFor(const test::TempFolder& f, const std::string& out, int workers) {
+  SgfConversionOptions o;
+  o.out = (f.path() / out).string();
+  o.paths = {(f.path() / "games").string()};
+  o.workers = workers;
+  return o;
+}
+
+// Stopped after any number of its questions, with one worker or three, a run leaves OUT as it was:
+// an earlier run's files and index, no file or folder of its own; a new OUT is not left behind.
+TEST(SgfConversionStop, AStoppedRunLeavesOutAsItWas) {
+  test::TempFolder f;
+  writeCollection(f, "games");
+  f.write("earlier/a.sgf", "(;RE[B+R];B[aa];W[bb])(;RE[W+R];B[cc];W[dd])");
+  for (const char* out : {"out", "new/deeper/out"}) {
+    for (int workers : {1, 3}) {
+      // How many times a run that is never stopped asks.
+      std::atomic<int> asked{0};
+      SgfConversionOptions counting = optionsFor(f, "counted", workers);
+      counting.stopRequested = [&] { return ++asked < 0; };
+      ASSERT_FALSE(convertSgfCollection(counting).stopped);
+      ASSERT_GT(asked.load(), 40);  // files of both passes, games, and between the passes
+      for (int stopAt : {0, 1, 12, asked.load() / 2, asked.load() - 1}) {
+        SCOPED_TRACE(std::string(out) + " workers " + std::to_string(workers) + " stop at " + std::to_string(stopAt));
+        std::filesystem::remove_all(f.path() / "new");
+        if (std::string(out) == "out") {
+          std::filesystem::remove_all(f.path() / "out");
+          SgfConversionOptions earlier = optionsFor(f, "out", 1);
+          earlier.paths = {(f.path() / "earlier").string()};
+          ASSERT_FALSE(convertSgfCollection(earlier).failed);
+          f.write("out/notes.txt", "mine");
+        }
+        const auto before = entriesUnder(f.path() / out);
+        std::atomic<int> n{0};
+        SgfConversionOptions o = optionsFor(f, out, workers);
+        o.stopRequested = [&] { return n++ >= stopAt; };
+        const SgfConversionResult r = convertSgfCollection(o);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_FALSE(r.failed);
+        EXPECT_EQ(r.games, 0);
+        EXPECT_TRUE(r.messages.empty()) << r.messages.front();
+        EXPECT_TRUE(entriesUnder(f.path() / out) == before);
+        EXPECT_FALSE(std::filesystem::exists(f.path() / "new"));
+      }
+    }
+  }
+}
+
+// Run to its end, a run that could have been stopped writes the same files and says the same as a
+// plain run, over an earlier, larger run; its progress names the skipped games and files while the
+// files are still counted and afterwards.
+TEST(SgfConversionStop, ARunNotStoppedWritesWhatAPlainRunWrites) {
+  test::TempFolder f;
+  writeCollection(f, "games");
+  std::string many;
+  for (int g = 0; g < 40; ++g) many += "(;RE[B+R];B[aa];W[bb])\n";
+  f.write("many.sgf", many);
+  for (const char* out : {"plain", "staged"}) {
+    SgfConversionOptions earlier = optionsFor(f, out, 1);
+    earlier.paths = {(f.path() / "many.sgf").string()};
+    ASSERT_FALSE(convertSgfCollection(earlier).failed);
+  }
+  const SgfConversionResult plain = convertSgfCollection(optionsFor(f, "plain", 3));
+  SgfConversionOptions o = optionsFor(f, "staged", 3);
+  o.stopRequested = [] { return false; };
+  std::mutex m;
+  std::vector<std::array<long long, 4>> reports;
+  o.progress = [&](long long games, long long positions, long long total, long long skipped) {
+    std::lock_guard lock(m);
+    reports.push_back({games, positions, total, skipped});
+  };
+  const SgfConversionResult staged = convertSgfCollection(o);
+  EXPECT_FALSE(staged.stopped);
+  EXPECT_FALSE(staged.failed);
+  EXPECT_EQ(staged.games, 30);
+  EXPECT_EQ(staged.skipped, 3);
+  EXPECT_EQ(staged.games, plain.games);
+  EXPECT_EQ(staged.positions, plain.positions);
+  // The same lines, but for the folder named.
+  ASSERT_EQ(staged.messages.size(), plain.messages.size());
+  const std::string plainOut = (f.path() / "plain").string(), stagedOut = (f.path() / "staged").string();
+  for (std::size_t k = 0; k < plain.messages.size(); ++k) {
+    std::string line = plain.messages[k];
+    if (const auto at = line.find(plainOut); at != std::string::npos) line.replace(at, plainOut.size(), stagedOut);
+    EXPECT_EQ(staged.messages[k], line);
+  }
+  EXPECT_NE(plain.messages.back().find("removed"), std::string::npos);  // the earlier run's files
+  EXPECT_TRUE(entriesUnder(f.path() / "staged") == entriesUnder(f.path() / "plain"));  // no private folder left
+  ASSERT_FALSE(reports.empty());
+  const std::array<long long, 4> last{30, staged.positions, 30, 3};
+  EXPECT_EQ(reports.back(), last);
+  for (const auto& r : reports) {
+    EXPECT_LE(r[3], 3);
+    if (r[2] >= 0) {
+      EXPECT_EQ(r[3], 3);  // all counted once the numbers are known
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
-// The suggestion's order of the candidates, as the held-out check ranks a played move in it.
+// The suggestion's order of the candidates, as the held-out check ranks a played move in it; the
+// held-out check's progress, its stop and the size of its range.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
+#include "sampling/sampling_fixture.h"
 #include "tables/evaluation.h"
+#include "tables/heldout_fixture.h"
 #include "tables/move_suggestion.h"
 
 namespace gowb {
@@ -46,6 +50,51 @@ TEST(SuggestionRank, RanksOneToThreeAreTheMarkedPointsAndEveryRankIsUsedOnce) {
     }
     for (std::size_t r = 1; r < seen.size(); ++r) EXPECT_EQ(seen[r], 1);
   }
+}
+
+// Four copies of the held-out game: the progress counts the games of the range; cancelled, the run
+// stops after the game it is on and gives no figures.
+TEST(HeldOutTreeView, CountsTheGamesAndStopsWhenCancelled) {
+  test::TempFolder f;
+  ASSERT_TRUE(test::writeHandMadeTreeAndTable(f.path()));
+  test::writeHeldOutGame(f.path());
+  for (const char* folder : {"go_0", "go_0u", "go_1", "go_1u"})
+    for (const char* copy : {"001.dat", "002.dat", "003.dat"})
+      std::filesystem::copy_file(f.path() / folder / "000.dat", f.path() / folder / copy);
+  const SampleRowRange range{0, 4, 0, 10, false};
+
+  const HeldOutView plain = heldOutTreeView(f.path(), range, nullptr);
+  ASSERT_TRUE(plain.ok) << plain.status;
+  EXPECT_EQ(plain.lines.back(), "rows 28 accuracy 0.571429 baseline 0.571429 open 12");
+  WorkProgress watched;
+  const HeldOutView v = heldOutTreeView(f.path(), range, &watched);
+  EXPECT_EQ(v.lines, plain.lines);
+  EXPECT_EQ(v.status, plain.status);
+  EXPECT_EQ(watched.total.load(), 4);
+  EXPECT_EQ(watched.done.load(), 4);
+
+  WorkProgress cancelled;
+  cancelled.cancel = true;
+  const HeldOutView c = heldOutTreeView(f.path(), range, &cancelled);
+  EXPECT_FALSE(c.ok);
+  EXPECT_TRUE(c.lines.empty());
+  EXPECT_EQ(cancelled.done.load(), 1);
+}
+
+TEST(HeldOutTreeView, RangeRowBound) {
+  struct Case {
+    SampleRowRange range;
+    long long rows;
+  };
+  const Case cases[] = {
+      {{0, 4, 0, 10, false}, 80},
+      {{0, 4, 0, 10, true}, 40},
+      {{5, 2005, 10, 60, false}, 200000},
+      {{3, 3, 0, 10, false}, 0},  // no game
+      {{0, 4, 9, 9, false}, 0},   // no record
+      {{0, 2147483647, 0, 2147483647, false}, 2LL * 2147483647 * 2147483647},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rangeRowBound(c.range), c.rows) << c.range.endGame << " " << c.range.endRecord;
 }
 
 }  // namespace

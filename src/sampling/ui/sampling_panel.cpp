@@ -98,8 +98,20 @@ void SamplingPanel::buildControls(QWidget* c) {
   for (int w = 0; w < 8; ++w)
     wedgeLabels[w] = tk::makeLabel(c, WEDGE_LABELS[w].caption, WEDGE_LABELS[w].left, WEDGE_LABELS[w].top);
 
+  SgfStatus = tk::makeLabel(c, "", 20, 606);
+  SgfStatus->setObjectName("SgfStatus");
+  SgfStatus->hide();
   Task = new tk::BackgroundTask(c);
   Task->setGeometry(16, 600, 640, 30);
+  Task->onFailed = [this](const QString& caption, const QString& error) {
+    showSgfStatus(caption + " failed: " + error);
+  };
+}
+
+void SamplingPanel::showSgfStatus(const QString& text) {
+  SgfStatus->setText(text);
+  SgfStatus->adjustSize();
+  SgfStatus->setVisible(!text.isEmpty());
 }
 
 void SamplingPanel::showCollectionRead(const CollectionRead& r) {
@@ -221,20 +233,39 @@ void SamplingPanel::SampleSGFcollection1Click() {
   options.paths = {from->toStdString()};
   options.workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   const QString outText = *out;
-  // The conversion writes only under OUT and reads nothing of the program's state; the core has
-  // no way to stop it half-way, so it runs to its end (Cancel stays disabled).
-  Task->start(
+  showSgfStatus("");
+  // The conversion writes only under OUT and reads nothing of the program's state. Cancel stops it
+  // between games; a stopped conversion leaves OUT as it was, one that ended first is shown as done.
+  Task->startAnsweringCancel(
       "Sample SGF collection", "games",
-      [this, options, outText](WorkProgress& progress) mutable -> tk::BackgroundTask::Commit {
-        options.progress = [&progress](long long games, long long positions, long long total) {
-          progress.total = total;
+      [this, options, outText, check = onSgfStopCheck](WorkProgress& progress) mutable -> tk::BackgroundTask::Commit {
+        options.progress = [&progress](long long games, long long positions, long long total, long long skipped) {
+          progress.total = std::max(0LL, total);  // 0 while the files are counted: a busy bar
           progress.done = games;
-          progress.setNote("positions " + std::to_string(positions));
+          progress.setNote("positions " + std::to_string(positions) + "  skipped " + std::to_string(skipped));
+        };
+        options.stopRequested = [&progress, check] {
+          if (check) check();
+          return cancelRequested(&progress);
         };
         auto result = std::make_shared<SgfConversionResult>(convertSgfCollection(options));
-        return [this, outText, result] { showSgfSummary(outText, *result); };
-      },
-      false);
+        return [this, outText, result] {
+          if (result->stopped && !result->failed) {
+            showSgfStatus("Sample SGF collection cancelled: " + outText + " is as it was");
+            return;
+          }
+          if (result->stopped) {
+            showSgfStatus("Sample SGF collection cancelled; " +
+                          QString::fromStdString(result->messages.empty() ? "" : result->messages.front()));
+            return;
+          }
+          showSgfStatus(QString("Sample SGF collection: games %1, positions %2, skipped %3")
+                            .arg(result->games)
+                            .arg(result->positions)
+                            .arg(result->skipped));
+          showSgfSummary(outText, *result);
+        };
+      });
 }
 
 void SamplingPanel::showSgfSummary(const QString& out, const SgfConversionResult& r) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QObject>
 #include <QPushButton>
+#include <functional>
 
 #include "board/board_workbench.h"
 #include "board/ui/board_surface.h"
@@ -54,8 +55,13 @@ class SamplingPanel : public QObject {
   tk::Timer* Timer3;  // 200 ms: one sampling step per tick
   tk::Timer* Timer4;  // 10 ms: the next game of the chain
 
-  // "Sample SGF collection…": the progress strip of the conversion, shown while it runs.
+  // "Sample SGF collection…": the progress strip of the conversion, shown while it runs, and the
+  // line that says how the last conversion ended, shown in its place afterwards.
   tk::BackgroundTask* Task;
+  QLabel* SgfStatus;
+  // Runs on a converting worker each time the conversion asks whether to stop (between files and
+  // between games), from several workers at once; tests hold a conversion there half-way.
+  std::function<void()> onSgfStopCheck;
 
   void ReadtoRichENtek1Click();
   void ReadtoRichENtekpp1Click();
@@ -92,6 +98,7 @@ class SamplingPanel : public QObject {
   void syncSamplingTimers();
   void showOrientation();
   void showSgfSummary(const QString& out, const SgfConversionResult& r);
+  void showSgfStatus(const QString& text);  // empty: hidden
 
   BoardSurface& board_;
   tk::UiSeam& ui_;

@@ -1,6 +1,9 @@
 #include "tables/ui/heldout_panel.h"
 
 #include <QtCharts/QChart>
+#include <memory>
+
+#include "tables/table_commands.h"
 
 #include "tables/ui/statistics_panel.h"
 
@@ -78,7 +81,17 @@ void HeldOutPanel::apply(const HeldOutView& v) {
 }
 
 void HeldOutPanel::HeldOutButtonClick() {
-  const HeldOutView v = heldOutTreeView(state);
+  // What the work needs of the state, taken here: the work itself does not touch the state.
+  const std::filesystem::path folder = state.folder;
+  const SampleRowRange range = sampleRowRange(state);
+  const bool longWork = rangeRowBound(range) > LONG_WORK_ROWS || savedTableRows(state) > LONG_WORK_ROWS;
+  runReadingWork({"Held-out tree", "games"}, longWork, [this, folder, range](WorkProgress* progress) {
+    auto v = std::make_shared<HeldOutView>(heldOutTreeView(folder, range, progress));
+    return [this, v] { showHeldOut(*v); };
+  });
+}
+
+void HeldOutPanel::showHeldOut(const HeldOutView& v) {
   apply(v);
   TablesView status;
   status.ok = v.ok;

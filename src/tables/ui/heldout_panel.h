@@ -36,7 +36,12 @@ class HeldOutPanel : public TablesPanel {
   void apply(const TablesView&) override {}
   void apply(const HeldOutView& v);
 
+  // Off the window's thread when the range, or the saved table it reads, holds more than
+  // LONG_WORK_ROWS rows.
   void HeldOutButtonClick();
+
+ private:
+  void showHeldOut(const HeldOutView& v);
 };
 
 }  // namespace gowb

@@ -40,6 +40,12 @@ struct TablesRun {
 };
 // Runs a command: at once, or off the window's thread on a copy of the state.
 using RunTablesCommand = std::function<void(const TablesRun&, TablesCommand)>;
+// Work that reads files and leaves the tables state alone (it must not touch it: it may run on
+// another thread). It returns what the window shows of its result; `progress` is nullptr when it
+// runs on the window's thread.
+using ReadingWork = std::function<std::function<void()>(WorkProgress* progress)>;
+// Runs such work: off the window's thread when `longWork`, at once otherwise.
+using RunReadingWork = std::function<void(const TablesRun&, bool longWork, ReadingWork)>;
 
 class TablesPanel : public QObject {
   Q_OBJECT
@@ -53,6 +59,7 @@ class TablesPanel : public QObject {
 
   // Set by the window: how long commands run (unset: every command runs at once).
   RunTablesCommand runCommand;
+  RunReadingWork runReading;
 
  protected:
   void show(const TablesView& v) const { show_(v); }
@@ -64,6 +71,13 @@ class TablesPanel : public QObject {
     } else {
       RandomSource own;
       show(command(state, own, nullptr));
+    }
+  }
+  void runReadingWork(const TablesRun& how, bool longWork, ReadingWork work) {
+    if (runReading) {
+      runReading(how, longWork, std::move(work));
+    } else if (const std::function<void()> shown = work(nullptr)) {
+      shown();
     }
   }
 

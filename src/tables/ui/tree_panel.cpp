@@ -58,6 +58,8 @@ void TreePanel::Button6Click() {
 
 void TreePanel::Button18Click() { show(writeTreeFiles(state)); }
 
-void TreePanel::Button19Click() { show(readTreeFiles(state)); }
+void TreePanel::Button19Click() {
+  run({"RE Numtr 19", ""}, [](TablesState& t, RandomSource&, WorkProgress*) { return readTreeFiles(t); });
+}
 
 }  // namespace gowb

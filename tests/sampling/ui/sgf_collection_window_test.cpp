@@ -1,13 +1,18 @@
 // "Sample SGF collection…" on the main window: both folders come from the dialog seam, the
 // conversion runs off the window's thread with its progress strip, writes the same bytes as
 // gowb-cli sample sgf, and ends with a summary whose reasons for skipped games can be copied.
+// While it runs the strip names the games, positions and skipped games; Cancel stops it and
+// leaves OUT as it was.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QtTest>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 
 #include "app/application.h"
 #include "sampling/sampling_fixture.h"
@@ -33,6 +38,7 @@ class SgfCollectionWindowTest : public QObject, public test::AppUnderTest {
 
   void convertsLikeTheCommandLine();
   void cancelledDialogsConvertNothing();
+  void theStripCountsSkippedGamesAndCancelLeavesOut();
 
  private:
   QString at(const std::string& name) { return QString::fromStdString((folder->path() / name).string()); }
@@ -96,6 +102,85 @@ void SgfCollectionWindowTest::cancelledDialogsConvertNothing() {
   }
   QVERIFY(!fs::exists(folder->path() / "go_0"));
   QVERIFY(!fs::exists(folder->path() / "games/go_0"));
+}
+
+// Every file and folder under `root`: its bytes, or "<folder>".
+static std::map<std::string, std::string> entriesUnder(const fs::path& root) {
+  std::map<std::string, std::string> entries;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    entries[fs::relative(e.path(), root).generic_string()] = e.is_directory() ? "<folder>" : test::readWholeFile(e.path());
+  return entries;
+}
+
+// The conversion is held half-way (in its second pass, some games written) through the panel's
+// stop-check hook: the strip then shows the skipped games of the damaged file and of the file of
+// other games; Cancel stops the run and OUT holds exactly what an earlier run left there, while a
+// run let go ends with its summary.
+void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
+  TForm1& f = *windows.form1;
+  for (int n = 0; n < 6; ++n) {
+    std::string text;
+    for (int g = 0; g < 3; ++g) text += "(;RE[B+R];B[pd];W[dp];B[p" + std::string(1, char('e' + g + n)) + "])\n";
+    folder->write("games/" + std::to_string(n) + ".sgf", text);
+  }
+  folder->write("games/damaged.sgf", "(;RE[B+R];B[aa];C[never closed");
+  folder->write("games/skips.sgf", "(;SZ[9]RE[B+R];B[aa])(;RE[Void];B[aa])");
+  folder->write("earlier/a.sgf", "(;RE[B+R];B[aa];W[bb])(;RE[W+R];B[cc];W[dd])");
+
+  for (const bool cancel : {true, false}) {
+    QProcess cli;  // an earlier run's files and index
+    cli.start(GOWB_CLI, {"sample", "sgf", at("out"), at("earlier")});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    folder->write("out/notes.txt", "mine");
+    const auto before = entriesUnder(folder->path() / "out");
+
+    // Files asked about in the first pass (8), once between the passes, then four games: every
+    // worker that asks after that waits until the test lets it go.
+    std::mutex m;
+    std::condition_variable cv;
+    int asked = 0;
+    bool held = false, released = false;
+    f.sampling->onSgfStopCheck = [&] {
+      std::unique_lock lock(m);
+      if (++asked < 8 + 1 + 4) return;
+      held = true;
+      cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+    };
+    auto release = [&] {
+      std::lock_guard lock(m);
+      released = true;
+      cv.notify_all();
+    };
+    seam->folderAnswers = {at("games"), at("out")};
+    seam->log.clear();
+    QString figures;
+    seam->onModal = [&](QWidget* w) { figures = w->findChild<QLabel*>("SgfSummaryFigures")->text(); };
+
+    f.SampleSGFcollection1->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(([&] { std::lock_guard lock(m); return held; })(), 20000);
+    tk::BackgroundTask& task = *f.sampling->Task;
+    QTRY_VERIFY_WITH_TIMEOUT(task.Label->text().contains("skipped 3"), 5000);
+    QVERIFY2(task.Label->text().startsWith("Sample SGF collection  positions "), qPrintable(task.Label->text()));
+    QTRY_COMPARE_WITH_TIMEOUT(task.ProgressBar->format().section(' ', 1, 3), QString("of 18 games"), 5000);
+    QVERIFY(task.CancelButton->isEnabled());
+    if (cancel) task.CancelButton->click();
+    release();
+    QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning(), 60000);
+    f.sampling->onSgfStopCheck = {};
+    if (cancel) {
+      QCOMPARE(seam->log.size(), qsizetype(2));  // the two folders, no summary
+      QCOMPARE(f.sampling->SgfStatus->text(), "Sample SGF collection cancelled: " + at("out") + " is as it was");
+      QVERIFY(entriesUnder(folder->path() / "out") == before);
+    } else {
+      QCOMPARE(seam->log.size(), qsizetype(3));
+      QCOMPARE(figures, at("out") + ": games 18, positions 54, skipped 3");
+      QCOMPARE(f.sampling->SgfStatus->text(), QString("Sample SGF collection: games 18, positions 54, skipped 3"));
+      QCOMPARE(test::readWholeFile(folder->path() / "out/notes.txt"), std::string("mine"));
+      QVERIFY(fs::exists(folder->path() / "out/go_0/017.dat"));
+    }
+    QVERIFY(f.sampling->SgfStatus->isVisibleTo(&f));
+  }
 }
 
 QTEST_MAIN(SgfCollectionWindowTest)

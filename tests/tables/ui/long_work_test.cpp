@@ -1,13 +1,18 @@
 // Long commands of the second window run off its thread: the event loop keeps turning while a
 // tree is built over a large table, the result shows when it ends, Cancel leaves the table, the
-// model and the tree as they were, and no second command starts meanwhile.
+// model and the tree as they were, and no second command starts meanwhile. The held-out check of a
+// large range and "Re DT" of a large saved table run off the thread too, and Cancel keeps what the
+// window showed and held.
 #include <QMenuBar>
 #include <QtTest>
 #include <filesystem>
 
 #include "app/application.h"
 #include "support/app_under_test.h"
+#include "tables/evaluation.h"
+#include "tables/heldout_fixture.h"
 #include "tables/model.h"
+#include "tables/table_files.h"
 #include "tables/table_commands.h"
 #include "tables/tables_fixture.h"
 #include "tables/ui/tables_window_fixture.h"
@@ -25,6 +30,10 @@ class LongWorkTest : public QObject, public test::TablesWindowUnderTest {
   void cancelKeepsTheEarlierState_data();
   void cancelKeepsTheEarlierState();
   void noSecondCommandWhileOneRuns();
+  void heldOutOverALargeRange_data();
+  void heldOutOverALargeRange();
+  void reDtOfALargeSavedTable_data();
+  void reDtOfALargeSavedTable();
 
  private:
   TForm2& form() { return *windows.form2; }
@@ -75,6 +84,7 @@ void LongWorkTest::cancelKeepsTheEarlierState_data() {
   QTest::newRow("tree") << "Button6";
   QTest::newRow("model") << "Button22";
   QTest::newRow("table from 150 sample files") << "Button9";
+  QTest::newRow("tree files") << "Button19";
 }
 
 void LongWorkTest::cancelKeepsTheEarlierState() {
@@ -124,6 +134,118 @@ void LongWorkTest::noSecondCommandWhileOneRuns() {
   QVERIFY(!std::filesystem::exists(folder->path() / "RESUL/DT.dat"));
   QCOMPARE(form().modelPanel->Label28->text(), QString("0"));
   QCOMPARE(tables().model.best2, 0);  // only the whole model sets it; the tree's choices do not
+}
+
+// Counts the ticks of a 1 ms timer that come while the window's long work runs.
+struct TicksWhileRunning {
+  QTimer timer;
+  int ticks = 0;
+  explicit TicksWhileRunning(tk::BackgroundTask& task) {
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [this, &task] { ticks += task.isRunning(); });
+    timer.start();
+  }
+};
+
+void LongWorkTest::heldOutOverALargeRange_data() {
+  QTest::addColumn<bool>("cancel");
+  QTest::newRow("to its end") << false;
+  QTest::newRow("cancelled") << true;
+}
+
+// The hand-made tree over held-out game 0 (at once: a small range), then over games 0 .. 300 whose
+// games 1 .. 300 are links to one game of 1 000 records a side: 600 007 rows.
+void LongWorkTest::heldOutOverALargeRange() {
+  QFETCH(bool, cancel);
+  namespace fs = std::filesystem;
+  const fs::path root = folder->path();
+  QVERIFY(test::writeHandMadeTreeAndTable(root));
+  test::writeHeldOutGame(root);
+  std::vector<std::vector<int>> records;
+  for (int r = 0; r < 1000; ++r) records.push_back(r % 3 == 0 ? std::vector<int>{5} : std::vector<int>{5, 7});
+  const std::string bytes = test::sampleRecords(records);
+  test::writeBytes(root / "big/go_0.dat", bytes);
+  test::writeBytes(root / "big/go_1.dat", bytes);
+  test::writeBytes(root / "big/count.dat", test::int32Bytes(1000));
+  for (int g = 1; g <= 300; ++g) {
+    const std::string name = (g < 100 ? std::string(g < 10 ? "00" : "0") : std::string()) + std::to_string(g) + ".dat";
+    fs::create_symlink(root / "big/go_0.dat", root / "go_0" / name);
+    fs::create_symlink(root / "big/count.dat", root / "go_0u" / name);
+    fs::create_symlink(root / "big/go_1.dat", root / "go_1" / name);
+    fs::create_symlink(root / "big/count.dat", root / "go_1u" / name);
+  }
+  HeldOutPanel& panel = *form().heldOutPanel;
+  TablePanel& table = *form().tablePanel;
+  table.Edit13->setText("0");
+  table.Edit9->setText("1");
+  table.Edit7->setText("0");
+  table.Edit14->setText("10");
+  panel.HeldOutButton->click();
+  QVERIFY(!task().isRunning());
+  const QString small = panel.HeldOutLabel->text();
+  QCOMPARE(small, QString("rows 7 accuracy 0.571429 baseline 0.571429 open 3"));
+
+  table.Edit9->setText("301");
+  table.Edit14->setText("1000");
+  const HeldOutView expected = heldOutTreeView(tables());
+  QVERIFY(expected.ok);
+  QVERIFY2(QString::fromStdString(expected.lines.back()).startsWith("rows 600007 "), expected.lines.back().c_str());
+  TicksWhileRunning ticks(task());
+  panel.HeldOutButton->click();
+  QVERIFY(task().isRunning());
+  QVERIFY(!panel.HeldOutButton->isEnabled());
+  QVERIFY(!form().menuBar()->isEnabled());
+  if (cancel) task().CancelButton->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!task().isRunning(), 120000);
+  QVERIFY(panel.HeldOutButton->isEnabled());
+  if (cancel) {
+    QCOMPARE(panel.HeldOutLabel->text(), small);
+    QCOMPARE(panel.ConfusionLabel->text(), QString("confusion 1 2 1 3"));
+    QCOMPARE(panel.LevelBars->at(0), 3.0 / 7);
+    QVERIFY2(status().startsWith("Held-out tree cancelled"), qPrintable(status()));
+  } else {
+    QVERIFY2(ticks.ticks > 0, "no timer tick while the held-out rows were classified");
+    QCOMPARE(panel.HeldOutLabel->text(), QString::fromStdString(expected.lines.back()));
+    QCOMPARE(panel.LevelBars->at(0), expected.levelAccuracy[0]);
+    QVERIFY2(status().startsWith("tree 0: rows 600007 "), qPrintable(status()));
+  }
+}
+
+void LongWorkTest::reDtOfALargeSavedTable_data() {
+  QTest::addColumn<bool>("cancel");
+  QTest::newRow("to its end") << false;
+  QTest::newRow("cancelled") << true;
+}
+
+// A saved table of more rows than the window reads at once, over a small table in the window.
+void LongWorkTest::reDtOfALargeSavedTable() {
+  QFETCH(bool, cancel);
+  {
+    auto saved = test::freshTables();
+    saved->folder = folder->path();
+    test::randomRows(*saved, LONG_WORK_ROWS + 1, 9, 23);
+    std::filesystem::create_directories(folder->path() / "TR/data");
+    QVERIFY(saveTable(*saved).ok);
+  }
+  test::randomRows(tables(), 300, 17, 9);
+  const TablesState before = tables();
+  TicksWhileRunning ticks(task());
+  form().ReDT1->trigger();
+  QVERIFY(task().isRunning());
+  QVERIFY(!form().menuBar()->isEnabled());
+  if (cancel) task().CancelButton->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!task().isRunning(), 120000);
+  if (cancel) {
+    QVERIFY2(status().startsWith("Re DT cancelled"), qPrintable(status()));
+    QCOMPARE(tables().nra, 300);
+    QCOMPARE(tables().nCol, 17);
+    QVERIFY(tables().table == before.table);
+  } else {
+    QVERIFY2(ticks.ticks > 0, "no timer tick while the saved table was read");
+    QCOMPARE(tables().nra, LONG_WORK_ROWS + 1);
+    QCOMPARE(tables().nCol, 9);
+    QCOMPARE(form().tablePanel->Edit2->text(), QString::number(LONG_WORK_ROWS + 1));
+  }
 }
 
 QTEST_MAIN(LongWorkTest)

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -21,6 +22,10 @@ class ToolkitTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Qt's file dialog keeps its header (column widths and how they size) in the user's settings and
+  // restores it in the next dialog: the tests keep theirs apart from the user's, so a dialog here
+  // starts as on a first run.
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void rectangleBoundsAreExclusive();
   void ellipseStaysInsideItsBox();
   void lineLeavesOutItsEndPoint();
@@ -297,24 +302,35 @@ void ToolkitTest::fileDialogsListTheFilteredFiles() {
   }
 }
 
-// The detail view of the dialogs shows Size, Type and Date modified whole, beside the name; the
-// save dialog adds the filter's extension to a name typed without one.
+// The detail view of the dialogs shows Size, Type and Date modified whole, beside the name, at the
+// dialog's first size, in the default font and in a desktop's larger one, for a first dialog (no
+// header saved by an earlier one) and for the next (which restores the first's); the save dialog
+// adds the filter's extension to a name typed without one.
 void ToolkitTest::fileDialogsShowWholeColumnsAndAddTheExtension() {
+  QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf");
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
-  for (const char* name : {"a game with a rather long name of its own.sgf", "b.sgf"}) {
-    QFile f(dir.filePath(name));
+  const struct {
+    const char* name;
+    qint64 size;
+  } files[] = {{"a game with a rather long name of its own.sgf", 123456}, {"b.sgf", 123456789}};
+  for (const auto& file : files) {
+    QFile f(dir.filePath(file.name));
     QVERIFY(f.open(QIODevice::WriteOnly));
-    QVERIFY(f.write(QByteArray(123456, 'x')) == 123456);
+    QVERIFY(f.resize(file.size));  // sparse: the size shows, no disk is used
   }
+  for (const int pixels : {0, 17})
   for (const auto mode : {QFileDialog::AcceptOpen, QFileDialog::AcceptSave}) {
+    const QString what = QString(" (font %1, %2)").arg(pixels).arg(mode == QFileDialog::AcceptOpen ? "open" : "save");
     const auto d = tk::RealUi::fileDialog(nullptr, "sgf files|*.sgf", mode);
     d->setOption(QFileDialog::DontUseNativeDialog);
     d->setDirectory(dir.path());
     d->setViewMode(QFileDialog::Detail);
-    QFont large = d->font();  // a desktop's font, larger than the offscreen default
-    large.setPixelSize(17);
-    d->setFont(large);
+    if (pixels > 0) {
+      QFont large = d->font();  // a desktop's font, larger than the offscreen default
+      large.setPixelSize(pixels);
+      d->setFont(large);
+    }
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(d.get()));
     auto* tree = d->findChild<QTreeView*>("treeView");
@@ -323,16 +339,16 @@ void ToolkitTest::fileDialogsShowWholeColumnsAndAddTheExtension() {
 
     QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 2);
     QHeaderView* header = tree->header();
-    QTRY_VERIFY(header->sectionSize(1) >= items->sizeHintForColumn(1));
+    QTRY_VERIFY2(header->sectionSize(1) >= items->sizeHintForColumn(1), qPrintable("Size" + what));
     for (int c = 1; c < header->count(); ++c) {
       if (header->isSectionHidden(c)) continue;
-      const QString what = header->model()->headerData(c, Qt::Horizontal).toString();
+      const QString column = header->model()->headerData(c, Qt::Horizontal).toString() + what;
       QVERIFY2(header->sectionSize(c) >= std::max(items->sizeHintForColumn(c), header->sectionSizeHint(c)),
-               qPrintable(what));
+               qPrintable(column));
       QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <= tree->viewport()->width(),
-               qPrintable(what));
+               qPrintable(column));
     }
-    QVERIFY(header->sectionSize(0) > header->sectionSize(1));  // the name keeps the most room
+    QVERIFY2(header->sectionSize(0) > header->sectionSize(1), qPrintable(what));  // the name keeps the most room
     QCOMPARE(d->defaultSuffix(), mode == QFileDialog::AcceptSave ? QString("sgf") : QString());
   }
   const struct {
