@@ -198,9 +198,9 @@ void TForm2::WrDT1Click() {
 
 void TForm2::ReDT1Click() {
   // A large saved table is read off the window's thread into a copy, so Cancel keeps the table
-  // there was; the read has no measure of its own, so the bar only shows that it runs.
-  runTablesCommand({"Re DT", "", savedTableRows(st.tables) > LONG_WORK_ROWS},
-                   [](TablesState& t, RandomSource&, WorkProgress*) { return loadTable(t); });
+  // there was.
+  runTablesCommand({"Re DT", "rows", savedTableRows(st.tables) > LONG_WORK_ROWS},
+                   [](TablesState& t, RandomSource&, WorkProgress* progress) { return loadTable(t, progress); });
 }
 
 }  // namespace gowb

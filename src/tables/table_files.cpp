@@ -307,7 +307,8 @@ namespace {
 
 // Reads the saved table of the folder `folder` (named `folderName` in messages). Nothing changes
 // unless the whole table is read and, when it has a check file, both files match it.
-TablesView loadTableFiles(TablesState& s, const std::filesystem::path& folder, const std::string& folderName) {
+TablesView loadTableFiles(TablesState& s, const std::filesystem::path& folder, const std::string& folderName,
+                          WorkProgress* progress = nullptr) {
   const std::string unchanged = "; the table is unchanged";
   const std::string sizeName = folderName + "/" + TABLE_SIZE_LEAF, rowsName = folderName + "/" + TABLE_ROWS_LEAF,
                     checkName = folderName + "/" + TABLE_CHECK_LEAF;
@@ -341,7 +342,10 @@ TablesView loadTableFiles(TablesState& s, const std::filesystem::path& folder, c
   fresh.ensureRows(rows);
   Checksum64 sum;
   std::vector<std::uint8_t> chunk(std::size_t(4096) * RAZMA);
+  setTotal(progress, rows);
   for (int r = 0; r < rows;) {
+    if (cancelRequested(progress)) return failure("Re DT cancelled" + unchanged);
+    setDone(progress, r);
     const int count = std::min(4096, rows - r);
     if (!in.read(chunk.data(), std::size_t(count) * RAZMA))
       return failure(rowsName + " could not be read past row " + std::to_string(r) + ": " +
@@ -370,7 +374,9 @@ TablesView loadTableFiles(TablesState& s, const std::filesystem::path& folder, c
 
 }  // namespace
 
-TablesView loadTable(TablesState& s) { return loadTableFiles(s, at(s, TABLE_FOLDER), TABLE_FOLDER); }
+TablesView loadTable(TablesState& s, WorkProgress* progress) {
+  return loadTableFiles(s, at(s, TABLE_FOLDER), TABLE_FOLDER, progress);
+}
 
 TablesView loadTableFrom(TablesState& s, const std::filesystem::path& dataFolder) {
   return loadTableFiles(s, dataFolder, dataFolder.string());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/work_progress.h"
 #include "tables/tables_state.h"
 
 namespace gowb {
@@ -24,7 +25,8 @@ TablesView readModelFile(TablesState& s);  // model counts, shares and colPercen
 
 // "Wr DT" / "Re DT".
 TablesView saveTable(const TablesState& s);
-TablesView loadTable(TablesState& s);
+// With `progress`, the rows read are counted in it, and Cancel stops the read with the table unchanged.
+TablesView loadTable(TablesState& s, WorkProgress* progress = nullptr);
 // The saved table of another folder: dataFolder/nraRAZz.dat + dataFolder/DT.dat (a TR/data folder),
 // with messages naming those paths.
 TablesView loadTableFrom(TablesState& s, const std::filesystem::path& dataFolder);

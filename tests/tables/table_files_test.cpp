@@ -204,6 +204,24 @@ TEST(TableFiles, SaveAndLoadRestoreEverything) {
   EXPECT_EQ(t->table.cell(9, 4), 200);
   for (int r = 0; r < 4000; r += 37)
     for (int c = 0; c < RAZMA; ++c) ASSERT_EQ(t->table.cell(r, c), s->table.cell(r, c));
+
+  // Read with a measure: it counts the rows, and a cancelled read leaves the table it had.
+  WorkProgress counted;
+  auto u = stateIn(f);
+  ASSERT_TRUE(loadTable(*u, &counted).ok);
+  EXPECT_EQ(counted.total.load(), 4000);
+  EXPECT_TRUE(u->table == t->table);
+  WorkProgress cancelled;
+  cancelled.cancel = true;
+  auto w = stateIn(f);
+  w->table.setCell(2, 3, 1);
+  w->nra = 3;
+  const TablesView stopped = loadTable(*w, &cancelled);
+  EXPECT_FALSE(stopped.ok);
+  EXPECT_EQ(stopped.status, "Re DT cancelled; the table is unchanged");
+  EXPECT_EQ(w->nra, 3);
+  EXPECT_EQ(w->table.cell(2, 3), 1);
+  EXPECT_EQ(w->table.storedRows(), 3);
 }
 
 TEST(TableFiles, BadTableFilesChangeNothing) {
