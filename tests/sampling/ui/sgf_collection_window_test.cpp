@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -199,6 +200,20 @@ void SgfCollectionWindowTest::chainWaitsWhileAConversionRuns() {
     held = true;
     cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
   };
+  auto release = [&] {
+    std::lock_guard lock(m);
+    released = true;
+    cv.notify_all();
+  };
+  // Whatever check fails first, the worker is let go and has ended before the locals it waits on go.
+  struct EndTheConversion {
+    std::function<void()> end;
+    ~EndTheConversion() { end(); }
+  } endTheConversion{[&] {
+    release();
+    f.sampling->Task->Cancel();
+    f.sampling->Task->waitForEnd();
+  }};
   seam->folderAnswers = {at("games"), at("out")};
   seam->onModal = [](QWidget*) {};
 
@@ -209,11 +224,7 @@ void SgfCollectionWindowTest::chainWaitsWhileAConversionRuns() {
   QVERIFY(!f.sampling->Timer3->enabled());
   QVERIFY(!folder->exists("BB/001/go_0u/79.dat"));
   QCOMPARE(f.sampling->SgfStatus->text(), QString("Go(!) 46 waits: Sample SGF collection is running"));
-  {
-    std::lock_guard lock(m);
-    released = true;
-    cv.notify_all();
-  }
+  release();
   QTRY_VERIFY_WITH_TIMEOUT(!f.sampling->Task->isRunning(), 60000);
   f.sampling->onSgfStopCheck = {};
 
