@@ -32,6 +32,8 @@ void keepForUndo(ChainUndo& u, const std::filesystem::path& folder, const Sample
     ChainUndo::File f;
     f.path = path;
     f.existed = fs::exists(fs::symlink_status(path, ec));
+    // A folder, FIFO or device there is refused by the set and stays as it is: nothing to keep.
+    if (f.existed && !fs::is_regular_file(path, ec)) continue;
     if (f.existed) {
       FileRead r = readFile(path.string());
       if (r.ok()) f.bytes = std::move(r.bytes);

@@ -249,6 +249,21 @@ TEST_F(Conversion, CancelledChainLeavesTheSampleFilesAsTheyWere) {
   }
 }
 
+// A sample target that is a folder is refused by the set and left alone: a Cancel finds nothing
+// that failed, and the folder and what it holds stay.
+TEST_F(Conversion, CancelLeavesAFolderInPlaceOfASampleFileAlone) {
+  folder.write("BB/001/pp/79.sgf", numberedGame({"B[aa]", "W[bb]"}, "B+R"));
+  folder.write("BB/001/go_0/79.dat/inside", "the user's");
+  const auto before = treeUnder(folder.path());
+  s->Ntek = 79;
+  startConversionChain(*s, *wb);
+  convertNextMove(*s, *wb);
+  const ChainCancel cancel = cancelConversionChain(*s);
+  EXPECT_TRUE(cancel.cancelled);
+  EXPECT_TRUE(cancel.errors.empty()) << cancel.errors.front();
+  EXPECT_EQ(treeUnder(folder.path()), before);
+}
+
 // The chain's figures as it goes: games converted of the games from the first up to 79, the game
 // and the moves sampled of it; at the normal end nothing runs and the converted files stay.
 TEST_F(Conversion, ChainProgressCountsGamesAndMoves) {
