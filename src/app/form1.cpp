@@ -32,6 +32,9 @@ TForm1::TForm1(ProgramState& state, tk::UiSeam& ui, TForm2* form2, TForm3* form3
   // The conversion of an SGF collection works only on files: the window's other commands stay
   // available meanwhile, only a second conversion waits.
   sampling->Task->onBusy = [this](bool running) { SampleSGFcollection1->setEnabled(!running); };
+  // A chain of "Go(!) 46" reads games into the board and writes sample files tick by tick: while it
+  // runs the menus (which read games, move the board or show samples) wait, as do the panel's buttons.
+  sampling->onChainBusy = [this](bool running) { menuBar()->setEnabled(!running); };
   hidden = new HiddenResearchPanel(Panel1, st.wb, st.rng, [this] { board->Button2Click(); },
                                    [this] { board->Button4Click(); });
   buildPanels();

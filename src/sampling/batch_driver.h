@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/board_workbench.h"
 #include "sampling/collection.h"
@@ -39,7 +40,8 @@ BatchStart convertNextMasterGame(SamplingState& s, BoardWorkbench& wb, const Eng
 BatchStart convertNumberedGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
 // "+1 RW 44": Ntek + 1 (shown), then "R + W pp".
 BatchStart convertNextNumberedGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
-// "Go(!) 46": batchRunning := 1, then "R + W pp".
+// "Go(!) 46": batchRunning := 1, then "R + W pp". From here until the chain ends, every set the
+// chain opens first keeps what its files were (s.chainUndo), so that a Cancel can put them back.
 BatchStart startConversionChain(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
 
 struct ConversionStep {
@@ -60,6 +62,30 @@ struct ChainStep {
 // The next game of the chain: Ntek + 1; at 80 the chain ends, else the next game starts. No further chain
 // tick is pending either way.
 ChainStep chainNextGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
+
+// How far a "Go(!) 46" chain has come: the games it has converted of those it converts (from the
+// game it started at up to game 79), the game it converts now and the moves sampled of that game.
+struct ChainProgress {
+  bool running = false;  // a chain runs
+  long long gamesDone = 0;
+  long long gamesTotal = 0;
+  int game = 0;
+  long long move = 0;
+  long long moveCount = 0;
+};
+ChainProgress conversionChainProgress(const SamplingState& s, const BoardWorkbench& wb);
+
+struct ChainCancel {
+  bool cancelled = false;           // a chain ran and has been stopped
+  std::string gameNumberText;       // Ntek as it was at the start, again
+  std::vector<std::string> errors;  // files that could not be put back, each naming its path
+};
+
+// Stops a running chain (no conversion step or next game pending, batchRunning 0), drops the open
+// set without putting it in place, and puts back the sample files as they were before the chain:
+// the files it made are removed (and the folders it made, when empty), the files it replaced get
+// their earlier bytes, and Ntek its first value. Nothing happens when no chain runs.
+ChainCancel cancelConversionChain(SamplingState& s);
 
 // Ntek + 1 in 32-bit arithmetic (wraps instead of overflowing).
 int nextGameNumber(int n);

@@ -101,6 +101,11 @@ void closeSampleSet(SampleFileSet& set) {
   set.open = false;
 }
 
+void abandonSampleSet(SampleFileSet& set) {
+  for (SampleFile* f : {&set.go0, &set.go0u, &set.go1, &set.go1u}) f->abandon();
+  set.open = false;
+}
+
 bool showSampleRecord(const std::filesystem::path& file, int index, Grid& cells) {
   FileReader in;
   if (!in.open(file.string())) return false;

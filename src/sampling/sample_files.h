@@ -81,6 +81,9 @@ void appendSample(SampleFileSet& set, const PositionSample& sample, bool moverWo
 // stay as they were, and `createFailed` or `writeFailed` with `error` say why.
 void closeSampleSet(SampleFileSet& set);
 
+// Closes the set without putting any of its files in place: the earlier files stay as they were.
+void abandonSampleSet(SampleFileSet& set);
+
 // The 4 little-endian bytes of v.
 void littleEndian32(std::int32_t v, std::uint8_t out[4]);
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "board/capture_tracker.h"
 #include "board/go_board.h"
@@ -12,6 +14,22 @@
 #include "sampling/sample_files.h"
 
 namespace gowb {
+
+// What a running "Go(!) 46" chain has replaced or made, so that a Cancel can put the sample files
+// back as they were before it started: each file of a set the chain opened, as it was before its
+// first replacement, and the folders the chain had to make.
+struct ChainUndo {
+  struct File {
+    std::filesystem::path path;
+    bool existed = false;     // false: the chain made it, a Cancel removes it
+    std::string bytes;        // its earlier bytes
+    std::string readError;    // its earlier bytes could not be kept: a Cancel leaves it and says so
+  };
+  bool active = false;  // a chain runs and keeps what it replaces
+  int firstGame = 0;    // Ntek when it started
+  std::vector<File> files;
+  std::vector<std::filesystem::path> madeFolders;  // parents before their children
+};
 
 struct SamplingState {
   int Ntek = 0;    // current game, also the number of its sample files
@@ -27,6 +45,7 @@ struct SamplingState {
   bool pok123Checked = true;  // "POK 1,2,3": a check mark that only toggles
   bool conversionRunning = false;  // a set is open: one sampling step per tick (200 ms)
   bool nextGamePending = false;    // the chain starts its next game at the next tick (10 ms)
+  ChainUndo chainUndo;
 
   // Folder that the collection and sample file names are relative to; empty: the working folder.
   std::filesystem::path folder;

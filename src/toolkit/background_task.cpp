@@ -41,7 +41,7 @@ BackgroundTask::~BackgroundTask() {
 }
 
 bool BackgroundTask::start(const QString& caption, const QString& unit, Work work, bool cancellable) {
-  if (thread_) return false;
+  if (isRunning()) return false;
   commitAfterCancel_ = false;
   caption_ = caption;
   unit_ = unit;
@@ -75,7 +75,44 @@ bool BackgroundTask::startAnsweringCancel(const QString& caption, const QString&
   return true;
 }
 
+bool BackgroundTask::begin(const QString& caption, const QString& unit, std::function<void()> cancel) {
+  if (isRunning()) return false;
+  manual_ = true;
+  manualCancel_ = std::move(cancel);
+  caption_ = caption;
+  unit_ = unit;
+  progress_ = std::make_unique<gowb::WorkProgress>();
+  CancelButton->setEnabled(true);
+  refresh();
+  show();
+  if (onBusy) onBusy(true);
+  return true;
+}
+
+void BackgroundTask::update(long long done, long long total, const QString& note) {
+  if (!manual_) return;
+  progress_->done = done;
+  progress_->total = total;
+  progress_->setNote(note.toStdString());
+  refresh();
+}
+
+void BackgroundTask::finish() {
+  if (!manual_) return;
+  manual_ = false;
+  manualCancel_ = {};
+  hide();
+  if (onBusy) onBusy(false);
+}
+
 void BackgroundTask::Cancel() {
+  if (manual_) {
+    // The caller stops its work at once (it runs on this thread) and ends the strip.
+    std::function<void()> cancel = manualCancel_;
+    if (cancel) guarded(this, cancel);
+    finish();
+    return;
+  }
   if (!thread_) return;
   progress_->cancel = true;
   CancelButton->setEnabled(false);

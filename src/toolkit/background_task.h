@@ -3,6 +3,9 @@
 // gowb::WorkProgress and returns what the window does with its result, which runs on the window's
 // thread when the work ends, unless the user cancelled (then the result is dropped). The window
 // keeps repainting meanwhile and disables its other commands through onBusy.
+// Work that already runs on the window's thread in small steps (timer ticks) shows the same strip
+// without a worker: begin(), then update() after each step, and finish() when it ends; its Cancel
+// calls the caller back.
 #pragma once
 
 #include <QLabel>
@@ -39,7 +42,14 @@ class BackgroundTask : public QWidget {
   // The same for work that answers a Cancel itself (it stops and undoes what it did, or finds it
   // came too late): its commit runs whether or not Cancel was pressed and says what happened.
   bool startAnsweringCancel(const QString& caption, const QString& unit, Work work);
-  bool isRunning() const { return thread_ != nullptr; }
+  // Shows the strip for work the caller drives (false when some work runs already). `cancel` runs
+  // when Cancel is pressed; it stops the work and calls finish().
+  bool begin(const QString& caption, const QString& unit, std::function<void()> cancel);
+  // The figures of the work begun by begin(): done of total `unit`, and a note beside the caption.
+  void update(long long done, long long total, const QString& note);
+  // Hides the strip of the work begun by begin().
+  void finish();
+  bool isRunning() const { return thread_ != nullptr || manual_; }
   // Asks the running work to stop; its result will be dropped.
   void Cancel();
   // Waits until the running work has ended and its end has been handled.
@@ -64,6 +74,8 @@ class BackgroundTask : public QWidget {
   QString error_;
   QString caption_, unit_;
   bool commitAfterCancel_ = false;
+  bool manual_ = false;  // begun by begin(): no worker
+  std::function<void()> manualCancel_;
 };
 
 }  // namespace tk

@@ -7,6 +7,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -174,6 +177,130 @@ TEST_F(Conversion, ChainFrom78StopsAt80) {
   EXPECT_EQ(folder.read("BB/001/go_0u/78.dat"), (Bytes{2, 0, 0, 0}));  // 4 moves
   EXPECT_EQ(folder.read("BB/001/go_0u/79.dat"), (Bytes{3, 0, 0, 0}));  // 5 moves
   EXPECT_FALSE(folder.exists("BB/001/go_0/80.dat"));
+}
+
+// Everything under `root`: each file with its bytes, each folder as "<folder>".
+std::map<std::string, std::string> treeUnder(const std::filesystem::path& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = std::filesystem::relative(e.path(), root).generic_string();
+    if (e.is_directory()) {
+      tree[name] = "<folder>";
+    } else {
+      std::ifstream in(e.path(), std::ios::binary);
+      tree[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  return tree;
+}
+
+// A chain of games 77 to 79 over a folder where game 78 was converted before (go_0 and go_0u hold
+// its earlier files) and go_1, go_1u do not exist yet. Cancelled at every kind of moment, the
+// folder is as it was before the chain: what it replaced has its earlier bytes, what it made is gone.
+TEST_F(Conversion, CancelledChainLeavesTheSampleFilesAsTheyWere) {
+  struct Case {
+    const char* when;
+    int gamesClosed;  // games converted to the end before the Cancel
+    int movesSampled;  // then steps of the next game (-1: between games, its start pending)
+  };
+  const Case cases[] = {
+      {"before the first step", 0, 0},
+      {"half-way through the first game", 0, 2},
+      {"between the first and the second game", 1, -1},
+      {"half-way through the second game, its files not yet in place", 1, 3},
+      {"on the third game's last step but one", 2, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    TempFolder f;
+    for (int n : {77, 78, 79}) f.write("BB/001/pp/" + std::to_string(n) + ".sgf", numberedGame(distinctMoves(5 + n % 2, n), "W+R"));
+    f.write("BB/001/go_0/78.dat", std::string(SAMPLE_BYTES, '\x05'));
+    f.write("BB/001/go_0u/78.dat", std::string("\x01\0\0\0", 4));
+    f.write("BB/001/go_0/79.dat", "not a sample file, but the user's");
+    const auto before = treeUnder(f.path());
+    SamplingState st;
+    st.folder = f.path();
+    BoardWorkbench board;
+    st.Ntek = 77;
+    ASSERT_FALSE(startConversionChain(st, board).ignored);
+    for (int g = 0; g < c.gamesClosed; ++g) {
+      while (st.conversionRunning) convertNextMove(st, board);
+      chainNextGame(st, board);
+    }
+    if (c.movesSampled < 0) {
+      while (st.conversionRunning) convertNextMove(st, board);
+      ASSERT_TRUE(st.nextGamePending);
+    }
+    for (int m = 0; m < c.movesSampled; ++m) convertNextMove(st, board);
+    ASSERT_TRUE(conversionChainProgress(st, board).running);
+
+    const ChainCancel cancel = cancelConversionChain(st);
+    EXPECT_TRUE(cancel.cancelled);
+    EXPECT_TRUE(cancel.errors.empty()) << cancel.errors.front();
+    EXPECT_EQ(treeUnder(f.path()), before);
+    EXPECT_EQ(st.Ntek, 77);
+    EXPECT_EQ(cancel.gameNumberText, "77");
+    EXPECT_EQ(st.batchRunning, 0);
+    EXPECT_FALSE(st.conversionRunning);
+    EXPECT_FALSE(st.nextGamePending);
+    EXPECT_FALSE(st.files.open);
+    EXPECT_FALSE(conversionChainProgress(st, board).running);
+    EXPECT_FALSE(cancelConversionChain(st).cancelled);  // nothing left to cancel
+  }
+}
+
+// A sample target that is a folder is refused by the set and left alone: a Cancel finds nothing
+// that failed, and the folder and what it holds stay.
+TEST_F(Conversion, CancelLeavesAFolderInPlaceOfASampleFileAlone) {
+  folder.write("BB/001/pp/79.sgf", numberedGame({"B[aa]", "W[bb]"}, "B+R"));
+  folder.write("BB/001/go_0/79.dat/inside", "the user's");
+  const auto before = treeUnder(folder.path());
+  s->Ntek = 79;
+  startConversionChain(*s, *wb);
+  convertNextMove(*s, *wb);
+  const ChainCancel cancel = cancelConversionChain(*s);
+  EXPECT_TRUE(cancel.cancelled);
+  EXPECT_TRUE(cancel.errors.empty()) << cancel.errors.front();
+  EXPECT_EQ(treeUnder(folder.path()), before);
+}
+
+// The chain's figures as it goes: games converted of the games from the first up to 79, the game
+// and the moves sampled of it; at the normal end nothing runs and the converted files stay.
+TEST_F(Conversion, ChainProgressCountsGamesAndMoves) {
+  for (int n : {77, 78, 79}) folder.write("BB/001/pp/" + std::to_string(n) + ".sgf", numberedGame(distinctMoves(4, n), "B+R"));
+  folder.write("BB/001/go_0u/78.dat", "old");
+  s->Ntek = 77;
+  EXPECT_FALSE(conversionChainProgress(*s, *wb).running);
+  startConversionChain(*s, *wb);
+  struct Seen {
+    long long done, total;
+    int game;
+    long long move, moveCount;
+  };
+  auto seen = [&] {
+    const ChainProgress p = conversionChainProgress(*s, *wb);
+    EXPECT_TRUE(p.running);
+    return Seen{p.gamesDone, p.gamesTotal, p.game, p.move, p.moveCount};
+  };
+  auto same = [](const Seen& a, const Seen& b) {
+    return a.done == b.done && a.total == b.total && a.game == b.game && a.move == b.move && a.moveCount == b.moveCount;
+  };
+  EXPECT_TRUE(same(seen(), {0, 3, 77, 0, 4}));
+  convertNextMove(*s, *wb);
+  EXPECT_TRUE(same(seen(), {0, 3, 77, 1, 4}));
+  runTimer3();
+  EXPECT_TRUE(same(seen(), {1, 3, 77, 4, 4}));  // game 77 closed, 78 not yet started
+  chainNextGame(*s, *wb);
+  EXPECT_TRUE(same(seen(), {1, 3, 78, 0, 4}));
+  runTimer3();
+  chainNextGame(*s, *wb);
+  runTimer3();
+  EXPECT_TRUE(same(seen(), {3, 3, 79, 4, 4}));
+  EXPECT_TRUE(chainNextGame(*s, *wb).chainEnded);
+  EXPECT_FALSE(conversionChainProgress(*s, *wb).running);
+  EXPECT_FALSE(cancelConversionChain(*s).cancelled);  // too late: the chain's files stay
+  EXPECT_EQ(folder.read("BB/001/go_0u/78.dat"), (Bytes{2, 0, 0, 0}));
+  EXPECT_EQ(s->Ntek, 80);
 }
 
 TEST_F(Conversion, CommandsIgnoredWhileASetIsOpen) {

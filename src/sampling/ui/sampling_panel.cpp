@@ -174,7 +174,53 @@ void SamplingPanel::Writeto10pp1Click() { showBatchStart(openNumberedSampleSet(s
 void SamplingPanel::RWpp1Click() { showBatchStart(gowb::convertNumberedGame(sampling, wb, engineReset_)); }
 void SamplingPanel::Button14Click() { RWpp1Click(); }
 void SamplingPanel::Button44Click() { showBatchStart(gowb::convertNextNumberedGame(sampling, wb, engineReset_)); }
-void SamplingPanel::Button46Click() { showBatchStart(gowb::startConversionChain(sampling, wb, engineReset_)); }
+void SamplingPanel::Button46Click() {
+  // The strip shows one piece of work at a time: a chain waits for an SGF conversion to end.
+  if (Task->isRunning()) {
+    if (!chainShown_) showSgfStatus("Go(!) 46 waits: Sample SGF collection is running");
+    return;
+  }
+  const BatchStart b = gowb::startConversionChain(sampling, wb, engineReset_);
+  showBatchStart(b);
+  if (b.ignored) return;
+  showSgfStatus("");
+  chainShown_ = Task->begin("Go(!) 46", "games", [this] { cancelChain(); });
+  if (chainShown_) setChainBusy(true);
+  showChainProgress();
+}
+
+void SamplingPanel::showChainProgress() {
+  if (!chainShown_) return;
+  const ChainProgress p = gowb::conversionChainProgress(sampling, wb);
+  if (!p.running) {
+    chainShown_ = false;
+    Task->finish();
+    setChainBusy(false);
+    return;
+  }
+  Task->update(p.gamesDone, p.gamesTotal, QString("game %1  move %2 of %3").arg(p.game).arg(p.move).arg(p.moveCount));
+}
+
+void SamplingPanel::setChainBusy(bool running) {
+  for (QWidget* w : std::initializer_list<QWidget*>{Button13, Button42, Button14, Button44, Button46, Button39, Button40,
+                                                    Button26, Edit4, Edit5, Edit11})
+    w->setEnabled(!running);
+  if (onChainBusy) onChainBusy(running);
+}
+
+void SamplingPanel::cancelChain() {
+  const ChainCancel c = gowb::cancelConversionChain(sampling);
+  syncSamplingTimers();
+  if (!c.cancelled) return;
+  Edit4->setText(QString::fromStdString(c.gameNumberText));
+  showChainProgress();  // the chain no longer runs: the strip goes
+  if (c.errors.empty()) {
+    showSgfStatus("Go(!) 46 cancelled: the sample files are as they were");
+  } else {
+    QString more = c.errors.size() > 1 ? QString(" (and %1 more)").arg(c.errors.size() - 1) : QString();
+    showSgfStatus("Go(!) 46 cancelled; " + QString::fromStdString(c.errors.front()) + more);
+  }
+}
 
 void SamplingPanel::Button39Click() { showSamplingStep(gowb::sampleOneMove(sampling, wb)); }
 
@@ -183,12 +229,14 @@ void SamplingPanel::Timer3Timer() {
   showSamplingStep(t.step);
   if (t.refreshRowLetters) board_.refreshRowLetters();
   syncSamplingTimers();
+  showChainProgress();
 }
 
 void SamplingPanel::Timer4Timer() {
   const ChainStep t = gowb::chainNextGame(sampling, wb, engineReset_);
   if (t.next) showBatchStart(*t.next);
   syncSamplingTimers();
+  showChainProgress();
 }
 
 void SamplingPanel::ShNtekiSek01Click() {

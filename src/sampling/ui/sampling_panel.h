@@ -55,10 +55,14 @@ class SamplingPanel : public QObject {
   tk::Timer* Timer3;  // 200 ms: one sampling step per tick
   tk::Timer* Timer4;  // 10 ms: the next game of the chain
 
-  // "Sample SGF collection…": the progress strip of the conversion, shown while it runs, and the
-  // line that says how the last conversion ended, shown in its place afterwards.
+  // The progress strip of "Sample SGF collection…" and of the chain of "Go(!) 46", shown while one
+  // runs, and the line that says how the last of them ended (or was cancelled), shown in its place
+  // afterwards.
   tk::BackgroundTask* Task;
   QLabel* SgfStatus;
+  // True while a chain of "Go(!) 46" runs, false when it ends or is cancelled: the window disables
+  // the commands that would disturb it (the panel disables its own).
+  std::function<void(bool running)> onChainBusy;
   // Runs on a converting worker each time the conversion asks whether to stop (between files and
   // between games), from several workers at once; tests hold a conversion there half-way.
   std::function<void()> onSgfStopCheck;
@@ -99,10 +103,15 @@ class SamplingPanel : public QObject {
   void showOrientation();
   void showSgfSummary(const QString& out, const SgfConversionResult& r);
   void showSgfStatus(const QString& text);  // empty: hidden
+  // The chain's strip: shown while a chain runs, with its figures after each tick; hidden at its end.
+  void showChainProgress();
+  void setChainBusy(bool running);
+  void cancelChain();  // the strip's Cancel
 
   BoardSurface& board_;
   tk::UiSeam& ui_;
   EngineReset engineReset_;
+  bool chainShown_ = false;  // the strip shows the chain
 };
 
 }  // namespace gowb

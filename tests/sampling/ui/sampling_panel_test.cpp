@@ -1,12 +1,18 @@
 // The sampling commands on the main window: "R + W" with Timer3 driven by the test writes the
 // same files as gowb-cli sample; the chain of "Go(!) 46" on Timer4; the reader's warning box; the
 // orientation labels, the work board drawn on yellow and the count labels that fit their values.
+// The chain shows its progress strip while it runs, with the other commands disabled, and its
+// Cancel leaves the sample files as they were.
+#include <QMenuBar>
 #include <QProcess>
 #include <QtTest>
+#include <filesystem>
+#include <map>
 
 #include "app/application.h"
 #include "support/app_under_test.h"
 #include "sampling/sampling_fixture.h"
+#include "support/read_file.h"
 #include "toolkit/ui_seam.h"
 
 using namespace gowb;
@@ -26,6 +32,8 @@ class Form1SamplingTest : public QObject, public test::AppUnderTest {
 
   void readAndWriteMatchesTheCommandLine();
   void chainStopsAtGame80();
+  void chainShowsItsProgressAndCancelPutsTheFilesBack();
+  void chainLeftToItsEndWritesAsTheCoreAndHidesTheStrip();
   void numberedReaderWarns();
   void zapShowsTheOrientation();
   void zapHighlightsTheTwentiethMove();
@@ -45,6 +53,31 @@ class Form1SamplingTest : public QObject, public test::AppUnderTest {
     }
     return ticks;
   }
+
+  // Games 77 to 79 of folder 1, three moves each; game 78 was converted before (its go_0 and
+  // go_0u files hold earlier bytes) and go_1, go_1u do not exist yet.
+  static void writeChainGames(const test::TempFolder& into) {
+    for (int n : {77, 78, 79})
+      into.write("BB/001/pp/" + std::to_string(n) + ".sgf", test::numberedGame({"B[aa]", "W[bb]", "B[cc]"}, "W+R"));
+    into.write("BB/001/go_0/78.dat", std::string(SAMPLE_BYTES, '\x01'));
+    into.write("BB/001/go_0u/78.dat", std::string("\x07\0\0\0", 4));
+  }
+
+  // The commands that must wait while a chain runs, and whether each is enabled now.
+  QStringList enabledCommands() {
+    TForm1& f = *windows.form1;
+    QStringList on;
+    const std::pair<const char*, QWidget*> commands[] = {
+        {"Button13", f.sampling->Button13}, {"Button42", f.sampling->Button42}, {"Button14", f.sampling->Button14},
+        {"Button44", f.sampling->Button44}, {"Button46", f.sampling->Button46}, {"Button39", f.sampling->Button39},
+        {"Button40", f.sampling->Button40}, {"Button26", f.sampling->Button26}, {"Edit4", f.sampling->Edit4},
+        {"Edit11", f.sampling->Edit11},     {"menus", f.menuBar()}};
+    for (const auto& [name, w] : commands)
+      if (w->isEnabled()) on << name;
+    return on;
+  }
+  const QStringList allCommands{"Button13", "Button42", "Button14", "Button44", "Button46", "Button39",
+                                "Button40", "Button26", "Edit4",    "Edit11",   "menus"};
 
   std::unique_ptr<test::TempFolder> folder;
 };
@@ -119,6 +152,95 @@ void Form1SamplingTest::chainStopsAtGame80() {
   QCOMPARE(state->sampling.batchRunning, std::uint8_t{0});
   QCOMPARE(f.sampling->Edit4->text(), QString("79"));  // 80 is not shown
   QCOMPARE(folder->read("BB/001/go_0u/79.dat"), (std::vector<std::uint8_t>{2, 0, 0, 0}));
+}
+
+void Form1SamplingTest::chainShowsItsProgressAndCancelPutsTheFilesBack() {
+  TForm1& f = *windows.form1;
+  tk::BackgroundTask& task = *f.sampling->Task;
+  writeChainGames(*folder);
+  const auto before = test::filesUnder(folder->path());
+  f.sampling->Edit4->setText("77");
+  QVERIFY(!task.isVisibleTo(&f));
+  QCOMPARE(enabledCommands(), allCommands);
+
+  QTest::mouseClick(f.sampling->Button46, Qt::LeftButton);
+  QVERIFY(task.isVisibleTo(&f));
+  QCOMPARE(task.ProgressBar->text(), QString("0 of 3 games"));
+  QCOMPARE(task.Label->text(), QString("Go(!) 46  game 77  move 0 of 3"));
+  QVERIFY(task.CancelButton->isEnabled());
+  QCOMPARE(enabledCommands(), QStringList{});
+  f.RWpp1->trigger();  // a menu command called anyway does not open a set over the chain's
+  QCOMPARE(state->sampling.Ntek, 77);
+
+  // Game 77 to its end, game 78 to its end (replacing the earlier files), one move of game 79.
+  for (int tick = 0; tick < 3; ++tick) f.sampling->Timer3->fire();
+  QCOMPARE(task.ProgressBar->text(), QString("1 of 3 games"));
+  f.sampling->Timer4->fire();
+  for (int tick = 0; tick < 3; ++tick) f.sampling->Timer3->fire();
+  QCOMPARE(folder->read("BB/001/go_0u/78.dat"), (std::vector<std::uint8_t>{1, 0, 0, 0}));  // White's one move
+  f.sampling->Timer4->fire();
+  f.sampling->Timer3->fire();
+  QCOMPARE(task.ProgressBar->text(), QString("2 of 3 games"));
+  QCOMPARE(task.Label->text(), QString("Go(!) 46  game 79  move 1 of 3"));
+
+  task.CancelButton->click();
+  QCOMPARE(test::filesUnder(folder->path()), before);
+  QVERIFY(!folder->exists("BB/001/go_1"));  // the folders the chain made are gone too
+  QCOMPARE(state->sampling.batchRunning, std::uint8_t{0});
+  QVERIFY(!f.sampling->Timer3->enabled());
+  QVERIFY(!f.sampling->Timer4->enabled());
+  QVERIFY(!task.isVisibleTo(&f));
+  QVERIFY(f.sampling->SgfStatus->isVisibleTo(&f));
+  QCOMPARE(f.sampling->SgfStatus->text(), QString("Go(!) 46 cancelled: the sample files are as they were"));
+  QCOMPARE(f.sampling->Edit4->text(), QString("77"));
+  QCOMPARE(state->sampling.Ntek, 77);
+  QCOMPARE(enabledCommands(), allCommands);
+
+  // The chain can run again, and to its end this time.
+  QTest::mouseClick(f.sampling->Button46, Qt::LeftButton);
+  QVERIFY(!f.sampling->SgfStatus->isVisibleTo(&f));
+  runTimers();
+  QCOMPARE(state->sampling.Ntek, 80);
+  QCOMPARE(folder->read("BB/001/go_1u/78.dat"), (std::vector<std::uint8_t>{2, 0, 0, 0}));
+}
+
+void Form1SamplingTest::chainLeftToItsEndWritesAsTheCoreAndHidesTheStrip() {
+  TForm1& f = *windows.form1;
+  tk::BackgroundTask& task = *f.sampling->Task;
+  writeChainGames(*folder);
+  test::TempFolder coreFolder;
+  writeChainGames(coreFolder);
+  {
+    SamplingState s;
+    s.folder = coreFolder.path();
+    s.Ntek = 78;
+    BoardWorkbench board;
+    startConversionChain(s, board);
+    while (s.batchRunning == 1) {
+      while (s.conversionRunning) convertNextMove(s, board);
+      if (s.nextGamePending) chainNextGame(s, board);
+    }
+  }
+
+  f.sampling->Edit4->setText("78");
+  QTest::mouseClick(f.sampling->Button46, Qt::LeftButton);
+  QCOMPARE(task.ProgressBar->text(), QString("0 of 2 games"));
+  int ticks = 0;
+  while (f.sampling->Timer3->enabled() || f.sampling->Timer4->enabled()) {
+    QVERIFY(task.isVisibleTo(&f));
+    QCOMPARE(enabledCommands(), QStringList{});
+    if (f.sampling->Timer3->enabled()) f.sampling->Timer3->fire();
+    else f.sampling->Timer4->fire();
+    QVERIFY(++ticks < 100);
+  }
+  QCOMPARE(state->sampling.batchRunning, std::uint8_t{0});
+  QVERIFY(!task.isVisibleTo(&f));
+  QVERIFY(!task.isRunning());
+  QVERIFY(!f.sampling->SgfStatus->isVisibleTo(&f));
+  QCOMPARE(enabledCommands(), allCommands);
+  QCOMPARE(test::filesUnder(folder->path()), test::filesUnder(coreFolder.path()));
+  task.CancelButton->click();  // too late: nothing changes
+  QCOMPARE(test::filesUnder(folder->path()), test::filesUnder(coreFolder.path()));
 }
 
 void Form1SamplingTest::numberedReaderWarns() {

@@ -2,7 +2,7 @@
 // conversion runs off the window's thread with its progress strip, writes the same bytes as
 // gowb-cli sample sgf, and ends with a summary whose reasons for skipped games can be copied.
 // While it runs the strip names the games, positions and skipped games; Cancel stops it and
-// leaves OUT as it was.
+// leaves OUT as it was. A chain of "Go(!) 46" waits for the conversion: the strip shows one at a time.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -39,6 +40,7 @@ class SgfCollectionWindowTest : public QObject, public test::AppUnderTest {
   void convertsLikeTheCommandLine();
   void cancelledDialogsConvertNothing();
   void theStripCountsSkippedGamesAndCancelLeavesOut();
+  void chainWaitsWhileAConversionRuns();
 
  private:
   QString at(const std::string& name) { return QString::fromStdString((folder->path() / name).string()); }
@@ -181,6 +183,58 @@ void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
     }
     QVERIFY(f.sampling->SgfStatus->isVisibleTo(&f));
   }
+}
+
+void SgfCollectionWindowTest::chainWaitsWhileAConversionRuns() {
+  TForm1& f = *windows.form1;
+  folder->write("games/a.sgf", "(;RE[B+R];B[pd];W[dp];B[pp])");
+  fs::create_directories(folder->path() / "out");
+  state->sampling.folder = folder->path();
+  folder->write("BB/001/pp/79.sgf", "(;GM[1]SZ[19]RE[B+R];B[aa];W[bb])");
+  f.sampling->Edit4->setText("79");
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false, released = false;
+  f.sampling->onSgfStopCheck = [&] {
+    std::unique_lock lock(m);
+    held = true;
+    cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+  };
+  auto release = [&] {
+    std::lock_guard lock(m);
+    released = true;
+    cv.notify_all();
+  };
+  // Whatever check fails first, the worker is let go and has ended before the locals it waits on go.
+  struct EndTheConversion {
+    std::function<void()> end;
+    ~EndTheConversion() { end(); }
+  } endTheConversion{[&] {
+    release();
+    f.sampling->Task->Cancel();
+    f.sampling->Task->waitForEnd();
+  }};
+  seam->folderAnswers = {at("games"), at("out")};
+  seam->onModal = [](QWidget*) {};
+
+  f.SampleSGFcollection1->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(([&] { std::lock_guard lock(m); return held; })(), 20000);
+  QTest::mouseClick(f.sampling->Button46, Qt::LeftButton);
+  QCOMPARE(state->sampling.batchRunning, std::uint8_t{0});
+  QVERIFY(!f.sampling->Timer3->enabled());
+  QVERIFY(!folder->exists("BB/001/go_0u/79.dat"));
+  QCOMPARE(f.sampling->SgfStatus->text(), QString("Go(!) 46 waits: Sample SGF collection is running"));
+  release();
+  QTRY_VERIFY_WITH_TIMEOUT(!f.sampling->Task->isRunning(), 60000);
+  f.sampling->onSgfStopCheck = {};
+
+  QTest::mouseClick(f.sampling->Button46, Qt::LeftButton);  // now it runs
+  QCOMPARE(state->sampling.batchRunning, std::uint8_t{1});
+  QCOMPARE(f.sampling->Task->ProgressBar->text(), QString("0 of 1 games"));
+  while (f.sampling->Timer3->enabled() || f.sampling->Timer4->enabled())
+    (f.sampling->Timer3->enabled() ? f.sampling->Timer3 : f.sampling->Timer4)->fire();
+  QCOMPARE(state->sampling.batchRunning, std::uint8_t{0});
+  QVERIFY(folder->exists("BB/001/go_0u/79.dat"));
 }
 
 QTEST_MAIN(SgfCollectionWindowTest)

@@ -1,6 +1,7 @@
 // The toolkit layer: canvas primitives and pen modes, numeric edits, the rich edit's CR LF
 // offsets and selection styles, timers, menu check marks and the guarded handlers; what these
-// show on screen: labels that fit later texts, the hidden selection, the file dialogs' listing.
+// show on screen: labels that fit later texts, the hidden selection, the file dialogs' listing;
+// the progress strip driven by the window itself, and its refusal to show two pieces of work.
 #include <QAbstractItemView>
 #include <QFile>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "toolkit/background_task.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -36,6 +38,7 @@ class ToolkitTest : public QObject {
   void richEditLinesAndCrLfText();
   void richEditSelectionByCrLfOffset();
   void timerIntervalZeroStops();
+  void progressStripDrivenByTheWindow();
   void menuItemCheckChangesOnlyFromCode();
   void exceptionInHandlerIsShownAndSwallowed();
   void failureGoesToTheSeamOfItsOwnWindow();
@@ -189,6 +192,46 @@ void ToolkitTest::richEditSelectionByCrLfOffset() {
   r.select(14, 3);
   r.setSelItalic(true);
   QVERIFY(r.italicAt(15));
+}
+
+void ToolkitTest::progressStripDrivenByTheWindow() {
+  QWidget window;
+  tk::BackgroundTask task(&window);
+  window.show();
+  QStringList events;
+  task.onBusy = [&](bool running) { events << (running ? "busy" : "idle"); };
+  int cancels = 0;
+  QVERIFY(task.begin("Steps", "games", [&] { ++cancels; }));
+  QVERIFY(task.isRunning());
+  QVERIFY(task.isVisibleTo(&window));
+  // One piece of work at a time, whichever way it runs.
+  QVERIFY(!task.begin("Other", "games", [] {}));
+  QVERIFY(!task.start("Worker", "files", [](gowb::WorkProgress&) { return tk::BackgroundTask::Commit{}; }));
+  task.update(2, 5, "game 7");
+  QCOMPARE(task.ProgressBar->text(), QString("2 of 5 games"));
+  QCOMPARE(task.Label->text(), QString("Steps  game 7"));
+  QVERIFY(task.CancelButton->isEnabled());
+
+  task.CancelButton->click();
+  QCOMPARE(cancels, 1);
+  QVERIFY(!task.isRunning());
+  QVERIFY(!task.isVisibleTo(&window));
+  task.CancelButton->click();  // after the end: nothing to call back
+  task.update(3, 5, "late");
+  QCOMPARE(cancels, 1);
+  QCOMPARE(task.Label->text(), QString("Steps  game 7"));
+
+  // Ended by the caller: no Cancel; then a worker may run, and meanwhile the caller may not begin.
+  QVERIFY(task.begin("Steps", "", [&] { ++cancels; }));
+  task.update(1, 4, "");
+  QCOMPARE(task.ProgressBar->text(), QString("25%"));
+  task.finish();
+  QVERIFY(!task.isVisibleTo(&window));
+  QVERIFY(task.start("Worker", "files", [](gowb::WorkProgress&) { return tk::BackgroundTask::Commit{}; }));
+  QVERIFY(!task.begin("Steps", "games", [] {}));
+  task.waitForEnd();
+  QCOMPARE(cancels, 1);
+  QCOMPARE(events, QStringList({"busy", "idle", "busy", "idle", "busy", "idle"}));
 }
 
 void ToolkitTest::timerIntervalZeroStops() {
