@@ -114,6 +114,33 @@ static std::map<std::string, std::string> entriesUnder(const fs::path& root) {
   return entries;
 }
 
+// Holds the conversion's workers at the panel's stop-check hook, from the given question on,
+// until the test lets them go.
+struct ConversionGate {
+  std::mutex m;
+  std::condition_variable cv;
+  int asked = 0;
+  bool held = false, released = false;
+
+  std::function<void()> holdFrom(int question) {
+    return [this, question] {
+      std::unique_lock lock(m);
+      if (++asked < question) return;
+      held = true;
+      cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+    };
+  }
+  bool isHeld() {
+    std::lock_guard lock(m);
+    return held;
+  }
+  void release() {
+    std::lock_guard lock(m);
+    released = true;
+    cv.notify_all();
+  }
+};
+
 // The conversion is held half-way (in its second pass, some games written) through the panel's
 // stop-check hook: the strip then shows the skipped games of the damaged file and of the file of
 // other games; Cancel stops the run and OUT holds exactly what an earlier run left there, while a
@@ -139,35 +166,22 @@ void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
 
     // Files asked about in the first pass (8), once between the passes, then four games: every
     // worker that asks after that waits until the test lets it go.
-    std::mutex m;
-    std::condition_variable cv;
-    int asked = 0;
-    bool held = false, released = false;
-    f.sampling->onSgfStopCheck = [&] {
-      std::unique_lock lock(m);
-      if (++asked < 8 + 1 + 4) return;
-      held = true;
-      cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
-    };
-    auto release = [&] {
-      std::lock_guard lock(m);
-      released = true;
-      cv.notify_all();
-    };
+    ConversionGate gate;
+    f.sampling->onSgfStopCheck = gate.holdFrom(8 + 1 + 4);
     seam->folderAnswers = {at("games"), at("out")};
     seam->log.clear();
     QString figures;
     seam->onModal = [&](QWidget* w) { figures = w->findChild<QLabel*>("SgfSummaryFigures")->text(); };
 
     f.SampleSGFcollection1->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(([&] { std::lock_guard lock(m); return held; })(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(gate.isHeld(), 20000);
     tk::BackgroundTask& task = *f.sampling->Task;
     QTRY_VERIFY_WITH_TIMEOUT(task.Label->text().contains("skipped 3"), 5000);
     QVERIFY2(task.Label->text().startsWith("Sample SGF collection  positions "), qPrintable(task.Label->text()));
     QTRY_COMPARE_WITH_TIMEOUT(task.ProgressBar->format().section(' ', 1, 3), QString("of 18 games"), 5000);
     QVERIFY(task.CancelButton->isEnabled());
     if (cancel) task.CancelButton->click();
-    release();
+    gate.release();
     QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning(), 60000);
     f.sampling->onSgfStopCheck = {};
     if (cancel) {
@@ -192,25 +206,14 @@ void SgfCollectionWindowTest::chainWaitsWhileAConversionRuns() {
   state->sampling.folder = folder->path();
   folder->write("BB/001/pp/79.sgf", "(;GM[1]SZ[19]RE[B+R];B[aa];W[bb])");
   f.sampling->Edit4->setText("79");
-  std::mutex m;
-  std::condition_variable cv;
-  bool held = false, released = false;
-  f.sampling->onSgfStopCheck = [&] {
-    std::unique_lock lock(m);
-    held = true;
-    cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
-  };
-  auto release = [&] {
-    std::lock_guard lock(m);
-    released = true;
-    cv.notify_all();
-  };
+  ConversionGate gate;
+  f.sampling->onSgfStopCheck = gate.holdFrom(1);
   // Whatever check fails first, the worker is let go and has ended before the locals it waits on go.
   struct EndTheConversion {
     std::function<void()> end;
     ~EndTheConversion() { end(); }
   } endTheConversion{[&] {
-    release();
+    gate.release();
     f.sampling->Task->Cancel();
     f.sampling->Task->waitForEnd();
   }};
@@ -218,13 +221,13 @@ void SgfCollectionWindowTest::chainWaitsWhileAConversionRuns() {
   seam->onModal = [](QWidget*) {};
 
   f.SampleSGFcollection1->trigger();
-  QTRY_VERIFY_WITH_TIMEOUT(([&] { std::lock_guard lock(m); return held; })(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(gate.isHeld(), 20000);
   QTest::mouseClick(f.sampling->Button46, Qt::LeftButton);
   QCOMPARE(state->sampling.batchRunning, std::uint8_t{0});
   QVERIFY(!f.sampling->Timer3->enabled());
   QVERIFY(!folder->exists("BB/001/go_0u/79.dat"));
   QCOMPARE(f.sampling->SgfStatus->text(), QString("Go(!) 46 waits: Sample SGF collection is running"));
-  release();
+  gate.release();
   QTRY_VERIFY_WITH_TIMEOUT(!f.sampling->Task->isRunning(), 60000);
   f.sampling->onSgfStopCheck = {};
 
