@@ -181,6 +181,33 @@ bool isValidUtf8(std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+// Appends all of `bytes`, converted, to `out`. At a byte that is no character of the set (EILSEQ)
+// or a character cut by the end (EINVAL), atBad(its offset) says whether to go on past that byte
+// (true) or to stop there (false, and so does the return).
+template <typename AtBad>
+bool convertAll(Converter& c, std::string_view bytes, std::string& out, AtBad&& atBad) {
+  const char* in = bytes.data();
+  std::size_t left = bytes.size();
+  char buffer[16384];
+  while (left > 0) {
+    char* to = buffer;
+    std::size_t room = sizeof buffer;
+    const std::size_t r = c.run(in, left, to, room);
+    out.append(buffer, static_cast<std::size_t>(to - buffer));
+    if (r != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    if (!atBad(static_cast<std::size_t>(in - bytes.data()))) return false;
+    ++in;
+    --left;
+    c.reset();
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string sgfTextToUtf8(std::string_view bytes, const SgfCharset& charset) {
   if (allAscii(bytes)) return std::string(bytes);  // every set the reader takes is ASCII below 128
   std::string out;
@@ -203,22 +230,10 @@ std::string sgfTextToUtf8(std::string_view bytes, const SgfCharset& charset) {
     for (char ch : bytes) out += static_cast<unsigned char>(ch) < 0x80 ? std::string(1, ch) : std::string(REPLACEMENT);
     return out;
   }
-  const char* in = bytes.data();
-  std::size_t left = bytes.size();
-  char buffer[1024];
-  while (left > 0) {
-    char* to = buffer;
-    std::size_t room = sizeof buffer;
-    const std::size_t r = c.run(in, left, to, room);
-    out.append(buffer, static_cast<std::size_t>(to - buffer));
-    if (r != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) continue;
-    // A byte that is no character of the set (EILSEQ), or a character cut by the end (EINVAL).
+  convertAll(c, bytes, out, [&](std::size_t) {
     out += REPLACEMENT;
-    ++in;
-    --left;
-    c.reset();
-  }
+    return true;
+  });
   return out;
 }
 
@@ -230,20 +245,10 @@ bool utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out, std::
     badAt = 0;
     return false;
   }
-  const char* in = bytes.data();
-  std::size_t left = bytes.size();
-  char buffer[65536];
-  while (left > 0) {
-    char* to = buffer;
-    std::size_t room = sizeof buffer;
-    const std::size_t r = c.run(in, left, to, room);
-    out.append(buffer, static_cast<std::size_t>(to - buffer));
-    if (r != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) continue;
-    badAt = static_cast<std::size_t>(in - bytes.data());
+  return convertAll(c, bytes, out, [&](std::size_t at) {
+    badAt = at;
     return false;
-  }
-  return true;
+  });
 }
 
 }  // namespace gowb

@@ -22,11 +22,7 @@ void keepForUndo(ChainUndo& u, const std::filesystem::path& folder, const Sample
     if (std::any_of(u.files.begin(), u.files.end(), [&](const ChainUndo::File& f) { return f.path == path; }))
       continue;
     std::error_code ec;
-    std::vector<fs::path> missing;  // children first
-    for (fs::path q = path.parent_path(); !q.empty() && !fs::exists(q, ec); q = q.parent_path()) {
-      missing.push_back(q);
-      if (q == q.parent_path()) break;
-    }
+    const std::vector<fs::path> missing = missingFolders(path.parent_path());  // children first
     for (auto q = missing.rbegin(); q != missing.rend(); ++q)
       if (std::find(u.madeFolders.begin(), u.madeFolders.end(), *q) == u.madeFolders.end()) u.madeFolders.push_back(*q);
     ChainUndo::File f;

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "common/file_io.h"
+#include "common/folder_path.h"
 #include "common/text.h"
 #include "sampling/position_passes.h"
 #include "sampling/sample_files.h"
@@ -352,22 +353,6 @@ static std::string foreignSampleFile(const std::string& out) {
   return "";
 }
 
-namespace {
-
-// The levels of `folder` that do not exist yet, deepest first.
-std::vector<fs::path> missingLevels(const fs::path& folder) {
-  std::vector<fs::path> missing;
-  for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
-    struct stat st{};
-    if (::lstat(p.c_str(), &st) == 0 || errno != ENOENT) break;
-    missing.push_back(p);
-    if (p == p.parent_path()) break;
-  }
-  return missing;
-}
-
-}  // namespace
-
 SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
   SgfConversionResult result;
   // Asked between files and games; once it has said stop, it stays stopped without asking again.
@@ -505,7 +490,7 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
     return ok;
   };
   if (staged) {
-    madeLevels = missingLevels(fs::path(options.out));
+    madeLevels = missingFolders(fs::path(options.out));
     std::error_code ec;
     fs::create_directories(options.out, ec);
     std::string name = (fs::path(options.out) / ".sample-sgf-XXXXXX").string();

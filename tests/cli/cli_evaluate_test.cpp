@@ -25,12 +25,7 @@ namespace {
 
 using test::TempFolder;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
+using test::outputLines;
 
 TEST(CliTreeTest, HandMadeTreeAndTableGiveKnownCounts) {
   TempFolder f;
@@ -38,7 +33,7 @@ TEST(CliTreeTest, HandMadeTreeAndTableGiveKnownCounts) {
   test::writeHeldOutGame(f.path());
   const auto r = test::runCliIn(f.path(), {"tree-test", "0", "1", "--window", "0", "10"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(lines(r.out), (std::vector<std::string>{
+  EXPECT_EQ(outputLines(r.out), (std::vector<std::string>{
                               "level 1 rows 7 accuracy 0.428571",
                               "level 2 rows 7 accuracy 0.571429",
                               "confusion 1 2 1 3",
@@ -48,9 +43,9 @@ TEST(CliTreeTest, HandMadeTreeAndTableGiveKnownCounts) {
   // --half: the winner's rows only; --tree names the same tree; a window of one record per file.
   const auto half = test::runCliIn(f.path(), {"tree-test", "0", "1", "--window", "0", "10", "--half", "--tree", "0"});
   ASSERT_EQ(half.status, 0) << half.err;
-  EXPECT_EQ(lines(half.out).back(), "rows 3 accuracy 0.333333 baseline 0.000000 open 1");
+  EXPECT_EQ(outputLines(half.out).back(), "rows 3 accuracy 0.333333 baseline 0.000000 open 1");
   const auto one = test::runCliIn(f.path(), {"tree-test", "0", "1", "--window", "1", "2"});
-  EXPECT_EQ(lines(one.out).back(), "rows 2 accuracy 0.500000 baseline 0.500000 open 1");  // d, then b
+  EXPECT_EQ(outputLines(one.out).back(), "rows 2 accuracy 0.500000 baseline 0.500000 open 1");  // d, then b
 }
 
 TEST(CliTreeTest, RefusesWhatItCannotEvaluate) {
@@ -93,7 +88,7 @@ TEST(CliTreeTest, RefusesWhatItCannotEvaluate) {
   f.write("TR/data/nraRAZz.dat", test::int32Bytes(12) + test::int32Bytes(723));
   r = test::runCliIn(f.path(), {"tree-test", "5", "5"});
   EXPECT_EQ(r.status, EXIT_OK);
-  EXPECT_EQ(lines(r.out).back(), "rows 0 accuracy 0.000000 baseline 0.000000 open 0");
+  EXPECT_EQ(outputLines(r.out).back(), "rows 0 accuracy 0.000000 baseline 0.000000 open 0");
   EXPECT_NE(r.err.find("no held-out rows"), std::string::npos);
 }
 
@@ -141,7 +136,7 @@ TEST(CliSuggestTest, EachPositionRanksThePlayedMoveAsSuggestOrdersIt) {
     SCOPED_TRACE("after " + std::to_string(k) + " moves");
     const auto s = test::runCliIn(c.f.path(), {"suggest", "1", "--moves", std::to_string(k)});
     ASSERT_EQ(s.status, 0) << s.err;
-    const std::vector<std::string> out = lines(s.out);
+    const std::vector<std::string> out = outputLines(s.out);
     // Candidate values as suggest prints them, and its three marked points (real board).
     std::vector<double> values;
     std::vector<std::pair<int, int>> points;
@@ -215,7 +210,7 @@ TEST(CliSuggestTest, SameFiguresForAnyNumberOfWorkers) {
     if (first.empty()) {
       first = r.out;
       firstTsv = tsv;
-      const std::vector<std::string> rows = lines(tsv);
+      const std::vector<std::string> rows = outputLines(tsv);
       EXPECT_EQ(rows.front(), "moves\tpositions\ttop1\ttop3\tmeanrank\trandom1\trandom3\tnotcandidate");
       ASSERT_EQ(rows.size(), 27u);  // K = 5 .. 30
       EXPECT_EQ(rows[1].substr(0, 4), "5\t3\t");

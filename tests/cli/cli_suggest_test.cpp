@@ -28,12 +28,7 @@ namespace {
 
 using test::TempFolder;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
+using test::outputLines;
 
 std::string real17(double v) {
   char buffer[64];
@@ -68,7 +63,7 @@ TEST(CliSuggest, PrintsTheCoreRatingOfTheReplayedPosition) {
   std::string last = "suggest";
   for (const Point& p : wb->markedPoints) last += " " + std::to_string(p.x) + " " + std::to_string(p.y);
   expected.push_back(last);
-  EXPECT_EQ(lines(r.out), expected);
+  EXPECT_EQ(outputLines(r.out), expected);
   EXPECT_GE(s->candidates.count, 289 - 12);  // at most twelve stones in the interior
 }
 
@@ -81,7 +76,7 @@ TEST(CliSuggest, DefaultIsTheTwentyMovesOfTheMenuCommand) {
   s->folder = c.f.path();
   s->Ntek = 2;
   const TwentiethPosition z = loadTwentiethPosition(*s, *wb);
-  const std::vector<std::string> out = lines(r.out);
+  const std::vector<std::string> out = outputLines(r.out);
   ASSERT_EQ(int(out.size()), z.candidates + 2);
   EXPECT_EQ(out[0], "candidates " + std::to_string(z.candidates));
   for (int k = 0; k < z.candidates; ++k)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/cli.h"
 
@@ -29,6 +30,14 @@ inline CliResult runCliIn(const std::filesystem::path& folder, const cli::Args& 
   CliResult r = runCli(args);
   std::filesystem::current_path(before);
   return r;
+}
+
+// The lines of a command's output, without their line ends.
+inline std::vector<std::string> outputLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
 }
 
 }  // namespace gowb::test
