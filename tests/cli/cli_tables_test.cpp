@@ -186,8 +186,8 @@ TEST(CliTables, ASecondWriterWaitsWithAMessageAndTheLastOneIsLeft) {
     const int raw = std::system(command.c_str());
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   });
-  std::string err;
-  for (int k = 0; k < 2000 && err.empty(); ++k) {
+  std::string err;  // read until its line is whole: standard error may come in more than one write
+  for (int k = 0; k < 2000 && (err.empty() || err.back() != '\n'); ++k) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto bytes = f.read("err.txt");
     err.assign(bytes.begin(), bytes.end());
