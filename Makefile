@@ -2,9 +2,10 @@
 # make test  installs what is missing, builds, runs every test
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-asan bench clean
+.PHONY: setup build run test test-asan fuzz fuzz-build fuzz-smoke bench clean
 
 setup:
 	@scripts/setup.sh
@@ -27,8 +28,25 @@ test-asan: setup
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The libFuzzer targets of fuzz/ with Clang, AddressSanitizer and UndefinedBehaviorSanitizer
+# (docs/fuzzing.md). `make fuzz` builds them; `make fuzz TARGET=NAME SECONDS=N` then runs one for
+# N seconds (0 or none: until Ctrl-C). `make fuzz-smoke` runs every target over its seeds, then
+# FUZZ_SECONDS (10) each.
+fuzz-build:
+	@scripts/setup.sh --fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DGOWB_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+ifdef TARGET
+	scripts/fuzz.sh run $(FUZZ_BUILD) $(TARGET) $(or $(SECONDS),0)
+endif
+
+fuzz-smoke: fuzz-build
+	scripts/fuzz.sh smoke $(FUZZ_BUILD) $(or $(FUZZ_SECONDS),10)
+
 bench: build
 	$(BUILD)/gowb-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Quick when all are present.
+# With --fuzz, also those of the fuzzers (make fuzz, make fuzz-smoke), which make run and
+# make test do not need.
 set -euo pipefail
 
 # The one list of what the build needs (checked on a clean Debian 12 root by check-fresh.sh).
@@ -15,6 +17,18 @@ packages=(
   python3-dask python3-distributed                  # scripts/distributed.py hands shards to Dask workers (tested on loopback)
   fonts-dejavu-core                                 # a sans font with Cyrillic glyphs for the second window's captions
 )
+
+# The fuzzers' (make fuzz): Clang 14, its libFuzzer and sanitizer runtimes, the symbolizer for the
+# reports' source lines.
+fuzz_packages=(
+  clang-14 libclang-rt-14-dev llvm-14
+)
+if [ "${1:-}" = --fuzz ]; then
+  packages+=("${fuzz_packages[@]}")
+elif [ $# -gt 0 ]; then
+  echo "usage: scripts/setup.sh [--fuzz]" >&2
+  exit 2
+fi
 
 missing=()
 for p in "${packages[@]}"; do
