@@ -3,6 +3,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/file_io.h"
+
 namespace gowb::fuzz {
 
 namespace fs = std::filesystem;
@@ -82,11 +84,9 @@ void FuzzFolder::place(const std::string& relative, std::string_view part, std::
 }
 
 std::optional<std::string> FuzzFolder::read(const std::string& relative) const {
-  std::ifstream in(path_ / relative, std::ios::binary);
+  FileRead in = readFile((path_ / relative).string());
   if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  return std::move(in.bytes);
 }
 
 }  // namespace gowb::fuzz

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const LongSgfRead read = readLongSgf(bytes);
   checkRead(read, LONG_SGF_WORD_BUFFER);
-  auto wb = std::make_unique<BoardWorkbench>();
+  // One workbench for the run, as the program has one; each reader clears what it fills.
+  static const auto wb = std::make_unique<BoardWorkbench>();
   prepareGameRead(*wb);
   storeLongSgfRead(*wb, read);
   fuzz::replayAll(*wb);
@@ -39,12 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   folder.clear();
   folder.write(masterGamePath(0), bytes);
-  auto s = std::make_unique<SamplingState>();
+  static const auto s = std::make_unique<SamplingState>();
   s->folder = folder.path();
-  auto wb2 = std::make_unique<BoardWorkbench>();
-  const CollectionRead master = readMasterGame(*s, *wb2);
+  const CollectionRead master = readMasterGame(*s, *wb);
   fuzz::require(master.opened, "the game file written was not read");
   fuzz::require(master.lines == readLongSgf(bytes, MASTER_WORD_BUFFER).lines, "reader A differs from its word reader");
-  fuzz::replayAll(*wb2);
+  fuzz::replayAll(*wb);
   return 0;
 }

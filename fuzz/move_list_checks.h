@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/board_workbench.h"
+#include "board/sgf_charset.h"
 #include "board/replay.h"
 #include "board/rtf.h"
 #include "board/sgf_readers.h"

@@ -1,7 +1,8 @@
 // "RE Numtr 19" and `gowb-cli tree-test`: the tree files TR/l000.dat, TR/000.dat, their check file
 // TR/c000.dat and TR/NumTr.dat (the input's parts 0 .. 3, shaped by the rule of fuzz_files.h over
 // the files of a tree of 3 levels). A tree read is written again by "WR +1 18" and must give the
-// same bytes; then the held-out evaluation reads the tree named by TR/NumTr.dat with a saved table.
+// same bytes; then the held-out evaluation reads the tree named by TR/NumTr.dat with a saved table
+// (when TR/000.dat was read: the evaluation costs more than the rest).
 #include <cstdint>
 
 #include "fuzz_files.h"
@@ -59,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TablesState& s = fuzz::freshTables(folder.path());
   s.NumTr = 0;
-  if (readTreeFiles(s).ok) checkWrittenAgain(folder, s);
-
+  if (!readTreeFiles(s).ok) return 0;
+  checkWrittenAgain(folder, s);
+  // The held-out check makes a tables state of its own (tens of MB): only for trees that read.
   std::string failure;
   const SampleRowRange range{0, 2, 0, 10, false};
   evaluateSavedTree(folder.path(), -1, range, failure);

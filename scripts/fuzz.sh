@@ -62,7 +62,7 @@ run_target() {
 figures() {
   local runs cov
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$1" | tail -1)
-  cov=$(grep -E '^#[0-9]+ +(DONE|pulse|NEW|REDUCE|INITED)' "$1" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
+  cov=$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)' "$1" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
   echo "executions ${runs:-?}, ${cov:-cov: ? ft: ?}"
 }
 
