@@ -46,6 +46,13 @@ def parts(*ps):
     return MARK.join(ps)
 
 
+def examples_but(n, k, p):
+    """n parts, each the example file, but part k, which is p."""
+    ps = [example()] * n
+    ps[k] = p
+    return parts(*ps)
+
+
 GAMES = [
     b"(;GM[1]FF[4]SZ[19]RE[B+R]PB[Black one]PW[White two];B[pd];W[dp];B[pq];W[dd])",
     b"(;GM[1]FF[4]CA[UTF-8]SZ[19]HA[3]KM[0.5]RE[W+R]PB[b]PW[w]AB[dd][pd][jj]\n;W[pp];B[dp];W[qf]C[a \\] comment\\\n"
@@ -212,13 +219,10 @@ def counts_seeds():
 
 def workbench_seeds():
     n = 14
-    ex = [example()] * n
-    seeds = [parts(*ex)]
+    seeds = [parts(*[example()] * n)]
 
     def one(k, p):
-        ps = list(ex)
-        ps[k] = p
-        return parts(*ps)
+        return examples_but(n, k, p)
 
     seeds += [
         one(0, patch(0, u32(65537))),
@@ -262,13 +266,10 @@ def kernel_seeds():
 
 def sample_seeds():
     n = 8
-    ex = [example()] * n
-    seeds = [parts(*ex)]
+    seeds = [parts(*[example()] * n)]
 
     def one(k, p):
-        ps = list(ex)
-        ps[k] = p
-        return parts(*ps)
+        return examples_but(n, k, p)
 
     seeds += [
         one(1, raw(u32(0xFFFFFFFF))),

@@ -1,7 +1,7 @@
 // `gowb-cli sample sgf` / "Sample SGF collection…" on one file: the input (an SGF collection) as
 // in/game.sgf converted into OUT. What the conversion writes is read back: OUT/index.tsv by its
 // documented layout (docs/formats.md: tab-separated fields, "\t", "\n", "\r", "\\" escapes), which
-// must list the games the SGF reader accepts, in order, with their players, and the four sample
+// must list the games the SGF reader accepts (none of a file it refuses), in order, with their players, and the four sample
 // files of each game, whose sizes must match their counts.
 #include <cstdint>
 #include <string>
@@ -64,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(!result.failed, "the conversion of a readable file into a new OUT failed");
 
   std::vector<const SgfGame*> taken;
+  // A file the reader refuses is skipped whole, the games before its fault too.
   const SgfCollection collection = readSgfCollection(bytes);
   for (const SgfGame& g : collection.games)
-    if (sgfSkipReason(g).empty()) taken.push_back(&g);
+    if (collection.ok && sgfSkipReason(g).empty()) taken.push_back(&g);
   fuzz::require(result.games == static_cast<long long>(taken.size()), "the conversion took other games than the reader");
 
   const std::string index = folder.read("out/index.tsv").value_or("");

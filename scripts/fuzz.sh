@@ -91,7 +91,7 @@ case "$mode" in
   run)
     name=${3:-}
     [ -n "$name" ] || usage
-    if ! targets | grep -qx "$name"; then
+    if ! targets | grep -x "$name" >/dev/null; then
       echo "no target '$name'; the targets are: $(targets | tr '\n' ' ')" >&2
       exit 2
     fi
