@@ -90,3 +90,12 @@ std::optional<std::string> FuzzFolder::read(const std::string& relative) const {
 }
 
 }  // namespace gowb::fuzz
+
+// libFuzzer calls this once before the first input, outside the per-input timeout: one run on
+// the empty input makes what the targets keep for the whole run (their examples written by the
+// program's writers, the tables state, the folders), which takes seconds on a loaded machine.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  LLVMFuzzerTestOneInput(nullptr, 0);
+  return 0;
+}

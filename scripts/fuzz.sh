@@ -27,12 +27,14 @@ usage() {
 if [ -z "${FUZZ_TMPDIR:-}" ]; then
   if [ -d /dev/shm ] && [ -w /dev/shm ]; then FUZZ_TMPDIR=/dev/shm; else FUZZ_TMPDIR=${TMPDIR:-/tmp}; fi
 fi
-export TMPDIR=$FUZZ_TMPDIR
 symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
 [ -n "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH=$symbolizer UBSAN_SYMBOLIZER_PATH=$symbolizer
 # A quarantine of freed memory smaller than ASan's 256 MB keeps the big reused states within the bound.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=64:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+
+run_tmp=
+trap '[ -z "$run_tmp" ] || rm -rf "$run_tmp"' EXIT
 
 targets() {
   for f in fuzz/*_fuzz.cpp; do
@@ -48,14 +50,21 @@ run_target() {
   [ -x "$bin" ] || { echo "$bin is missing: run make fuzz first" >&2; return 2; }
   [ -d "$seeds" ] || { echo "$seeds is missing: every target needs its seed corpus" >&2; return 2; }
   mkdir -p "$work" "$faults"
+  # A folder of the run's own for the target's files, removed afterwards even when the target
+  # stopped at a fault (its own clean-up does not run then).
+  local status=0
+  run_tmp=$(mktemp -d "$FUZZ_TMPDIR/gowb-fuzz-run.XXXXXX")
   local args=(-timeout="$timeout" -rss_limit_mb="$rss" -malloc_limit_mb="$rss" -max_total_time="$seconds"
               -artifact_prefix="$faults" -print_final_stats=1)
   [ -f "fuzz/dict/$name.dict" ] && args+=(-dict="fuzz/dict/$name.dict")
   if [ "$log" = - ]; then
-    "$bin" "${args[@]}" "$work" "$seeds"
+    TMPDIR=$run_tmp "$bin" "${args[@]}" "$work" "$seeds" || status=$?
   else
-    "$bin" "${args[@]}" "$work" "$seeds" >"$log" 2>&1
+    TMPDIR=$run_tmp "$bin" "${args[@]}" "$work" "$seeds" >"$log" 2>&1 || status=$?
   fi
+  rm -rf "$run_tmp"
+  run_tmp=
+  return $status
 }
 
 # The figures of a finished run's log: executions, coverage (edges) and features at the end.
