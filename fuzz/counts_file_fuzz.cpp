@@ -1,7 +1,7 @@
 // The counts files of `gowb-cli count` / `model --counts`: two files a.counts and b.counts (the
-// input's parts 0 and 1, shaped by the rule of fuzz_files.h over a valid file of 5 columns). Each
-// is decoded alone (accepted counts, written again, read back the same), then both are read and added as
-// `model --counts a.counts b.counts` does and the model of the sum is computed.
+// input's parts 0 and 1, shaped by the rule of fuzz_files.h over a valid file of 5 columns). Those
+// the input has are read and added as `model --counts a.counts b.counts` does; the sum, written again,
+// must read back the same, and the model of the sum is computed.
 #include <cstdint>
 #include <memory>
 
@@ -31,23 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folder.clear();
   folder.place("a.counts", parts[0], example);
   folder.place("b.counts", parts[1], example);
-  const std::vector<std::string> files = {(folder.path() / "a.counts").string(), (folder.path() / "b.counts").string()};
-  for (const std::string& name : {"a.counts", "b.counts"}) {
-    const std::optional<std::string> bytes = folder.read(name);
-    if (!bytes) continue;
-    const CountsRead one = decodeCounts(*bytes, name);
-    if (!one.ok()) continue;
-    const CountsRead again = decodeCounts(encodeCounts(one.counts), name);
-    fuzz::require(again.ok() && again.counts.sameCounts(one.counts) && again.counts.range.firstGame == one.counts.range.firstGame &&
-                      again.counts.range.endGame == one.counts.range.endGame &&
-                      again.counts.range.firstRecord == one.counts.range.firstRecord &&
-                      again.counts.range.endRecord == one.counts.range.endRecord &&
-                      again.counts.range.halfOnly == one.counts.range.halfOnly,
-                  "accepted counts written again read back to other counts");
-  }
+  // `model --counts` over the files the input has: a.counts alone, or both.
+  std::vector<std::string> files;
+  for (int k = 0; k < 2; ++k)
+    if (!parts[k].empty()) files.push_back((folder.path() / (k == 0 ? "a.counts" : "b.counts")).string());
+  if (files.empty()) return 0;
   const CountsRead sum = readAndAddCounts(files);
   if (!sum.ok()) return 0;
+  const ShardCounts& c = sum.counts;
+  const CountsRead again = decodeCounts(encodeCounts(c), "again");
+  fuzz::require(again.ok() && again.counts.sameCounts(c) && again.counts.range.firstGame == c.range.firstGame &&
+                    again.counts.range.endGame == c.range.endGame && again.counts.range.firstRecord == c.range.firstRecord &&
+                    again.counts.range.endRecord == c.range.endRecord && again.counts.range.halfOnly == c.range.halfOnly,
+                "accepted counts written again read back to other counts");
   state->isZap = false;
-  computeModelFromCounts(*state, sum.counts);
+  computeModelFromCounts(*state, c);
   return 0;
 }
