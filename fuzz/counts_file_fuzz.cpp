@@ -27,10 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const fuzz::FuzzFolder folder("counts_file");
   static const std::string example = exampleCounts();
   static auto state = std::make_unique<TablesState>();
-  const std::vector<std::string_view> parts = fuzz::splitParts(fuzz::inputText(data, size), 2);
-  folder.clear();
-  folder.place("a.counts", parts[0], example);
-  folder.place("b.counts", parts[1], example);
+  const std::vector<std::string_view> parts =
+      folder.placeParts(fuzz::inputText(data, size), {"a.counts", "b.counts"}, {example, example});
   // `model --counts` over the files the input has: a.counts alone, or both.
   std::vector<std::string> files;
   for (int k = 0; k < 2; ++k)

@@ -89,6 +89,20 @@ std::optional<std::string> FuzzFolder::read(const std::string& relative) const {
   return std::move(in.bytes);
 }
 
+std::vector<std::string> FuzzFolder::readAll(const std::vector<std::string>& names) const {
+  std::vector<std::string> files;
+  for (const std::string& name : names) files.push_back(read(name).value_or(""));
+  return files;
+}
+
+std::vector<std::string_view> FuzzFolder::placeParts(std::string_view input, const std::vector<std::string>& names,
+                                                     const std::vector<std::string>& examples) const {
+  clear();
+  const std::vector<std::string_view> parts = splitParts(input, names.size());
+  for (std::size_t k = 0; k < names.size(); ++k) place(names[k], parts[k], examples[k]);
+  return parts;
+}
+
 }  // namespace gowb::fuzz
 
 // libFuzzer calls this once before the first input, outside the per-input timeout: one run on

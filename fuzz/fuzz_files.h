@@ -56,6 +56,12 @@ class FuzzFolder {
   void place(const std::string& relative, std::string_view part, std::string_view example) const;
   // The whole file `relative`, or nothing when it cannot be read.
   std::optional<std::string> read(const std::string& relative) const;
+  // The files `names`, each "" when it cannot be read.
+  std::vector<std::string> readAll(const std::vector<std::string>& names) const;
+  // Empties the folder and makes file k of `names` from part k of `input` over examples[k].
+  // Returns the parts.
+  std::vector<std::string_view> placeParts(std::string_view input, const std::vector<std::string>& names,
+                                           const std::vector<std::string>& examples) const;
 
  private:
   std::filesystem::path path_;

@@ -54,12 +54,9 @@ void runAreaMethod(BoardWorkbench& wb) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string example19 = decayKernel(19), example9 = decayKernel(9);
+  static const std::vector<std::string> examples = {decayKernel(19), decayKernel(9)};
   static const fuzz::FuzzFolder folder("influence_kernels");
-  const std::vector<std::string_view> parts = fuzz::splitParts(fuzz::inputText(data, size), 2);
-  folder.clear();
-  folder.place(KERNEL19_PATH, parts[0], example19);
-  folder.place(KERNEL9_PATH, parts[1], example9);
+  folder.placeParts(fuzz::inputText(data, size), {KERNEL19_PATH, KERNEL9_PATH}, examples);
 
   auto wb = std::make_unique<BoardWorkbench>();
   const KernelLoadResult r = loadInfluenceKernels(wb->field, folder.path());

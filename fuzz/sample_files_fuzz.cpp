@@ -15,14 +15,10 @@ namespace {
 
 using namespace gowb;
 
-const char* const FILES[] = {"go_0/000.dat", "go_0u/000.dat", "go_1/000.dat", "go_1u/000.dat",
+const std::vector<std::string> FILES = {"go_0/000.dat", "go_0u/000.dat", "go_1/000.dat", "go_1u/000.dat",
                              "g0/000.dat",   "g0u/000.dat",   "g1/000.dat",   "g1u/000.dat"};
 
-struct Examples {
-  std::string bytes[8];
-};
-
-Examples writeExamples() {
+std::vector<std::string> writeExamples() {
   const fuzz::FuzzFolder folder("sample_files-example");
   SampleFileSet set;
   openSampleSet(set, folder.path(), masterSamplePaths(0));
@@ -34,20 +30,19 @@ Examples writeExamples() {
   }
   closeSampleSet(set);
   fuzz::require(!set.createFailed && !set.writeFailed, "the example sample files could not be written");
-  Examples e;
-  for (int k = 0; k < 4; ++k) e.bytes[k] = folder.read(FILES[k]).value_or("");
+  std::vector<std::string> e = folder.readAll(FILES);
   std::uint8_t count[4];
   littleEndian32(3, count);
   for (int k = 4; k < 8; k += 2) {
-    e.bytes[k] = std::string(3 * 16, '\0');
-    for (int i = 0; i < 3 * 16; i += 5) e.bytes[k][i] = 1;
-    e.bytes[k + 1].assign(reinterpret_cast<const char*>(count), 4);
+    e[k] = std::string(3 * 16, '\0');
+    for (int i = 0; i < 3 * 16; i += 5) e[k][i] = 1;
+    e[k + 1].assign(reinterpret_cast<const char*>(count), 4);
   }
   return e;
 }
 
 void viewRecords(const fuzz::FuzzFolder& folder) {
-  for (const char* file : {FILES[0], FILES[2]})
+  for (const std::string& file : {FILES[0], FILES[2]})
     for (int index : {0, 3, 1 << 30}) {
       Grid cells{};
       showSampleRecord(folder.path() / file, index, cells);
@@ -59,11 +54,9 @@ void viewRecords(const fuzz::FuzzFolder& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Examples examples = writeExamples();
+  static const std::vector<std::string> examples = writeExamples();
   static const fuzz::FuzzFolder folder("sample_files");
-  const std::vector<std::string_view> parts = fuzz::splitParts(fuzz::inputText(data, size), 8);
-  folder.clear();
-  for (int k = 0; k < 8; ++k) folder.place(FILES[k], parts[k], examples.bytes[k]);
+  folder.placeParts(fuzz::inputText(data, size), FILES, examples);
 
   viewRecords(folder);
   TablesState& s = fuzz::freshTables(folder.path());

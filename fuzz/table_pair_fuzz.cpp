@@ -14,31 +14,23 @@ namespace {
 
 using namespace gowb;
 
-const char* const FILES[] = {"TR/data/nraRAZz.dat", "TR/data/DT.dat", "TR/data/check.dat"};
+const std::vector<std::string> FILES = {"TR/data/nraRAZz.dat", "TR/data/DT.dat", "TR/data/check.dat"};
 
-struct Examples {
-  std::string bytes[3];
-};
-
-Examples writeExamples() {
+std::vector<std::string> writeExamples() {
   const fuzz::FuzzFolder folder("table_pair-example");
   folder.write("TR/data/.keep", "");
   TablesState& s = fuzz::freshTables(folder.path());
   fuzz::fillSmallTable(s);
   fuzz::require(saveTable(s).ok, "the example table could not be saved");
-  Examples e;
-  for (int k = 0; k < 3; ++k) e.bytes[k] = folder.read(FILES[k]).value_or("");
-  return e;
+  return folder.readAll(FILES);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Examples examples = writeExamples();
+  static const std::vector<std::string> examples = writeExamples();
   static const fuzz::FuzzFolder folder("table_pair");
-  const std::vector<std::string_view> parts = fuzz::splitParts(fuzz::inputText(data, size), 3);
-  folder.clear();
-  for (int k = 0; k < 3; ++k) folder.place(FILES[k], parts[k], examples.bytes[k]);
+  folder.placeParts(fuzz::inputText(data, size), FILES, examples);
   folder.write("again/TR/data/.keep", "");
 
   TablesState& s = fuzz::freshTables(folder.path());

@@ -15,12 +15,11 @@ namespace {
 
 using namespace gowb;
 
-const char* const FILES[] = {"TR/l000.dat", "TR/000.dat", "TR/c000.dat", "TR/NumTr.dat"};
-const char* const TABLE[] = {"TR/data/nraRAZz.dat", "TR/data/DT.dat", "TR/data/check.dat"};
+const std::vector<std::string> FILES = {"TR/l000.dat", "TR/000.dat", "TR/c000.dat", "TR/NumTr.dat"};
+const std::vector<std::string> TABLE = {"TR/data/nraRAZz.dat", "TR/data/DT.dat", "TR/data/check.dat"};
 
 struct Examples {
-  std::string tree[4];
-  std::string table[3];
+  std::vector<std::string> tree, table;
 };
 
 Examples writeExamples() {
@@ -31,10 +30,7 @@ Examples writeExamples() {
   fuzz::require(saveTable(s).ok, "the example table could not be saved");
   buildDecisionTree(s);
   fuzz::require(writeTreeFiles(s).ok, "the example tree could not be written");
-  Examples e;
-  for (int k = 0; k < 4; ++k) e.tree[k] = folder.read(FILES[k]).value_or("");
-  for (int k = 0; k < 3; ++k) e.table[k] = folder.read(TABLE[k]).value_or("");
-  return e;
+  return {folder.readAll(FILES), folder.readAll(TABLE)};
 }
 
 void checkWrittenAgain(const fuzz::FuzzFolder& folder, TablesState& s) {
@@ -52,9 +48,7 @@ void checkWrittenAgain(const fuzz::FuzzFolder& folder, TablesState& s) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Examples examples = writeExamples();
   static const fuzz::FuzzFolder folder("tree_files");
-  const std::vector<std::string_view> parts = fuzz::splitParts(fuzz::inputText(data, size), 4);
-  folder.clear();
-  for (int k = 0; k < 4; ++k) folder.place(FILES[k], parts[k], examples.tree[k]);
+  folder.placeParts(fuzz::inputText(data, size), FILES, examples.tree);
   for (int k = 0; k < 3; ++k) folder.write(TABLE[k], examples.table[k]);
   folder.write("again/TR/.keep", "");
 

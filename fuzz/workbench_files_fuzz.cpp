@@ -16,17 +16,11 @@ namespace {
 
 using namespace gowb;
 
-const char* const FILES[] = {"XXX/Ntot.dat",        "XXX/tRR.dat",    "XXX/data/nraRAZz.dat", "XXX/data/DT.dat",
+const std::vector<std::string> FILES = {"XXX/Ntot.dat",        "XXX/tRR.dat",    "XXX/data/nraRAZz.dat", "XXX/data/DT.dat",
                              "XXX/data/nraRAZz2.dat", "XXX/data/DT2.dat", "XXX/data/nraRAZz3.dat", "XXX/data/DT3.dat",
                              "XXX/DT0raw.dat",      "XXX/MaM.dat",    "XXX/MaMp.dat",         "TRR/l000.dat",
                              "TRR/000.dat",         "TRR/NumTr.dat"};
-constexpr int FILE_COUNT = sizeof FILES / sizeof FILES[0];
-
-struct Examples {
-  std::string bytes[FILE_COUNT];
-};
-
-Examples writeExamples() {
+std::vector<std::string> writeExamples() {
   const fuzz::FuzzFolder folder("workbench_files-example");
   folder.write("XXX/data/.keep", "");
   folder.write("TR/.keep", "");
@@ -44,13 +38,10 @@ Examples writeExamples() {
   buildDecisionTree(ts);
   ok = ok && writeTreeFiles(ts).ok;
   fuzz::require(ok, "the example workbench files could not be written");
-  Examples e;
-  for (int k = 0; k < FILE_COUNT; ++k) {
-    std::string name = FILES[k];
+  std::vector<std::string> names = FILES;  // the TRR/ trees: the tables' tree files
+  for (std::string& name : names)
     if (name.rfind("TRR/", 0) == 0) name.replace(0, 3, "TR");
-    e.bytes[k] = folder.read(name).value_or("");
-  }
-  return e;
+  return folder.readAll(names);
 }
 
 // A reader whose result is written again by its writer into again/ must give the bytes it read
@@ -101,11 +92,9 @@ void tables(const fuzz::FuzzFolder& folder, WorkbenchState& ws, TablesState& ts)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Examples examples = writeExamples();
+  static const std::vector<std::string> examples = writeExamples();
   static const fuzz::FuzzFolder folder("workbench_files");
-  const std::vector<std::string_view> parts = fuzz::splitParts(fuzz::inputText(data, size), FILE_COUNT);
-  folder.clear();
-  for (int k = 0; k < FILE_COUNT; ++k) folder.place(FILES[k], parts[k], examples.bytes[k]);
+  folder.placeParts(fuzz::inputText(data, size), FILES, examples);
   folder.write("again/XXX/data/.keep", "");
 
   TablesState& ts = fuzz::freshTables(folder.path());
