@@ -16,7 +16,7 @@ namespace {
 using namespace gowb;
 
 const std::vector<std::string> FILES = {"go_0/000.dat", "go_0u/000.dat", "go_1/000.dat", "go_1u/000.dat",
-                             "g0/000.dat",   "g0u/000.dat",   "g1/000.dat",   "g1u/000.dat"};
+                                        "g0/000.dat",   "g0u/000.dat",   "g1/000.dat",   "g1u/000.dat"};
 
 std::vector<std::string> writeExamples() {
   const fuzz::FuzzFolder folder("sample_files-example");

@@ -16,10 +16,11 @@ namespace {
 
 using namespace gowb;
 
-const std::vector<std::string> FILES = {"XXX/Ntot.dat",        "XXX/tRR.dat",    "XXX/data/nraRAZz.dat", "XXX/data/DT.dat",
-                             "XXX/data/nraRAZz2.dat", "XXX/data/DT2.dat", "XXX/data/nraRAZz3.dat", "XXX/data/DT3.dat",
-                             "XXX/DT0raw.dat",      "XXX/MaM.dat",    "XXX/MaMp.dat",         "TRR/l000.dat",
-                             "TRR/000.dat",         "TRR/NumTr.dat"};
+const std::vector<std::string> FILES = {
+    "XXX/Ntot.dat",     "XXX/tRR.dat",          "XXX/data/nraRAZz.dat", "XXX/data/DT.dat", "XXX/data/nraRAZz2.dat",
+    "XXX/data/DT2.dat", "XXX/data/nraRAZz3.dat", "XXX/data/DT3.dat",     "XXX/DT0raw.dat",  "XXX/MaM.dat",
+    "XXX/MaMp.dat",     "TRR/l000.dat",         "TRR/000.dat",          "TRR/NumTr.dat"};
+
 std::vector<std::string> writeExamples() {
   const fuzz::FuzzFolder folder("workbench_files-example");
   folder.write("XXX/data/.keep", "");
