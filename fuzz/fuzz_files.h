@@ -8,7 +8,7 @@
 //
 // The shape: the first byte b of a part says how the rest R of it makes the file:
 //   b % 4 == 0  the file is R as it stands;
-//   b % 4 == 1  the target's example file (a valid one, written by the program's own writer) with
+//   b % 4 == 1  the target's example file (a valid one, written by the program's own writer where there is one) with
 //               R after its first four bytes written over it from the offset those four bytes give
 //               (little-endian, modulo the example's size + 1; the file grows when R runs past
 //               its end): one valid file changed in place, however big the format's files are;
