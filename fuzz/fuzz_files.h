@@ -8,10 +8,11 @@
 //
 // The shape: the first byte b of a part says how the rest R of it makes the file:
 //   b % 4 == 0  the file is R as it stands;
-//   b % 4 == 1  the target's example file (a valid one, written by the program's own writer where there is one) with
-//               R after its first four bytes written over it from the offset those four bytes give
-//               (little-endian, modulo the example's size + 1; the file grows when R runs past
-//               its end): one valid file changed in place, however big the format's files are;
+//   b % 4 == 1  the target's example file (a valid one, written by the program's own writer
+//               where there is one) with R after its first four bytes written over it from the
+//               offset those four bytes give (little-endian, modulo the example's size + 1; the
+//               file grows when R runs past its end): one valid file changed in place, however
+//               big the format's files are;
 //   b % 4 == 2  the example cut to the length R's first four bytes give (modulo its size + 1);
 //   b % 4 == 3  a folder stands where the file should be.
 #pragma once
