@@ -1,10 +1,11 @@
 # make run   installs what is missing, builds, starts the program
 # make test  installs what is missing, builds, runs every test
+# make deb   the same build, then the Debian package gowb_VERSION_ARCH.deb, checked by lintian
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-asan bench clean
+.PHONY: setup build run test test-asan bench deb screenshots clean
 
 setup:
 	@scripts/setup.sh
@@ -29,6 +30,18 @@ test-asan: setup
 
 bench: build
 	$(BUILD)/gowb-bench
+
+# The package of what `cmake --install` installs, into $(BUILD)/; lintian and desktop-file-validate
+# check it (their packages are installed for this target only).
+deb: build
+	@scripts/setup.sh deb
+	rm -f $(BUILD)/gowb_*.deb
+	cd $(BUILD) && cpack -G DEB
+	scripts/check-deb.sh $(BUILD)/gowb_*.deb
+
+# The guide's screenshots (docs/guide/*.png), made afresh from the windows of this build.
+screenshots: build
+	scripts/screenshots.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Quick when all are present.
+# `scripts/setup.sh deb` also installs the tools that only `make deb` uses to check the package.
 set -euo pipefail
 
 # The one list of what the build needs (checked on a clean Debian 12 root by check-fresh.sh).
@@ -14,7 +15,18 @@ packages=(
   python3-numpy                                     # the NumPy readers of docs/formats.md, checked by a test
   python3-dask python3-distributed                  # scripts/distributed.py hands shards to Dask workers (tested on loopback)
   fonts-dejavu-core                                 # a sans font with Cyrillic glyphs for the second window's captions
+  help2man                                          # the manual pages, made from the programs' own --help
 )
+# Only for `make deb`: the package's checks (dpkg-shlibdeps comes with build-essential's dpkg-dev).
+deb_packages=(
+  lintian                                           # the Debian policy checks of the package
+  desktop-file-utils                                # desktop-file-validate for the menu entry
+)
+case "${1:-}" in
+  "") ;;
+  deb) packages+=("${deb_packages[@]}") ;;
+  *) echo "setup.sh: unknown argument: $1 (none, or deb)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
