@@ -93,7 +93,7 @@ class Installed(unittest.TestCase):
         env = dict(os.environ, PATH="/usr/bin:/bin")
         env.pop("GOWB_CLI", None)
         r = run([self.path("bin/gowb-distributed"), "--help"], env=env, cwd=self.prefix)
-        self.assertIn("default: %s" % self.cli, " ".join(r.stdout.split()))
+        self.assertIn("default:%s)" % self.cli, "".join(r.stdout.split()))  # the help may wrap the path
 
     def test_completion_offers_the_programs_words(self):
         completion = self.path("share/bash-completion/completions/gowb-cli")
