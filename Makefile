@@ -1,6 +1,6 @@
 # make run   installs what is missing, builds, starts the program
 # make test  installs what is missing, builds, runs every test
-# make deb   the same build, then the Debian package gowb_VERSION_ARCH.deb, checked by lintian
+# make deb   the same build, then the Debian packages gowb_VERSION_ARCH.deb and gowb-distributed, checked
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
@@ -31,13 +31,14 @@ test-asan: setup
 bench: build
 	$(BUILD)/gowb-bench
 
-# The package of what `cmake --install` installs, into $(BUILD)/; lintian and desktop-file-validate
-# check it (their packages are installed for this target only).
+# The packages of what `cmake --install` installs, into $(BUILD)/: gowb and gowb-distributed (the
+# Dask driver); lintian and desktop-file-validate check them (their packages are installed for this
+# target only).
 deb: build
 	@scripts/setup.sh deb
-	rm -f $(BUILD)/gowb_*.deb
+	rm -f $(BUILD)/gowb_*.deb $(BUILD)/gowb-distributed_*.deb
 	cd $(BUILD) && cpack -G DEB
-	scripts/check-deb.sh $(BUILD)/gowb_*.deb
+	scripts/check-deb.sh $(BUILD)/gowb_*.deb $(BUILD)/gowb-distributed_*.deb
 
 # The guide's screenshots (docs/guide/*.png), made afresh from the windows of this build.
 screenshots: build

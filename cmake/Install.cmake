@@ -1,8 +1,10 @@
-# Install rules and the Debian package (`make deb`, CPack): gowb and gowb-cli, the Dask driver as
-# gowb-distributed, the scripts a user runs, the docs with the illustrated guide, example influence
-# kernels, the manual pages (help2man over the programs' own --help), the desktop entry and the
-# icon, bash completion for gowb-cli.
+# Install rules and the Debian packages (`make deb`, CPack): gowb and gowb-cli, the scripts a user
+# runs, the docs with the illustrated guide, example influence kernels, the manual pages (help2man
+# over the programs' own --help), the desktop entry and the icon, bash completion for gowb-cli (the
+# package gowb); the Dask driver as gowb-distributed (the package gowb-distributed, whose Dask
+# dependencies would otherwise come with every install of gowb).
 include(GNUInstallDirs)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME gowb)
 
 set(GOWB_MAINTAINER "gowb developers <gowb-developers@example.org>"
     CACHE STRING "The Maintainer of the Debian package: name <address>")
@@ -57,14 +59,17 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(gowb_share ${CMAKE_INSTALL_DATADIR}/gowb)
 install(TARGETS gowb gowb-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(PROGRAMS ${gowb_out}/gowb-distributed DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${gowb_out}/gowb-distributed DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT distributed)
+install(FILES ${gowb_out}/gowb-distributed.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT distributed)
+install(FILES ${gowb_pack}/copyright ${gowb_out}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/gowb-distributed COMPONENT distributed)
 # The user's scripts: kernels, the NumPy checks, and the generators of small collections the guide's
 # first session starts from (make_sgf_games.py imports make_games.py from beside it).
 install(PROGRAMS scripts/make_kernel.py scripts/check_tables.py scripts/check_heldout.py
                  bench/make_games.py bench/make_sgf_games.py
         DESTINATION ${gowb_share}/scripts)
 install(FILES ${gowb_out}/data/kernel19.dat ${gowb_out}/data/kernel9.dat DESTINATION ${gowb_share}/data)
-install(FILES ${gowb_out}/gowb.1.gz ${gowb_out}/gowb-cli.1.gz ${gowb_out}/gowb-distributed.1.gz
+install(FILES ${gowb_out}/gowb.1.gz ${gowb_out}/gowb-cli.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md docs/guide.md docs/formats.md docs/heldout.md docs/heldout.png docs/long-work.png
               ${gowb_pack}/copyright ${gowb_out}/changelog.gz
@@ -82,11 +87,13 @@ install(FILES ${gowb_pack}/gowb-cli.bash-completion RENAME gowb-cli
 # What `cmake --install` puts in place, checked in a fresh prefix.
 add_test(NAME install_tree COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/scripts/install_test.py ${CMAKE_BINARY_DIR})
 
-# The Debian package: its dependencies are those of the binaries (dpkg-shlibdeps), the Qt platform
-# plugins (which Qt only recommends), python3 for the driver and the scripts, and a font with
-# Cyrillic glyphs for the second window's captions; Dask and NumPy are recommended, for the driver
-# and the check scripts.
+# The Debian packages. gowb depends on what dpkg-shlibdeps finds in the binaries, on the Qt platform
+# plugins (which Qt only recommends), on python3 for the scripts and on a font with Cyrillic glyphs
+# for the second window's captions; NumPy (the check scripts) is recommended. gowb-distributed
+# depends on gowb of the same version and recommends Dask.
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL gowb distributed)
 set(CPACK_PACKAGE_NAME gowb)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -96,18 +103,29 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GOWB_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3, qt6-qpa-plugins, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-dask, python3-distributed, python3-numpy, bash-completion")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "workbench for research on the game of Go")
-# The synopsis is the summary above; CPack indents these lines by one blank.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "gowb is a desktop program for a researcher who studies which features of a
+
+set(CPACK_DEBIAN_GOWB_PACKAGE_NAME gowb)
+set(CPACK_DEBIAN_GOWB_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_GOWB_PACKAGE_DEPENDS "python3, qt6-qpa-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_GOWB_PACKAGE_RECOMMENDS "python3-numpy, bash-completion")
+set(CPACK_DEBIAN_GOWB_PACKAGE_SUGGESTS gowb-distributed)
+# The first line is the synopsis; CPack indents the others by one blank.
+set(CPACK_COMPONENT_GOWB_DESCRIPTION "workbench for research on the game of Go
+gowb is a desktop program for a researcher who studies which features of a
 Go position go with winning moves. It edits a Go board with the mouse, loads,
 replays and saves game records, lets a small engine play itself, turns
 collections of games into binary sample files, builds tables of those samples
 and deciphers them with a pairwise-agreement model and a decision tree, rates
 candidate moves with the model and computes Zhegalkin polynomials.
 .
-gowb-cli offers the same core on the command line, and gowb-distributed runs
-the conversion and counting of a large collection on Dask workers.")
+gowb-cli offers the same core on the command line.")
+
+set(CPACK_DEBIAN_DISTRIBUTED_PACKAGE_NAME gowb-distributed)
+set(CPACK_DEBIAN_DISTRIBUTED_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_DISTRIBUTED_PACKAGE_DEPENDS "gowb (= ${PROJECT_VERSION}), python3")
+set(CPACK_DEBIAN_DISTRIBUTED_PACKAGE_RECOMMENDS "python3-dask, python3-distributed")
+set(CPACK_COMPONENT_DISTRIBUTED_DESCRIPTION "Dask driver of the Go research workbench
+gowb-distributed converts and counts a large collection of SGF games shard by
+shard on Dask workers, each running gowb-cli, and writes the model of the
+whole collection.")
 include(CPack)

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Checks a gowb Debian package (`make deb` runs it): its menu entry passes desktop-file-validate,
-# its manual pages list every command of the gowb-cli it holds, and lintian finds no error. The
-# warnings lintian still gives are printed (README: "The Debian package" says why each is left).
+# Checks the Debian packages that `make deb` makes (it runs this): gowb's menu entry passes
+# desktop-file-validate, its manual page gowb-cli(1) has every command of the gowb-cli it holds, and
+# lintian finds no error in any package given. Lintian's warnings, if any, are printed (the README's
+# "Installed like a desktop program" says what it still reports).
 #
-# Usage: scripts/check-deb.sh gowb_VERSION_ARCH.deb
+# Usage: scripts/check-deb.sh gowb_VERSION_ARCH.deb [OTHER.deb...]
 set -euo pipefail
 
-deb=${1:?usage: check-deb.sh gowb_VERSION_ARCH.deb}
-[ -f "$deb" ] || { echo "check-deb: no such file: $deb" >&2; exit 2; }
+deb=${1:?usage: check-deb.sh gowb_VERSION_ARCH.deb [OTHER.deb...]}
+for f in "$@"; do [ -f "$f" ] || { echo "check-deb: no such file: $f" >&2; exit 2; }; done
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 dpkg-deb -x "$deb" "$tree"
@@ -23,6 +24,8 @@ for c in $commands; do
 done
 echo "check-deb: gowb-cli(1) has every command:" $commands
 
-echo "check-deb: lintian $(basename "$deb")"
-lintian --fail-on error --display-level '>=warning' "$deb"
+for f in "$@"; do
+  echo "check-deb: lintian $(basename "$f")"
+  lintian --fail-on error --display-level '>=warning' "$f"
+done
 echo "check-deb: no lintian error"

@@ -194,12 +194,11 @@ if [ -n "$deb" ]; then
   say "apt-get install ./$name (and nothing else)"
   in_root_logged deb-install.log "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq && cd /root && apt-get install -y -q ./$name" \
     || fail "the package did not install (full output: $cache/deb-install.log)"
-  say "gowb-cli, gowb-distributed and gowb --help, then a chain of gowb-cli commands in a fresh folder"
+  say "gowb-cli and gowb --help and --version, then a chain of gowb-cli commands in a fresh folder"
   in_root_logged deb-cli.log 'set -e -x; cd /root
     gowb-cli --version
     gowb --version
     gowb --help > help.txt && head -3 help.txt
-    gowb-distributed --help > help.txt && head -2 help.txt
     gzip -dc /usr/share/man/man1/gowb-cli.1.gz | grep -c "^\.SS"
     mkdir /root/work && cd /root/work
     /usr/share/gowb/scripts/make_sgf_games.py games 24 120
