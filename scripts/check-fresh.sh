@@ -32,7 +32,7 @@ while [ $# -gt 0 ]; do
     --deb) [ $# -ge 2 ] || { echo "check-fresh: --deb needs a FILE" >&2; exit 2; }
            deb=$(realpath "$2") && [ -f "$deb" ] || { echo "check-fresh: no such package: $2" >&2; exit 2; }
            shift ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "check-fresh: unknown argument: $1" >&2; exit 2 ;;
   esac
   shift
