@@ -1,11 +1,12 @@
 # make run   installs what is missing, builds, starts the program
 # make test  installs what is missing, builds, runs every test
+# make deb   the same build, then the Debian packages gowb_VERSION_ARCH.deb and gowb-distributed, checked
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-asan fuzz fuzz-build fuzz-smoke bench clean
+.PHONY: setup build run test test-asan fuzz fuzz-build fuzz-smoke bench deb screenshots clean
 
 setup:
 	@scripts/setup.sh
@@ -47,6 +48,19 @@ fuzz-smoke: fuzz-build
 
 bench: build
 	$(BUILD)/gowb-bench
+
+# The packages of what `cmake --install` installs, into $(BUILD)/: gowb and gowb-distributed (the
+# Dask driver); lintian and desktop-file-validate check them (their packages are installed for this
+# target only).
+deb: build
+	@scripts/setup.sh --deb
+	rm -f $(BUILD)/gowb_*.deb $(BUILD)/gowb-distributed_*.deb
+	cd $(BUILD) && cpack -G DEB
+	scripts/check-deb.sh $(BUILD)/gowb_*.deb $(BUILD)/gowb-distributed_*.deb
+
+# The guide's screenshots (docs/guide/*.png), made afresh from the windows of this build.
+screenshots: build
+	scripts/screenshots.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -6,28 +6,40 @@
 #   3. `make test` inside the chroot, as root, exactly as a newcomer would run it,
 #   4. `make run` under xvfb-run: it passes when the program is still running after
 #      $GOWB_FRESH_RUN_SECONDS seconds, or when it exits with status 0.
+# With --deb FILE it checks the Debian package instead (made by `make deb`), in the same kind of
+# fresh root: `apt-get install ./FILE` and nothing else, then `gowb-cli --version`, a chain of
+# gowb-cli commands over a generated collection in a fresh folder, `gowb --help`, and gowb itself
+# for $GOWB_FRESH_RUN_SECONDS seconds offscreen and then under xvfb-run (xvfb is installed for that
+# last run only, after everything else has run on what the package alone brought).
 # The chroot's mounts are always undone and its folder removed, whatever happens.
 #
-# Usage: scripts/check-fresh.sh [--new-root] [--keep]
+# Usage: scripts/check-fresh.sh [--new-root] [--keep] [--deb FILE]
 #   --new-root  debootstrap a new pristine root instead of using the cached tarball
 #   --keep      leave the chroot folder in place for inspection (the mounts are still undone)
+#   --deb FILE  check the package FILE instead of `make test` and `make run`
 # Needs root (uses sudo otherwise); installs debootstrap with apt-get when it is missing.
 set -euo pipefail
 {  # read to the end before running, so that editing this file cannot change a run in progress
 
+args=("$@")
 new_root=0
 keep=0
-for arg in "$@"; do
-  case "$arg" in
+deb=""
+while [ $# -gt 0 ]; do
+  case "$1" in
     --new-root) new_root=1 ;;
     --keep) keep=1 ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "check-fresh: unknown argument: $arg" >&2; exit 2 ;;
+    --deb) [ $# -ge 2 ] || { echo "check-fresh: --deb needs a FILE" >&2; exit 2; }
+           deb=$(realpath "$2") && [ -f "$deb" ] || { echo "check-fresh: no such package: $2" >&2; exit 2; }
+           shift ;;
+    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "check-fresh: unknown argument: $1" >&2; exit 2 ;;
   esac
+  shift
 done
 
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=GOWB_FRESH_CACHE,GOWB_FRESH_MIRROR,GOWB_FRESH_RUN_SECONDS "$0" "$@"
+  exec sudo --preserve-env=GOWB_FRESH_CACHE,GOWB_FRESH_MIRROR,GOWB_FRESH_RUN_SECONDS "$0" "${args[@]}"
 fi
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -131,14 +143,19 @@ tar -C "$root" --numeric-owner -xf "$tarball"
 chmod 0755 "$root"  # mktemp makes it 0700; as the chroot's / it must be readable by every user
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
-# The repository as a newcomer gets it: a clean clone of HEAD, without build folders.
-head=$(git -C "$repo" rev-parse HEAD)
-if [ -n "$(git -C "$repo" status --porcelain)" ]; then
-  say "note: uncommitted changes in $repo are not part of the check (HEAD is cloned)"
+if [ -n "$deb" ]; then
+  cp "$deb" "$root/root/"
+  say "copied the package $(basename "$deb")"
+else
+  # The repository as a newcomer gets it: a clean clone of HEAD, without build folders.
+  head=$(git -C "$repo" rev-parse HEAD)
+  if [ -n "$(git -C "$repo" status --porcelain)" ]; then
+    say "note: uncommitted changes in $repo are not part of the check (HEAD is cloned)"
+  fi
+  git clone -q --no-hardlinks "$repo" "$root/root/gowb"
+  git -C "$root/root/gowb" checkout -q --detach "$head"
+  say "cloned $(git -C "$repo" log -1 --format='%h %s' "$head")"
 fi
-git clone -q --no-hardlinks "$repo" "$root/root/gowb"
-git -C "$root/root/gowb" checkout -q --detach "$head"
-say "cloned $(git -C "$repo" log -1 --format='%h %s' "$head")"
 
 mount_in /proc -t proc proc
 mount_in /sys -t sysfs -o ro sysfs
@@ -162,11 +179,56 @@ in_root() {
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "$1"
 }
 
+dpkg_chatter='^(Selecting previously|Preparing to unpack|Unpacking |Setting up |Processing triggers|\(Reading database|update-alternatives:)'
+
+# Runs `script` in the root with its output indented and without dpkg's per-package chatter; the
+# whole output goes to $cache/LOG.
+in_root_logged() {  # in_root_logged LOG script
+  local log="$cache/$1"
+  set -o pipefail
+  in_root "$2" 2>&1 | tee "$log" | grep --line-buffered -v -E "$dpkg_chatter" | sed -u 's/^/  | /'
+}
+
+if [ -n "$deb" ]; then
+  name=$(basename "$deb")
+  say "apt-get install ./$name (and nothing else)"
+  in_root_logged deb-install.log "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq && cd /root && apt-get install -y -q ./$name" \
+    || fail "the package did not install (full output: $cache/deb-install.log)"
+  say "gowb-cli and gowb --help and --version, then a chain of gowb-cli commands in a fresh folder"
+  in_root_logged deb-cli.log 'set -e -x; cd /root
+    gowb-cli --version
+    gowb --version
+    gowb --help > help.txt && head -3 help.txt
+    gzip -dc /usr/share/man/man1/gowb-cli.1.gz | grep -c "^\.SS"
+    mkdir /root/work && cd /root/work
+    /usr/share/gowb/scripts/make_sgf_games.py games 24 120
+    gowb-cli sample sgf -j 2 . games
+    gowb-cli table build 0 18
+    gowb-cli model
+    gowb-cli tree --levels 4 > tree.txt && tail -2 tree.txt
+    gowb-cli tree-test 18 24
+    gowb-cli zhegalkin 0110100110010110' \
+    || fail "a gowb-cli command failed (full output: $cache/deb-cli.log)"
+  say "gowb offscreen, then under xvfb-run: each must still run after $run_seconds s"
+  in_root_logged deb-gowb.log "set -e
+    mkdir -p /root/desk && cd /root/desk
+    status=0; QT_QPA_PLATFORM=offscreen timeout $run_seconds gowb >/dev/null || status=\$?
+    [ \$status -eq 124 ] || { echo \"gowb offscreen ended with status \$status\"; exit 1; }
+    echo 'gowb ran offscreen'
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y -qq --no-install-recommends xvfb xauth >/dev/null
+    status=0; timeout $run_seconds xvfb-run -a -s '-screen 0 1280x1024x24' gowb >/dev/null || status=\$?
+    [ \$status -eq 124 ] || { echo \"gowb under xvfb-run ended with status \$status\"; exit 1; }
+    echo 'gowb ran under xvfb-run'" \
+    || fail "gowb did not keep running (full output: $cache/deb-gowb.log)"
+  say "PASS: the package installs and runs on a clean Debian 12 root ($(( $(date +%s) - started )) s in all)"
+  exit 0
+fi
+
 say "installing make (a fresh Debian has no make; README: apt-get install make)"
 in_root 'export DEBIAN_FRONTEND=noninteractive; apt-get update -qq && apt-get install -y -qq --no-install-recommends make' \
   > "$cache/make-install.log" 2>&1 || { cat "$cache/make-install.log"; fail "could not install make"; }
 
-dpkg_chatter='^(Selecting previously|Preparing to unpack|Unpacking |Setting up |Processing triggers|\(Reading database|update-alternatives:)'
 say "make test (set-up, configure, build, every test)"
 test_started=$(date +%s)
 # The full output goes to a log; the screen gets it without dpkg's per-package chatter.

@@ -20,7 +20,8 @@ folder. Each shard's games, positions, skipped games and seconds are printed in 
 last line is `games G positions P skipped S shards K seconds T`. On a terminal a progress line shows
 the shards done. --local N starts a cluster of N single-threaded worker processes on this machine
 (loopback only); --scheduler ADDRESS joins a running cluster whose workers see the same file system
-and run the same gowb-cli (--cli, else gowb-cli on PATH, else build/gowb-cli of this checkout).
+and run the same gowb-cli (--cli, else the gowb-cli installed beside this driver, else gowb-cli on
+PATH, else build/gowb-cli of this checkout).
 --kill-worker-once SHARD kills the worker of that shard the first time it runs it (for the tests).
 """
 import argparse
@@ -153,17 +154,22 @@ def renumber(out, shards_dir, results):
 
 
 def default_cli():
+    """The gowb-cli installed beside this driver (gowb-distributed), else the one on PATH, else the
+    build of this checkout."""
+    beside = os.path.join(_HERE, "gowb-cli")
+    if os.path.isfile(beside) and os.access(beside, os.X_OK):
+        return beside
     return shutil.which("gowb-cli") or os.path.join(os.path.dirname(_HERE), "build", "gowb-cli")
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(prog="distributed.py", description=__doc__.split("\n\n")[0])
+    parser = argparse.ArgumentParser(prog=os.path.basename(sys.argv[0]), description=__doc__.split("\n\n")[0])
     where = parser.add_mutually_exclusive_group(required=True)
     where.add_argument("--scheduler", metavar="ADDRESS", help="address of a running Dask scheduler")
     where.add_argument("--local", metavar="N", type=int, help="start N local worker processes (loopback)")
     parser.add_argument("--shards", metavar="K", type=int, help="shards (default: twice the workers' threads)")
     parser.add_argument("--renumber", action="store_true", help="move the samples into OUT/go_* numbered as one run")
-    parser.add_argument("--cli", default=os.environ.get("GOWB_CLI") or default_cli(), help="the gowb-cli to run")
+    parser.add_argument("--cli", default=os.environ.get("GOWB_CLI") or default_cli(), help="the gowb-cli to run (default: %(default)s)")
     parser.add_argument("--retries", type=int, default=2, help="runs of a failed shard after the first")
     parser.add_argument("--kill-worker-once", metavar="SHARD", type=int, help=argparse.SUPPRESS)
     parser.add_argument("out", metavar="OUT")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Quick when all are present.
-# With --fuzz, also those of the fuzzers (make fuzz, make fuzz-smoke), which make run and
-# make test do not need.
+# With --deb, also the tools that only `make deb` uses to check the package; with --fuzz, those of
+# the fuzzers (make fuzz, make fuzz-smoke). make run and make test need neither.
 set -euo pipefail
 
 # The one list of what the build needs (checked on a clean Debian 12 root by check-fresh.sh).
@@ -16,19 +16,24 @@ packages=(
   python3-numpy                                     # the NumPy readers of docs/formats.md, checked by a test
   python3-dask python3-distributed                  # scripts/distributed.py hands shards to Dask workers (tested on loopback)
   fonts-dejavu-core                                 # a sans font with Cyrillic glyphs for the second window's captions
+  help2man                                          # the manual pages, made from the programs' own --help
 )
-
+# Only for `make deb`: the package's checks (dpkg-shlibdeps comes with build-essential's dpkg-dev).
+deb_packages=(
+  lintian                                           # the Debian policy checks of the package
+  desktop-file-utils                                # desktop-file-validate for the menu entry
+)
 # The fuzzers' (make fuzz): Clang 14, its libFuzzer and sanitizer runtimes, the symbolizer for the
 # reports' source lines.
 fuzz_packages=(
   clang-14 libclang-rt-14-dev llvm-14
 )
-if [ "${1:-}" = --fuzz ]; then
-  packages+=("${fuzz_packages[@]}")
-elif [ $# -gt 0 ]; then
-  echo "usage: scripts/setup.sh [--fuzz]" >&2
-  exit 2
-fi
+case "${1:-}" in
+  "") ;;
+  --deb) packages+=("${deb_packages[@]}") ;;
+  --fuzz) packages+=("${fuzz_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [--deb | --fuzz]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

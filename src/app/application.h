@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <memory>
 
 #include "app/form1.h"
@@ -18,6 +19,11 @@ class GowbApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// The icons and the guide built into the program (resources of a static library are loaded by hand).
+void loadProgramResources();
+// The program's icon in all its sizes (the windows' icon, as the desktop entry's).
+QIcon programIcon();
+
 struct Windows {
   std::unique_ptr<TForm3> form3;
   std::unique_ptr<TForm2> form2;
@@ -25,7 +31,8 @@ struct Windows {
 };
 
 // Creates Form1, Form2 and Form3 (in that order of meaning: the first is the main window); `ui`
-// answers their modal showings, message boxes and file dialogs.
+// answers their modal showings, message boxes and file dialogs. Their buttons and menu items get
+// the guide's words as tool tips.
 Windows createWindows(ProgramState& state, tk::UiSeam& ui);
 
 }  // namespace gowb

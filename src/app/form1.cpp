@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QMenuBar>
 #include <QTimer>
 
 #include "app/form2.h"
 #include "app/form3.h"
+#include "app/session.h"
+#include "toolkit/background_task.h"
 #include "toolkit/controls.h"
 #include "toolkit/ui_seam.h"
 
@@ -15,6 +18,7 @@ namespace gowb {
 TForm1::TForm1(ProgramState& state, tk::UiSeam& ui, TForm2* form2, TForm3* form3)
     : tk::Form(ui), st(state), Form2(form2), Form3(form3) {
   setDesign("RA tRR ", 139, 145, 1149, 721, tk::designFont("MS Sans Serif", 8));
+  showWorkingFolder();
   buildMenu();
   buildHidden();
   BoardPanelHooks hooks;
@@ -52,6 +56,7 @@ void TForm1::buildMenu() {
   File1 = bar->addMenu("File");
   New1 = tk::addItem(File1, "New", [this] { board->New1Click(); });
   Open1 = tk::addItem(File1, "Open", noAction);
+  WorkingFolder1 = tk::addItem(File1, "Working folder…", [this] { WorkingFolder1Click(); });
   File1->addSeparator();
   Print1 = tk::addItem(File1, "Print", noAction);
   File1->addSeparator();
@@ -170,6 +175,27 @@ void TForm1::showMenuChecks() {
 }
 
 void TForm1::FormShow() { Form3->ShowModal(); }
+
+void TForm1::showWorkingFolder() { setWindowTitle("RA tRR — " + folderForTitle(QDir::currentPath())); }
+
+void TForm1::WorkingFolder1Click() {
+  if (const QString busy = runningWork(); !busy.isEmpty()) {
+    seam().message("Working folder", busy + " runs: the working folder changes when it has ended or been cancelled.");
+    return;
+  }
+  const std::optional<QString> chosen = seam().chooseFolder(this, "Working folder");
+  if (chosen && onWorkingFolderChosen) onWorkingFolderChosen(*chosen);
+}
+
+QString TForm1::runningWork() const {
+  for (const QObject* window : std::initializer_list<const QObject*>{this, Form2, Form3}) {
+    for (const tk::BackgroundTask* task : window->findChildren<tk::BackgroundTask*>())
+      if (task->isRunning()) return "A long command";
+    for (const tk::Timer* timer : window->findChildren<tk::Timer*>())
+      if (timer->enabled()) return "A replay, a game or a conversion";
+  }
+  return {};
+}
 
 void TForm1::Showparameters1Click() { Form2->ShowModal(); }
 

@@ -36,7 +36,7 @@ class TForm1 : public tk::Form {
   // ---- menu items, in the order of the menus ----
   QMenu *File1, *Edit1, *Advanced1, *Video1, *Tools1, *Compwork1, *KVworks1, *MTWORK1, *MT2ORK1, *DOP1,
       *Xvop1, *NumDir1;
-  QAction *New1, *Open1, *Print1, *Exit1;
+  QAction *New1, *Open1, *WorkingFolder1, *Print1, *Exit1;
   QAction *Undo1, *Mousedeleting1, *StonesMarkers1, *Pass1;
   QAction *ReadSGF1, *WriteSGF1;
   QAction* Record1;
@@ -66,6 +66,11 @@ class TForm1 : public tk::Form {
 
   // ---- start-up and windows ----
   void FormShow();
+  // "Working folder…": asks for a folder and hands it to onWorkingFolderChosen, unless work runs.
+  void WorkingFolder1Click();
+  std::function<void(const QString&)> onWorkingFolderChosen;  // the session moves the program there
+  // The caption names the working folder: "RA tRR — ~/folder".
+  void showWorkingFolder();
   void Showparameters1Click();
   void ShowForm1Click();
 
@@ -77,6 +82,7 @@ class TForm1 : public tk::Form {
   void buildHidden();
   void buildPanels();
   void showMenuChecks();  // the menu items mirror the check marks of the state
+  QString runningWork() const;  // what runs in any of the three windows; empty when nothing does
 };
 
 }  // namespace gowb

@@ -9,9 +9,4 @@ std::uint32_t currentSeconds() { return static_cast<std::uint32_t>(std::time(nul
 
 ProgramState::ProgramState() : engineTrace(&std::cout) {}
 
-ProgramState& programState() {
-  static ProgramState* state = new ProgramState();  // lives for the whole run
-  return *state;
-}
-
 }  // namespace gowb

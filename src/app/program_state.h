@@ -1,5 +1,5 @@
-// The program's state: one instance for the running program, owned here and handed to the
-// windows, which pass the parts they work on to the core functions.
+// The program's state: one instance for the running program, owned by its session (app/session.h)
+// and handed to the windows, which pass the parts they work on to the core functions.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,5 @@ struct ProgramState {
   SamplingState sampling;  // position sampling: game numbers, WorkBoard, open sample files
   TablesState tables;      // the second window: sample table, random tables, model, tree
 };
-
-// The one instance of the running program.
-ProgramState& programState();
 
 }  // namespace gowb

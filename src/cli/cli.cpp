@@ -13,13 +13,35 @@ namespace gowb::cli {
 namespace {
 
 void printHelp(std::ostream& out) {
-  out << "usage: gowb-cli COMMAND [ARGS...]\n"
-         "       gowb-cli --help | --version\n\n"
-         "Tools of the Go research workbench over the same core as the desktop program.\n";
+  out << "Usage: gowb-cli COMMAND [ARGS...]\n"
+         "  or:  gowb-cli COMMAND --help\n"
+         "  or:  gowb-cli --help | --version\n\n"
+         "Tools of the Go research workbench over the same core as the desktop program. Every command\n"
+         "reads and writes its files relative to the current folder.\n";
   if (!commands().empty()) {
-    out << "\ncommands:\n";
+    out << "\nCommands:\n";
     for (const auto& c : commands()) out << "  " << c.synopsis << "\n";
   }
+  out << "\nExit status:\n"
+         "  0   success\n"
+         "  1   a file could not be read or written\n"
+         "  2   the command line is wrong\n"
+         "  3   play: a move was refused\n";
+}
+
+// True when the arguments of a command ask for its help: "--help" anywhere, or "-h" first.
+bool asksForHelp(const Args& args) {
+  for (const std::string& a : args)
+    if (a == "--help") return true;
+  return !args.empty() && args[0] == "-h";
+}
+
+// "Usage: gowb-cli SYNOPSIS" (the synopsis without its one-line description), then the command's text.
+void printCommandHelp(const Command& c, std::ostream& out) {
+  std::string usage = c.synopsis;
+  if (const std::size_t gap = usage.find("   "); gap != std::string::npos) usage.resize(gap);
+  out << "Usage: gowb-cli " << usage << "\n\n";
+  if (const char* text = commandHelp(c.name)) out << text;
 }
 
 }  // namespace
@@ -69,8 +91,15 @@ int runCommand(const Args& argv, Streams& io) {
     io.out << "gowb-cli " << GOWB_VERSION << "\n";
     return EXIT_OK;
   }
-  for (const auto& c : commands())
-    if (first == c.name) return c.run(Args(argv.begin() + 1, argv.end()), io);
+  for (const auto& c : commands()) {
+    if (first != c.name) continue;
+    const Args args(argv.begin() + 1, argv.end());
+    if (asksForHelp(args)) {
+      printCommandHelp(c, io.out);
+      return EXIT_OK;
+    }
+    return c.run(args, io);
+  }
   if (!first.empty() && first[0] == '-') return usageError(io, "unknown option '" + first + "'");
   return usageError(io, "unknown command '" + first + "'");
 }

@@ -32,6 +32,9 @@ struct Command {
 // The table of subcommands, in the order --help lists them.
 const std::vector<Command>& commands();
 
+// What `gowb-cli NAME --help` prints after the usage line (options, files); nullptr for no such command.
+const char* commandHelp(const std::string& name);
+
 // True when `io` writes its errors to the process's standard error and that is a terminal: the
 // place for progress lines that would only clutter a log file.
 bool stderrIsTerminal(const Streams& io);

@@ -59,7 +59,7 @@ void StartupTest::showingMainWindowOpensCalculatorModally() {
 }
 
 void StartupTest::windowCaptionsAndSizes() {
-  QCOMPARE(windows.form1->windowTitle(), QString("RA tRR "));
+  QVERIFY(windows.form1->windowTitle().startsWith("RA tRR — "));  // and the working folder
   QCOMPARE(windows.form2->windowTitle(), QString("Form2"));
   QCOMPARE(windows.form3->windowTitle(), QString("Zhegalkin polynomial"));
   QCOMPARE(windows.form1->size(), QSize(1149 - tk::Form::kFrameWidth, 721 - tk::Form::kFrameHeight));
@@ -76,7 +76,7 @@ void StartupTest::mainMenuInOrder() {
   for (QAction* a : f.menuBar()->actions()) titles << a->text() + (a->isVisible() ? "" : " (hidden)");
   QCOMPARE(titles, QStringList({"File", "Edit", "Advanced", "Video", "Tools", "Comp. work", "K.V. works (hidden)",
                                 "MT WORK", "MT2 ORK", "DOP.", "Xvop", "Num Dir"}));
-  QCOMPARE(menuTexts(f.File1), QStringList({"New", "Open", "-", "Print", "-", "Exit"}));
+  QCOMPARE(menuTexts(f.File1), QStringList({"New", "Open", "Working folder…", "-", "Print", "-", "Exit"}));
   QCOMPARE(menuTexts(f.Edit1),
            QStringList({"Undo", "-", "Mouse deleting [x]", "-", "Stones + Markers", "Pass"}));
   QCOMPARE(menuTexts(f.Advanced1), QStringList({"Read SGF", "Write SGF"}));

@@ -1,0 +1,134 @@
+// What `gowb-cli COMMAND --help` prints after the command's usage line: what the command does, its
+// options, the files it reads and writes. The manual page gowb-cli(1) is made from this text too.
+#include <map>
+#include <string>
+
+#include "cli/cli.h"
+
+namespace gowb::cli {
+
+namespace {
+
+// By command name.
+const std::map<std::string, const char*> kHelpTexts = {
+    {"read",
+     "Prints the move list that one reader gives for FILE, one move record a line (B[pd], W[dd], a\n"
+     "pass as B[] or W[]); the SGF readers then add the line 'winner: B', 'winner: W' or 'winner: ?'.\n"
+     "\n"
+     "Options:\n"
+     "  --own        the program's own move-list file (rich text, as \"Write SGF\" saves it)\n"
+     "  --long       SGF with long property names\n"
+     "  --compact    the compact one-line SGF form\n"},
+    {"write-own",
+     "Reads lines from standard input and writes them as a move-list file of the program's own (rich\n"
+     "text) to OUT, replacing it only when the whole file is written.\n"},
+    {"play",
+     "Plays the move list of FILE on an empty board by the board's rules (captures, suicide and ko\n"
+     "refused), then prints the board (X black, O white, . empty) and the stones captured. A refused\n"
+     "move is named on standard error and the exit status is 3.\n"
+     "\n"
+     "Options:\n"
+     "  --size 19|9  the board (19 by default)\n"
+     "  --own, --long, --compact   the reader, as for 'read'\n"},
+    {"selfplay",
+     "The engine plays a game against itself and prints it as one line of SGF with the area result\n"
+     "(komi 6.5).\n"
+     "\n"
+     "Options:\n"
+     "  --seed N       seed of the random source, 0 .. 4294967295 (default: the clock)\n"
+     "  --max-moves M  stop after M moves, 0 .. 1000000 (default 1000)\n"},
+    {"zhegalkin",
+     "Prints the 16 coefficients of the Zhegalkin polynomial of a Boolean function of four variables\n"
+     "(BITS gives f[0] .. f[15] as 16 characters 0 or 1), then the polynomial with + for XOR.\n"},
+    {"sample",
+     "Converts games into sample files: every position seen from the side that moved, turned to the\n"
+     "standard orientation, filed under the game's winner (go_1/, go_1u/) or loser (go_0/, go_0u/).\n"
+     "\n"
+     "  master FIRST [LAST]           kelvardo/kelvardoNNN.sgf, games FIRST .. LAST, into go_*/NNN.dat\n"
+     "  numbered NUMDIR FIRST [LAST]  BB/NUMDIR/pp/NN.sgf into BB/NUMDIR/go_*/NN.dat\n"
+     "  sgf [-j N] OUT PATH...        every .sgf file under PATH... (any character set), sorted, into\n"
+     "                                OUT/go_*/NNN.dat numbered from 000, with OUT/index.tsv\n"
+     "\n"
+     "Options:\n"
+     "  -j N         sgf: N worker threads, 1 .. 1024 (default: one a core)\n"
+     "\n"
+     "The last line on standard output gives the games, positions (and skipped games) and seconds.\n"},
+    {"table",
+     "Builds a table and saves it as TR/data/DT.dat and TR/data/nraRAZz.dat (replacing both together).\n"
+     "\n"
+     "  build FIRST END   the sample files of games FIRST .. END - 1 (go_0/ go_0u/ go_1/ go_1u/),\n"
+     "                    winner's positions as class 1, loser's as class 0\n"
+     "  random --tree A|B|C   a random table drawn from a fixed generator tree\n"
+     "\n"
+     "Options:\n"
+     "  --window N0 N1  build: take records N0 .. N1 - 1 of every file (default 10 60)\n"
+     "  --half          build: only the first half of the columns\n"
+     "  --mode 0..3     random: the probability mode (default 2)\n"
+     "  --ppor P        random: the noise in percent, 0 .. 100 (default 20)\n"
+     "  --rows N        random: the rows, 0 .. 1048576 (default 2048)\n"
+     "  --seed S        random: seed of the random source (default 1)\n"},
+    {"count",
+     "Writes the counts of the model over the sample files of games FIRST .. END - 1 to OUT (an 8 MB\n"
+     "file whatever the rows); the counts of several shards add up with 'model --counts'. Nothing is\n"
+     "written when a file cannot be read.\n"
+     "\n"
+     "Options:\n"
+     "  --window N0 N1  take records N0 .. N1 - 1 of every file (default 10 60)\n"
+     "  --half          only the first half of the columns\n"},
+    {"model",
+     "Computes the pairwise-agreement model of the saved table TR/data/ (or of the summed counts\n"
+     "files) and writes it to RESUL/DT.dat; prints the three best columns with their percentages and\n"
+     "scores.\n"
+     "\n"
+     "Options:\n"
+     "  --corr 0|1       the correction of the scores (default 1)\n"
+     "  --half           only the first half of the columns\n"
+     "  --ggg3 G         the model's GGG3 parameter (default 1)\n"
+     "  --scores         also print every column's score\n"
+     "  --counts FILE... add these counts files (from 'count') instead of reading the table\n"},
+    {"tree",
+     "Builds the decision tree of the saved table TR/data/ and writes its files TR/lNNN.dat,\n"
+     "TR/NNN.dat and TR/NumTr.dat; prints every node's number, code and rows.\n"
+     "\n"
+     "Options:\n"
+     "  --levels N   the levels of the tree, 0 .. 25, as far as the nodes fit (default 6)\n"
+     "  --corr 0|1   the correction of the scores (default 1)\n"
+     "  --half       only the first half of the columns\n"},
+    {"suggest",
+     "Reads game NTEK of kelvardo/, replays K moves, and rates the free points of that position with\n"
+     "the model RESUL/DT.dat; prints every candidate's value and the three best points.\n"
+     "\n"
+     "Options:\n"
+     "  --moves K    the moves replayed first, 0 .. 100000 (default 20)\n"},
+    {"tree-test",
+     "Classifies the rows of held-out games FIRST .. END - 1 (their sample files) with the tree of TR/\n"
+     "(the saved table TR/data/ answers for inner and open nodes) and prints the accuracy at every\n"
+     "level, the confusion counts, and the accuracy beside the baseline of always answering the\n"
+     "larger class.\n"
+     "\n"
+     "Options:\n"
+     "  --window N0 N1  take records N0 .. N1 - 1 of every file (default 10 60)\n"
+     "  --half          only the first half of the columns\n"
+     "  --tree NNN      the tree TR/NNN.dat, 0 .. 999 (default: the latest)\n"},
+    {"suggest-test",
+     "Rates every position of games FIRST .. LAST of kelvardo/ with RESUL/DT.dat as 'suggest' does and\n"
+     "looks the move played next up among the candidates; prints how often it was rated first and\n"
+     "among the three best, its mean rank, and the same shares for a random choice.\n"
+     "\n"
+     "Options:\n"
+     "  --moves K0 K1  only positions after K0 .. K1 moves (default: all)\n"
+     "  -j N           N threads, 1 .. 256 (default: one a core)\n"
+     "  --tsv FILE     also write one line a position to FILE\n"},
+    {"export-npy",
+     "Writes the saved table of TABLE_DIR (nraRAZz.dat and DT.dat) as a NumPy array file of unsigned\n"
+     "bytes, one row a table row, the class column first.\n"},
+};
+
+}  // namespace
+
+const char* commandHelp(const std::string& name) {
+  const auto it = kHelpTexts.find(name);
+  return it == kHelpTexts.end() ? nullptr : it->second;
+}
+
+}  // namespace gowb::cli
