@@ -143,7 +143,7 @@ void TForm2::Button23Click() { showForm3(); }
 void TForm2::Button14Click() { showForm3(); }
 
 void TForm2::showForm3() {
-  Form3->ShowModal();
+  Form3->ShowModal(this);
   // Its workbench may have changed the table: a listing of what is gone is cleared.
   tablePanel->apply(dropStaleListing(st.tables));
 }

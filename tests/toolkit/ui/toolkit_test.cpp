@@ -9,8 +9,12 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "toolkit/background_task.h"
@@ -42,6 +46,7 @@ class ToolkitTest : public QObject {
   void menuItemCheckChangesOnlyFromCode();
   void exceptionInHandlerIsShownAndSwallowed();
   void failureGoesToTheSeamOfItsOwnWindow();
+  void modalWindowEndsOnlyWhenClosed();
   void fileFiltersInQtForm();
   void fileDialogsListTheFilteredFiles();
   void fileDialogsShowWholeColumnsAndAddTheExtension();
@@ -307,6 +312,67 @@ void ToolkitTest::failureGoesToTheSeamOfItsOwnWindow() {
   QCOMPARE(second.log[2], QString("modal ") + two.windowTitle());
 }
 
+// A modal window shown by the program's seam, driven through the window system as a window manager
+// drives it: minimised (the state change hides it), its opener activated, then closed. Only the
+// close ends its loop; while it is open, minimised or not, the opener takes no typing; activating
+// the opener brings the minimised window back; after the close the opener takes typing again.
+void ToolkitTest::modalWindowEndsOnlyWhenClosed() {
+  tk::ScriptedUi unused;
+  tk::RealUi real;
+  tk::Form opener(unused), modal(real);
+  opener.setWindowTitle("opener");
+  modal.setWindowTitle("modal");
+  auto* field = new QLineEdit(opener.client());
+  field->setGeometry(8, 8, 100, 20);
+  opener.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&opener));
+  field->setFocus();
+  const auto type = [&](char c) { QTest::keyClick(opener.windowHandle(), c); };
+
+  for (int showing = 0; showing < 2; ++showing) {
+    bool transient = false, minimised = false, modalWhileMinimised = false, restored = false;
+    QString typedWhileOpen;
+    int stepsRun = 0;
+    const std::function<void()> steps[] = {
+        [&] {
+          transient = modal.windowHandle() && modal.windowHandle()->transientParent() == opener.windowHandle();
+          type('1');
+          modal.windowHandle()->setWindowStates(Qt::WindowMinimized);
+        },
+        [&] {
+          minimised = modal.isMinimized();
+          modalWhileMinimised = QApplication::activeModalWidget() == &modal;
+          type('2');
+          typedWhileOpen = field->text();
+          opener.windowHandle()->requestActivate();
+        },
+        [&] {
+          restored = !modal.isMinimized() && modal.isVisible();
+          modal.windowHandle()->close();
+        },
+        [&] {},  // never runs: the close has ended the loop
+    };
+    QTimer next;  // one step per tick, inside the modal loop; gone when the test leaves this scope
+    next.setInterval(50);
+    QObject::connect(&next, &QTimer::timeout, [&] { steps[std::min(stepsRun++, 3)](); });
+    next.start();
+    real.showModal(&modal, &opener);
+    next.stop();
+
+    QCOMPARE(stepsRun, 3);
+    QVERIFY(transient);
+    QVERIFY(minimised);
+    QVERIFY(modalWhileMinimised);
+    QCOMPARE(typedWhileOpen, QString());
+    QVERIFY(restored);
+    QVERIFY(!modal.isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    type('4');
+    type('2');
+    QCOMPARE(field->text(), QString("42"));
+    field->clear();
+  }
+}
 
 void ToolkitTest::fileFiltersInQtForm() {
   const struct {
