@@ -50,8 +50,6 @@ class StatisticsPanel : public TablesPanel {
 
  private:
   void setBars(const std::vector<Bar>& bars);
-  // A step of whole numbers for about five labels over `span`.
-  static double wholeTickStep(double span);
   QString fractionLabels_;  // the y axis' own label format, for values with fractions
 };
 
