@@ -48,7 +48,7 @@ class LongWorkTest : public QObject, public test::TablesWindowUnderTest {
 
 void LongWorkTest::treeOverALargeTableKeepsTheWindowTurning() {
   largeTable();
-  tables().tree.NLEV = 12;  // the edit shows "12" already
+  form().treePanel->Edit8->setText("12");
   TablesState expected = tables();
   buildDecisionTree(expected);
 
