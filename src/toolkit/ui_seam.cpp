@@ -66,11 +66,16 @@ class ModalWatch : public QObject {
 };
 
 // Makes `w` transient for the window of `opener` (a window with a parent widget is already), so
-// that window managers keep it above that window and minimise and restore it with it.
+// that window managers keep it above that window and minimise and restore it with it. X11 window
+// managers are told so only for dialogs: a plain top-level window becomes a dialog that keeps its
+// minimise and maximise buttons.
 void makeTransient(QWidget* w, QWidget* opener) {
   if (w->parentWidget() || !opener) return;
   QWidget* top = opener->window();
   if (top == w) return;
+  if (w->windowType() == Qt::Window)
+    w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowMinMaxButtonsHint |
+                      Qt::WindowCloseButtonHint);
   w->winId();  // the native windows exist from here on
   top->winId();
   if (QWindow* handle = w->windowHandle()) handle->setTransientParent(top->windowHandle());
@@ -172,10 +177,17 @@ std::optional<QString> RealUi::saveFile(QWidget* parent, const QString& filter) 
   return runFileDialog(*fileDialog(parent, filter, QFileDialog::AcceptSave));
 }
 
+std::unique_ptr<QFileDialog> RealUi::folderDialog(QWidget* parent, const QString& caption) {
+  auto d = std::make_unique<QFileDialog>(parent, caption);
+  d->setAcceptMode(QFileDialog::AcceptOpen);
+  d->setFileMode(QFileDialog::Directory);
+  d->setOption(QFileDialog::ShowDirsOnly);
+  fitDetailColumns(*d);
+  return d;
+}
+
 std::optional<QString> RealUi::chooseFolder(QWidget* parent, const QString& caption) {
-  const QString chosen = QFileDialog::getExistingDirectory(parent, caption);
-  if (chosen.isEmpty()) return std::nullopt;
-  return chosen;
+  return runFileDialog(*folderDialog(parent, caption));
 }
 
 void ScriptedUi::showModal(QWidget* w, QWidget*) {

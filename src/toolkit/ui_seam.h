@@ -61,6 +61,8 @@ class RealUi : public UiSeam {
   // The dialog that openFile (AcceptOpen) or saveFile (AcceptSave) runs, not yet shown.
   static std::unique_ptr<QFileDialog> fileDialog(QWidget* parent, const QString& filter,
                                                  QFileDialog::AcceptMode mode);
+  // The dialog that chooseFolder runs, not yet shown.
+  static std::unique_ptr<QFileDialog> folderDialog(QWidget* parent, const QString& caption);
 };
 
 // The tests' seam: file dialogs answer from queues (empty queue = cancel), modal windows run
