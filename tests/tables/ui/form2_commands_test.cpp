@@ -487,6 +487,8 @@ void Form2CommandsTest::everyChartSequenceMakesFewTicks() {
     std::vector<Bar> bars;
   } sequence[] = {
       {"histogram of counts", run(35, [](int x) { return Bar{double(x), double(x % 7 * 20)}; })},
+      {"scores in the tens of thousands", run(60, [](int x) { return Bar{double(x), 24000.0 * (x % 10) / 9.5}; })},
+      {"histogram of counts again", run(35, [](int x) { return Bar{double(x), double(x % 7 * 20)}; })},
       {"scores in the millions", run(723, [](int x) { return Bar{double(x), 2.4e6 * (x % 10) / 9.5}; })},
       {"histogram again", run(35, [](int x) { return Bar{double(x), double(x % 3)}; })},
       {"whole counts in the millions", run(60, [](int x) { return Bar{double(x), x * 40000.0}; })},
