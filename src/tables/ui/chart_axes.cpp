@@ -5,6 +5,24 @@
 
 namespace gowb {
 
+QColor barColor() { return QColor(0, 128, 0); }
+
+BarChart newBarChart(const QString& seriesName) {
+  BarChart b;
+  b.chart = new QChart();
+  b.chart->legend()->hide();
+  b.chart->setMargins(QMargins(0, 0, 0, 0));
+  b.chart->setBackgroundRoundness(0);
+  b.series = new QBarSeries(b.chart);
+  b.series->setObjectName(seriesName);
+  b.bars = new QBarSet(QString());
+  b.bars->setColor(barColor());
+  b.bars->setBorderColor(barColor());
+  b.series->append(b.bars);
+  b.chart->addSeries(b.series);
+  return b;
+}
+
 double wholeTickStep(double span) {
   double step = 1;
   if (!std::isfinite(span)) return step;

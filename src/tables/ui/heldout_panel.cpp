@@ -9,7 +9,6 @@
 
 #include "tables/table_commands.h"
 #include "tables/ui/chart_axes.h"
-#include "tables/ui/statistics_panel.h"
 #include "toolkit/ui_seam.h"
 
 namespace gowb {
@@ -28,17 +27,9 @@ std::pair<double, double> accuracyRange(const std::vector<double>& levelAccuracy
 }
 
 LevelChart::LevelChart(QWidget* parent, int labelPixels, int ticks) : yTicks(ticks) {
-  auto* chart = new QChart();
-  chart->legend()->hide();
-  chart->setMargins(QMargins(0, 0, 0, 0));
-  chart->setBackgroundRoundness(0);
-  auto* series = new QBarSeries(chart);
-  series->setObjectName("LevelSeries");
-  bars = new QBarSet(QString());
-  bars->setColor(barColor());
-  bars->setBorderColor(barColor());
-  series->append(bars);
-  chart->addSeries(series);
+  const BarChart made = newBarChart("LevelSeries");
+  QChart* chart = made.chart;
+  bars = made.bars;
   baseline = new QLineSeries(chart);
   baseline->setObjectName("BaselineSeries");
   baseline->setColor(Qt::red);
@@ -52,7 +43,7 @@ LevelChart::LevelChart(QWidget* parent, int labelPixels, int ticks) : yTicks(tic
   axisX->setLabelsFont(labels);
   chart->addAxis(axisX, Qt::AlignBottom);
   chart->addAxis(axisY, Qt::AlignLeft);
-  for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(series), static_cast<QAbstractSeries*>(baseline)}) {
+  for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(made.series), static_cast<QAbstractSeries*>(baseline)}) {
     s->attachAxis(axisX);
     s->attachAxis(axisY);
   }

@@ -11,8 +11,6 @@ namespace gowb {
 
 using namespace tables_ui;
 
-QColor barColor() { return QColor(0, 128, 0); }
-
 void paintWorkBoard(tk::Canvas& c, const Grid& work) {
   const auto star = [](int v) { return v == 3 || v == 9 || v == 15; };
   c.pen.mode = tk::PenMode::Copy;
@@ -51,18 +49,11 @@ void paintWorkBoard(tk::Canvas& c, const Grid& work) {
 StatisticsPanel::StatisticsPanel(QWidget* c, TablesState& s, tk::Canvas& cv, const Grid& work,
                                  ShowTablesView showView)
     : TablesPanel(c, s, std::move(showView)), canvas(cv), workBoard(work) {
-  auto* chart = new QChart();
-  chart->legend()->hide();
-  chart->setMargins(QMargins(0, 0, 0, 0));
-  chart->setBackgroundRoundness(0);
-  Series2 = new QBarSeries(chart);
-  Series2->setObjectName("Series2");
+  const BarChart made = newBarChart("Series2");
+  QChart* chart = made.chart;
+  Series2 = made.series;
   Series2->setBarWidth(1.0);
-  Series2Bars = new QBarSet(QString());
-  Series2Bars->setColor(barColor());
-  Series2Bars->setBorderColor(barColor());
-  Series2->append(Series2Bars);
-  chart->addSeries(Series2);
+  Series2Bars = made.bars;
   axisX = new QValueAxis(chart);
   axisY = new QValueAxis(chart);
   axisX->setLabelFormat("%d");
