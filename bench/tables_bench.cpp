@@ -77,7 +77,7 @@ BENCHMARK(BM_CountAgreementsByKernel)->DenseRange(0, 2)->Unit(benchmark::kMillis
 
 void BM_DecisionTree(benchmark::State& state) {
   TablesState& s = table(100000);
-  s.tree.NLEV = int(state.range(0));
+  s.NLEV = int(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(buildDecisionTree(s));
   state.SetLabel(popcountKernel());
 }

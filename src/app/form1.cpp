@@ -174,7 +174,7 @@ void TForm1::showMenuChecks() {
   POK1231->setChecked(st.sampling.pok123Checked);
 }
 
-void TForm1::FormShow() { Form3->ShowModal(); }
+void TForm1::FormShow() { Form3->ShowModal(this); }
 
 void TForm1::showWorkingFolder() { setWindowTitle("RA tRR — " + folderForTitle(QDir::currentPath())); }
 
@@ -197,9 +197,9 @@ QString TForm1::runningWork() const {
   return {};
 }
 
-void TForm1::Showparameters1Click() { Form2->ShowModal(); }
+void TForm1::Showparameters1Click() { Form2->ShowModal(this); }
 
-void TForm1::ShowForm1Click() { Form2->ShowModal(); }
+void TForm1::ShowForm1Click() { Form2->ShowModal(this); }
 
 void TForm1::closeEvent(QCloseEvent* e) {
   tk::Form::closeEvent(e);

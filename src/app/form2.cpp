@@ -101,6 +101,7 @@ void TForm2::runTablesCommand(const TablesRun& how, TablesCommand command) {
   }
   const TablesState& now = st.tables;
   const RandomSource rngNow = st.rng;
+  StatusBar1->clearMessage();  // the strip tells what runs; an earlier command's line does not stand beside it
   Task->start(how.caption, how.unit,
               [this, &now, rngNow, command = std::move(command)](WorkProgress& progress) -> tk::BackgroundTask::Commit {
                 // The window changes nothing of the state while this runs, so reading it here is safe.
@@ -122,6 +123,7 @@ void TForm2::runReadingWork(const TablesRun& how, bool longWork, ReadingWork wor
     if (const std::function<void()> shown = work(nullptr)) shown();
     return;
   }
+  StatusBar1->clearMessage();
   Task->start(how.caption, how.unit,
               [work = std::move(work)](WorkProgress& progress) -> tk::BackgroundTask::Commit { return work(&progress); },
               how.cancellable);
@@ -143,7 +145,7 @@ void TForm2::Button23Click() { showForm3(); }
 void TForm2::Button14Click() { showForm3(); }
 
 void TForm2::showForm3() {
-  Form3->ShowModal();
+  Form3->ShowModal(this);
   // Its workbench may have changed the table: a listing of what is gone is cleared.
   tablePanel->apply(dropStaleListing(st.tables));
 }

@@ -208,7 +208,6 @@ int cmdModel(const Args& args, Streams& io) {
     v = computeModelFromCounts(*s, total.counts);
   } else {
     if (const int status = loadSaved(*s, io, "model"); status != EXIT_OK) return status;
-    listTable(*s);  // colPercent for the second and third best
     if (!makeFolder("RESUL", io, "model")) return EXIT_FAILURE_IO;
     v = computeModel(*s);
   }
@@ -238,7 +237,7 @@ int cmdTree(const Args& args, Streams& io) {
 
   auto s = freshState(io, "tree");
   if (const int status = loadSaved(*s, io, "tree"); status != EXIT_OK) return status;
-  s->tree.NLEV = int(levels);
+  s->NLEV = int(levels);
   s->corrOn = int(corr);
   s->halfOnly = half ? 1 : 0;
   listTable(*s);

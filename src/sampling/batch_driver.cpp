@@ -55,6 +55,12 @@ BatchStart ignored() {
   return b;
 }
 
+// The chain stops; the files it converted stay, what they replaced is dropped.
+void endChain(SamplingState& s) {
+  s.batchRunning = 0;
+  s.chainUndo = ChainUndo{};
+}
+
 using GameReader = CollectionRead (*)(const SamplingState&, BoardWorkbench&, const EngineReset&);
 using SetOpener = BatchStart (*)(SamplingState&);
 using GameConverter = BatchStart (*)(SamplingState&, BoardWorkbench&, const EngineReset&);
@@ -64,7 +70,12 @@ BatchStart readAndOpen(SamplingState& s, BoardWorkbench& wb, const EngineReset& 
                        SetOpener open) {
   if (s.files.open) return ignored();
   CollectionRead r = read(s, wb, reset);
-  BatchStart b = open(s);
+  BatchStart b;
+  if (r.opened) {
+    b = open(s);
+  } else {
+    b.unreadGame = r.readError.empty() ? r.path + ": cannot read" : r.readError;
+  }
   b.read = std::move(r);
   return b;
 }
@@ -108,7 +119,9 @@ BatchStart startConversionChain(SamplingState& s, BoardWorkbench& wb, const Engi
   s.chainUndo.active = true;
   s.chainUndo.firstGame = s.Ntek;
   s.batchRunning = 1;
-  return convertNumberedGame(s, wb, reset);
+  BatchStart b = convertNumberedGame(s, wb, reset);
+  if (b.unreadGame) endChain(s);
+  return b;
 }
 
 ConversionStep convertNextMove(SamplingState& s, BoardWorkbench& wb) {
@@ -126,12 +139,15 @@ ChainStep chainNextGame(SamplingState& s, BoardWorkbench& wb, const EngineReset&
   ChainStep t;
   s.Ntek = nextGameNumber(s.Ntek);
   if (s.Ntek == BATCH_LAST_GAME_STOP) {
-    s.batchRunning = 0;
-    s.chainUndo = ChainUndo{};  // the chain's files stay: what they replaced is dropped
+    endChain(s);
     t.chainEnded = true;
   } else {
     t.next = convertNumberedGame(s, wb, reset);
     t.next->gameNumberText = std::to_string(s.Ntek);
+    if (t.next->unreadGame) {
+      endChain(s);
+      t.chainEnded = true;
+    }
   }
   s.nextGamePending = false;
   return t;

@@ -24,6 +24,8 @@ struct BatchStart {
   std::optional<std::string> gameNumberText; // Ntek changed: its new text
   std::optional<CollectionRead> read;   // the reader ran
   bool setOpened = false;               // a set was opened and the conversion runs
+  // The game could not be read (why, naming its path): no set was opened, nothing written.
+  std::optional<std::string> unreadGame;
 };
 
 // "Write to 1 0 (Ntek)": opens go_0/, go_0u/, go_1/, go_1u/ + three-digit Ntek + ".dat"
@@ -32,6 +34,8 @@ BatchStart openSampleSet(SamplingState& s);
 // "Write to 1 0 pp": the same with BB/NNN/go_0/NN.dat and the others.
 BatchStart openNumberedSampleSet(SamplingState& s);
 
+// The commands that read a game and convert it open its set only when the game could be read: a
+// missing or unreadable game writes no sample files (BatchStart::unreadGame says why).
 // "R+W" and "R + W" (Button13): reader A, then "Write to 1 0 (Ntek)".
 BatchStart convertMasterGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
 // "+1 R W 42": Ntek + 1 (shown), then "R+W".
@@ -42,6 +46,7 @@ BatchStart convertNumberedGame(SamplingState& s, BoardWorkbench& wb, const Engin
 BatchStart convertNextNumberedGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
 // "Go(!) 46": batchRunning := 1, then "R + W pp". From here until the chain ends, every set the
 // chain opens first keeps what its files were (s.chainUndo), so that a Cancel can put them back.
+// When game Ntek cannot be read no chain starts (batchRunning stays 0).
 BatchStart startConversionChain(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
 
 struct ConversionStep {
@@ -55,12 +60,13 @@ struct ConversionStep {
 ConversionStep convertNextMove(SamplingState& s, BoardWorkbench& wb);
 
 struct ChainStep {
-  bool chainEnded = false;  // Ntek reached 80: batchRunning := 0
+  bool chainEnded = false;  // Ntek reached 80, or the next game cannot be read: batchRunning := 0
   std::optional<BatchStart> next;  // "R + W pp" of the next game (with Ntek's text)
 };
 
-// The next game of the chain: Ntek + 1; at 80 the chain ends, else the next game starts. No further chain
-// tick is pending either way.
+// The next game of the chain: Ntek + 1; at 80 the chain ends, else the next game starts; a next game
+// that cannot be read ends the chain there (next->unreadGame says why; the games converted stay).
+// No further chain tick is pending either way.
 ChainStep chainNextGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
 
 // How far a "Go(!) 46" chain has come: the games it has converted of those it converts (from the

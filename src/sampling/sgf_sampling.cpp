@@ -297,7 +297,42 @@ std::string_view bytesOf(const RecordBytes& v) {
 
 const char* const FOLDERS[4] = {"go_0", "go_0u", "go_1", "go_1u"};
 
+
+
 }  // namespace
+
+bool removeStagedFolder(const std::string& base, int workers,
+                        const std::function<void(long long, long long)>& progress, std::string& error) {
+  std::vector<std::string> lists[4];
+  for (int f = 0; f < 4; ++f) {
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(base) / FOLDERS[f], ec), end; !ec && it != end; it.increment(ec))
+      lists[f].push_back(it->path().string());
+  }
+  std::vector<const std::string*> files;
+  for (std::size_t k = 0, more = 1; more; ++k) {
+    more = 0;
+    for (const auto& list : lists)
+      if (k < list.size()) files.push_back(&list[k]), more = 1;
+  }
+  const long long total = static_cast<long long>(files.size());
+  std::atomic<long long> removed{0};
+  if (progress) progress(0, total);
+  runParallel(
+      files.size(), workers,
+      [&](std::size_t i) {
+        ::unlink(files[i]->c_str());  // what cannot be unlinked here is tried again below
+        removed.fetch_add(1, std::memory_order_relaxed);
+      },
+      [&] {
+        if (progress) progress(removed.load(), total);
+      });
+  if (progress) progress(total, total);
+  std::error_code ec;
+  fs::remove_all(base, ec);
+  if (ec) error = ec.message();
+  return !ec;
+}
 
 namespace {
 
@@ -476,10 +511,10 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
   auto removeStaging = [&] {
     bool ok = true;
     if (base != options.out) {
-      std::error_code ec;
-      fs::remove_all(base, ec);
-      if (ec) {
-        result.messages.push_back(tsvField(base) + ": cannot remove: " + ec.message());
+      std::string error;
+      // Removing is waiting on the file system more than working: more removers than cores help.
+      if (!removeStagedFolder(base, std::clamp(options.workers * 2, 4, 16), options.removalProgress, error)) {
+        result.messages.push_back(tsvField(base) + ": cannot remove: " + error);
         result.failed = ok = false;
       }
     }

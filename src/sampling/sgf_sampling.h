@@ -94,6 +94,9 @@ struct SgfConversionOptions {
   // folder made inside OUT and moved into place only once every game is converted, so a stopped run
   // leaves OUT as it was (nothing of the run is left, folders it made included).
   std::function<bool()> stopRequested;
+  // Called from the calling thread about five times a second while a stopped run removes the files
+  // it staged: the files removed so far and all of them.
+  std::function<void(long long removed, long long total)> removalProgress;
 };
 
 struct SgfConversionResult {
@@ -113,6 +116,13 @@ struct SgfConversionResult {
 // earlier, larger run's) are removed and counted in the messages. A run with stopRequested writes
 // the games first into OUT/.sample-sgf-XXXXXX and moves them into place at the end.
 SgfConversionResult convertSgfCollection(const SgfConversionOptions& options);
+
+// Removes the private folder `base` of a staged run: first the files of its four sample folders,
+// by several removers at once (taking the folders in turn, so that they work in different folders),
+// calling `progress` (if given) from the calling thread with the files removed of all; then whatever
+// is left. False, with the reason in `error`, when the folder stays.
+bool removeStagedFolder(const std::string& base, int workers,
+                        const std::function<void(long long removed, long long total)>& progress, std::string& error);
 
 // The file name of game k: three digits at least ("007", "1234").
 std::string sampleNumberName(long long k);

@@ -35,7 +35,7 @@ constexpr double SEARCH_START = 2147483647.0;
 
 TreeAnswers countTreeAnswers(const DecisionTree& tree, const DataTable& table, int nra, int nCol) {
   TreeAnswers a;
-  a.levels = std::clamp(tree.NLEV, 0, WALK_MAX_LEVELS);
+  a.levels = std::clamp(tree.levels, 0, WALK_MAX_LEVELS);
   a.columns = std::clamp(nCol, 1, RAZMA);
   std::int64_t class1 = 0;
   for (int r = 0; r < nra; ++r) {
@@ -117,8 +117,8 @@ std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder
     failure = v.status.value_or("the tree could not be read");
     return std::nullopt;
   }
-  if (s->tree.NLEV < 0 || s->tree.NLEV > WALK_MAX_LEVELS) {
-    failure = treeLevelsName(treeNumber) + " gives NLEV " + std::to_string(s->tree.NLEV) + ", not 0 .. " +
+  if (s->tree.levels < 0 || s->tree.levels > WALK_MAX_LEVELS) {
+    failure = treeLevelsName(treeNumber) + " gives NLEV " + std::to_string(s->tree.levels) + ", not 0 .. " +
               std::to_string(WALK_MAX_LEVELS);
     return std::nullopt;
   }

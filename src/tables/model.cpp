@@ -215,6 +215,8 @@ TablesView computeModel(TablesState& s, WorkProgress* progress) {
   const int nCol = columnsInUse(s);
   const std::vector<std::int32_t> rows = allRows(rowsInUse(s));
   fillWorkTable(s.work, s.table, rows, nCol);
+  // The percentages of this table, whatever was listed before (or nothing, after "Re DT").
+  computeColumnStatistics(s);
   setDone(progress, 1);
   const std::vector<int> columns = allColumns(nCol);
   if (cancelRequested(progress)) return cancelledView(v);
@@ -261,17 +263,20 @@ bool treeFits(int levels) { return levels <= 0 || (levels < 30 && (1LL << (level
 TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
   TablesView v;
   DecisionTree& t = s.tree;
-  if (!treeFits(t.NLEV)) {
+  if (!treeFits(s.NLEV)) {
     v.ok = false;
-    v.status = "NLEV " + std::to_string(t.NLEV) + ": a tree of " + std::to_string(t.NLEV) +
+    v.status = "NLEV " + std::to_string(s.NLEV) + ": a tree of " + std::to_string(s.NLEV) +
                " levels does not fit NBRANC = " + std::to_string(NBRANC) + " nodes; the tree is unchanged";
     return v;
   }
-  const int levels = std::max(t.NLEV, 0);
+  // The tree carries the level count it is built with, whatever the edit is given later.
+  t.levels = s.NLEV;
+  const int levels = std::max(s.NLEV, 0);
   const int K = columnsInUse(s);
   const int nra = rowsInUse(s);
   const bool halfOnly = s.halfOnly == 1;
   s.GGG3 = -1;
+  v.ggg3Setting = "-1";
   std::fill(t.nodeCode.begin(), t.nodeCode.end(), OPEN_NODE);
   std::fill(t.nodePath.begin(), t.nodePath.end(), PATH_FREE);
   std::fill(t.nodeRows.begin(), t.nodeRows.end(), 0);
@@ -288,6 +293,7 @@ TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
   };
 
   std::vector<int> allowed, lastAllowed;
+  int lastSplit = -1;  // the last node split on a column (cleanly or by the statistical choice)
   std::vector<std::int32_t> s1(RAZMA), s0(RAZMA);
   // Progress in rows gathered: a node's work grows with its rows, and every level gathers at most
   // all rows, so levels × nra is the total; the note counts the nodes.
@@ -302,7 +308,9 @@ TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
       if (cancelRequested(progress)) return cancelledView(v);
       if (progress) {
         setDone(progress, static_cast<long long>(l) * std::max(nra, 1) + gathered);
-        progress->setNote("node " + std::to_string(n) + " of " + std::to_string(nodes));
+        // The bar counts the rows gathered, level by level: the note names the level first.
+        progress->setNote("level " + std::to_string(l + 1) + " of " + std::to_string(levels) + "  node " +
+                          std::to_string(n) + " of " + std::to_string(nodes));
       }
       const int L = 2 * n + 1, R = 2 * n + 2;
       std::vector<std::int32_t> rows = std::move(nodeList[n]);
@@ -394,7 +402,7 @@ TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
         }
         if (n == 0) v.bars = scoreBars(s.model, K);
       }
-      v.status = std::to_string(n);
+      lastSplit = n;
     }
   }
   if (cancelRequested(progress)) return cancelledView(v);
@@ -403,6 +411,8 @@ TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
   if (!lastAllowed.empty())
     computeScores(s.model, lastAllowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3, true);
   v.nodesProcessed = std::to_string((1LL << levels) - 1);
+  v.status = "tree of " + std::to_string(levels) + " levels: " + *v.nodesProcessed + " nodes processed" +
+             (lastSplit >= 0 ? ", the last split at node " + std::to_string(lastSplit) : ", none split");
   for (int k = 0; k < 3; ++k) {
     v.pathDigits[k] = std::to_string(t.path(0)[k + 1]);
     v.pathDigits[3 + k] = std::to_string(t.path(1)[k + 1]);

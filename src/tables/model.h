@@ -31,7 +31,8 @@ void computeScores(ModelState& m, std::span<const int> allowed, int nCol, bool c
 // Columns 0 .. n − 1.
 std::vector<int> allColumns(int n);
 
-// "Расшифровать 22": the work copy of rows 0 .. nra − 1, counting, the whole model; writes
+// "Расшифровать 22": the work copy of rows 0 .. nra − 1, the column statistics of those rows
+// (computeColumnStatistics), counting, the whole model; writes
 // RESUL/DT.dat when isZap; shows the scores and best1, then "Вер. опред 10". With `progress`
 // it reports its four stages (work copy, class-1 counts, class-0 counts, scores) and stops when
 // asked, before the model file is written: the state is then partly changed (run it on a copy).
@@ -47,7 +48,7 @@ void recomputeWholeModel(TablesState& s);
 
 // "RASHIFR DEREVO (6)": builds the decision tree of NLEV levels from rows 0 .. nra − 1. Refuses
 // (nothing touched, status says why) when 2^(NLEV + 1) − 1 nodes exceed NBRANC. With `progress`
-// it counts the rows gathered by the nodes (of NLEV · nra) with the node in its note, and stops at
+// it counts the rows gathered by the nodes (of NLEV · nra) with the level and the node in its note, and stops at
 // the next node when asked: the tree is then partly built (run it on a copy).
 TablesView buildDecisionTree(TablesState& s, WorkProgress* progress = nullptr);
 

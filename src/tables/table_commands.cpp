@@ -246,14 +246,20 @@ TablesView listTable(TablesState& s) {
   s.listedFirst = s.NNac;
   s.listedTable = s.table.stamp();
   v.listedRows = nra;
+  computeColumnStatistics(s);
+  return v;
+}
+
+void computeColumnStatistics(TablesState& s) {
+  const int nra = rowsInUse(s);
+  const int nCol = columnsInUse(s);
   const std::vector<std::int32_t> ones = countColumnOnes(s.table, nra, nCol);
   for (int c = 0; c < nCol; ++c) {
     s.stats.colOnes[c] = ones[c];
-    s.stats.colPercent[c] = std::int32_t(static_cast<long long>(ones[c]) * 100 / nra);
-    s.stats.colPercentExact[c] = ones[c] * 100.0 / nra;
+    s.stats.colPercent[c] = nra > 0 ? std::int32_t(static_cast<long long>(ones[c]) * 100 / nra) : 0;
+    s.stats.colPercentExact[c] = nra > 0 ? ones[c] * 100.0 / nra : 0.0;
     s.stats.colDeviation[c] = std::abs(50 - s.stats.colPercent[c]);
   }
-  return v;
 }
 
 std::string listingLine(const DataTable& table, int r, int NNac, int nCol) {

@@ -49,6 +49,10 @@ TablesView appendReducedFiles(TablesState& s);
 // "пок dt0n  3": lists rows 0 .. nra − 1 (ListBox1 asks listingLine for the lines it shows) and
 // computes the column statistics; with nra 0 the list is cleared and the statistics stay.
 TablesView listTable(TablesState& s);
+// The column statistics (colOnes, colPercent, colPercentExact, colDeviation) of rows 0 .. nra − 1,
+// columns 0 .. nCol − 1 of the table as it is now; all 0 for a table of no rows. The listing makes
+// them, and so does the model, which chooses its second and third best columns by them.
+void computeColumnStatistics(TablesState& s);
 // Line r of the listing: r, three spaces, "1   " or "0  " for the class, the digits of columns
 // NNac .. nCol − 1.
 std::string listingLine(const DataTable& table, int r, int NNac, int nCol);

@@ -298,9 +298,12 @@ TablesView saveTable(const TablesState& s) {
   FolderLock lock;
   if (FileStatus st = lockForReplace(lock, s, folder, {TABLE_SIZE_LEAF, TABLE_ROWS_LEAF, TABLE_CHECK_LEAF}); !st)
     return failure("the table could not be saved: " + st.error + "; the saved table is unchanged");
-  return writeSet({{folder + "/" + TABLE_SIZE_LEAF, at(s, folder + "/" + TABLE_SIZE_LEAF), wholeFile(sizes)},
-                   {folder + "/" + TABLE_ROWS_LEAF, at(s, folder + "/" + TABLE_ROWS_LEAF), rows}},
-                  folder + "/" + TABLE_CHECK_LEAF, at(s, folder + "/" + TABLE_CHECK_LEAF));
+  TablesView v = writeSet({{folder + "/" + TABLE_SIZE_LEAF, at(s, folder + "/" + TABLE_SIZE_LEAF), wholeFile(sizes)},
+                           {folder + "/" + TABLE_ROWS_LEAF, at(s, folder + "/" + TABLE_ROWS_LEAF), rows}},
+                          folder + "/" + TABLE_CHECK_LEAF, at(s, folder + "/" + TABLE_CHECK_LEAF));
+  if (v.ok && !v.status)
+    v.status = "table saved: " + std::to_string(nra) + " rows of " + std::to_string(s.nCol) + " columns in " + folder;
+  return v;
 }
 
 namespace {
@@ -386,7 +389,7 @@ TablesView writeTreeFiles(TablesState& s) {
   const std::string levelsName = treeLevelsName(s.NumTr), codesName = treeCodesName(s.NumTr),
                     checkName = treeCheckName(s.NumTr);
   std::string levels;
-  tableio::putInt32(levels, s.tree.NLEV);
+  tableio::putInt32(levels, s.tree.levels);
   std::string codes;
   codes.reserve(std::size_t(TREE_FILE_BYTES));
   for (std::int16_t c : s.tree.nodeCode) tableio::putInt16(codes, c);
@@ -431,11 +434,15 @@ TablesView readTreeFiles(TablesState& s) {
     if (codes.bytes.size() != check.size[1] || checksum64(codes.bytes) != check.sum[1])
       return mismatch(codesName, checkName, unchanged);
   }
-  s.tree.NLEV = tableio::getInt32(levels.bytes.data());
+  // The tree's level count, and the setting of the next build as well (the one value NLEV).
+  s.tree.levels = tableio::getInt32(levels.bytes.data());
+  s.NLEV = s.tree.levels;
   const char* p = codes.bytes.data();
   for (int n = 0; n < NBRANC; ++n, p += 2) s.tree.nodeCode[n] = tableio::getInt16(p);
   std::memcpy(s.tree.reserved.data(), p, TREE_RESERVED_BYTES);
-  return {};
+  TablesView v;
+  v.levelsSetting = std::to_string(s.NLEV);
+  return v;
 }
 
 }  // namespace gowb

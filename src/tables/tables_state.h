@@ -53,7 +53,7 @@ struct DecisionTree {
   std::vector<std::uint8_t> nodePath = std::vector<std::uint8_t>(std::size_t(NBRANC) * RAZMA);  // [node][column]
   std::vector<std::int32_t> nodeRows = std::vector<std::int32_t>(NBRANC);
   std::array<std::uint8_t, TREE_RESERVED_BYTES> reserved{};  // the tree file's reserved block, kept as read
-  std::int32_t NLEV = 6;  // Edit8 shows 12 until its first change
+  std::int32_t levels = 6;  // the levels the tree was built with or read with (NLEV then)
 
   std::uint8_t* path(int node) { return nodePath.data() + std::size_t(node) * RAZMA; }
   const std::uint8_t* path(int node) const { return nodePath.data() + std::size_t(node) * RAZMA; }
@@ -89,6 +89,8 @@ struct TablesView {
   std::array<std::optional<std::string>, 3> winnerCounts;  // Label22, Label24, Label26 (files 0, 1, 2)
   std::array<std::optional<std::string>, 3> loserCounts;   // Label23, Label25, Label27
   std::optional<std::string> ggg3;                          // Label44
+  std::optional<std::string> ggg3Setting;                   // Edit6: GGG3, when the command changed it
+  std::optional<std::string> levelsSetting;                 // Edit8: NLEV, when the command changed it
   std::array<std::optional<std::string>, 3> bestColumn;   // Label28, Label49, Label52
   std::array<std::optional<std::string>, 3> bestPercent;  // Label32, Label50, Label53
   std::array<std::optional<std::string>, 3> bestScore;    // Label48, Label51, Label54
@@ -117,7 +119,8 @@ struct TablesState {
   std::int32_t NNN1 = 60;    // Edit14: end (exclusive) of the record indices
   std::int32_t halfOnly = 0;  // "Есть 1/2": 1 reads class 1 only and leaves class 0 out of the model
   std::int32_t corrOn = 1;    // "Есть "корр."": 1 subtracts the expected agreement
-  std::int32_t GGG3 = 1;      // Edit6 shows 3 until its first change
+  std::int32_t GGG3 = 1;      // Edit6
+  std::int32_t NLEV = 6;      // Edit8 (and the workbench's Edit70): the levels the next tree build grows
   std::int16_t ppor = 20;     // Edit5 / UpDown3: margin in percent of the probability modes
   ProbabilityMode probabilityMode = ProbabilityMode::Low;
   bool isZap = true;          // "is ZAP": "Расшифровать 22" writes the model file

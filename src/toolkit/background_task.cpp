@@ -116,7 +116,7 @@ void BackgroundTask::Cancel() {
   if (!thread_) return;
   progress_->cancel = true;
   CancelButton->setEnabled(false);
-  Label->setText(caption_ + ": cancelling…");
+  refresh();
 }
 
 void BackgroundTask::waitForEnd() {
@@ -127,20 +127,22 @@ void BackgroundTask::waitForEnd() {
 
 void BackgroundTask::refresh() {
   if (!progress_) return;
-  if (progress_->cancel) return;  // the label says "cancelling…"
+  const bool cancelling = progress_->cancel;
   const long long total = progress_->total.load();
   const long long done = std::min(progress_->done.load(), total);
   // The bar counts in int: large totals are shown scaled, the text keeps the real figures.
   const long long scale = std::max(1LL, total / INT_MAX + 1);
   ProgressBar->setRange(0, int(total / scale));  // 0..0: a busy bar while the total is unknown
   ProgressBar->setValue(int(done / scale));
-  if (unit_.isEmpty()) {
+  // While it stops, the work may count what its undoing has done: the note says what it counts.
+  if (unit_.isEmpty() || cancelling) {
     ProgressBar->setFormat(QStringLiteral("%p%"));
   } else {
     ProgressBar->setFormat(total > 0 ? QString("%1 of %2 %3").arg(done).arg(total).arg(unit_) : unit_);
   }
   const QString note = QString::fromStdString(progress_->note());
-  Label->setText(note.isEmpty() ? caption_ : caption_ + "  " + note);
+  const QString caption = cancelling ? caption_ + ": cancelling…" : caption_;
+  Label->setText(note.isEmpty() ? caption : caption + "  " + note);
 }
 
 void BackgroundTask::ended() {

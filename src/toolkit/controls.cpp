@@ -1,6 +1,7 @@
 #include "toolkit/controls.h"
 
 #include <QEvent>
+#include <algorithm>
 
 #include "common/text.h"
 #include "toolkit/form.h"
@@ -96,7 +97,32 @@ class FitToText : public QObject {
   QLabel* label_;
 };
 
+// Moves a label left when its width would carry it past `right`, and back when it would not.
+class StayLeftOf : public QObject {
+ public:
+  StayLeftOf(QLabel* label, int right, int leftmost)
+      : QObject(label), label_(label), place_(label->x()), right_(right), leftmost_(leftmost) {
+    label->installEventFilter(this);
+    fit();
+  }
+
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) fit();
+    return false;
+  }
+
+ private:
+  void fit() {
+    const int x = std::max(leftmost_, std::min(place_, right_ - label_->width()));
+    if (x != label_->x()) label_->move(x, label_->y());
+  }
+  QLabel* label_;
+  int place_, right_, leftmost_;
+};
+
 }  // namespace
+
+void keepLabelLeftOf(QLabel* label, int right, int leftmost) { new StayLeftOf(label, right, leftmost); }
 
 QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
   auto* l = new QLabel(caption, parent);

@@ -63,6 +63,10 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, int left, int t
 // A label at (left, top) sized to its caption; it resizes itself to every later text (once the
 // event loop has run while its window is shown, or when it is shown).
 QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top);
+// Keeps the text of a label made by makeLabel clear of what stands from client pixel `right` on: a
+// text that would run past it moves the label left (not beyond `leftmost`); a shorter text puts it
+// back at its place.
+void keepLabelLeftOf(QLabel* label, int right, int leftmost);
 // The windows' "MS Sans Serif" in bold at a size in pixels, as the design sizes some captions.
 QFont boldPixelFont(int pixelSize);
 

@@ -87,7 +87,7 @@ void Form::setDesign(const QString& caption, int left, int top, int width, int h
   client_->canvas.resize(QSize(width - kFrameWidth, height - kFrameHeight), buttonFace());
 }
 
-void Form::ShowModal() { seam_.showModal(this); }
+void Form::ShowModal(QWidget* opener) { seam_.showModal(this, opener); }
 
 void Form::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);

@@ -47,8 +47,8 @@ class Form : public QMainWindow {
   void setDesign(const QString& caption, int left, int top, int width, int height, const QFont& font);
   ClientArea* client() const { return client_; }
   Canvas& canvas() { return client_->canvas; }
-  // Shows the window modally through its UI seam.
-  void ShowModal();
+  // Shows the window modally over the window of `opener` through its UI seam.
+  void ShowModal(QWidget* opener = nullptr);
   UiSeam& seam() const { return seam_; }
 
   std::function<void()> onShow;   // the form's show event (guarded)

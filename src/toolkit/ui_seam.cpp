@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTreeView>
+#include <QWindow>
 #include <QWidget>
 #include <cstdio>
 #include <exception>
@@ -18,35 +19,85 @@ namespace tk {
 
 namespace {
 
-// Ends a nested event loop when the watched window is hidden or destroyed.
-class HideWatcher : public QObject {
+// Whether `w` is `owner` or a window or widget it owns.
+bool ownedBy(const QWidget* w, const QWidget* owner) {
+  for (; w; w = w->parentWidget())
+    if (w == owner) return true;
+  return false;
+}
+
+// Watches a modal window while its nested loop runs. The loop ends when the window is closed or
+// hidden by the program (a non-spontaneous Hide) or destroyed; a Hide that the window system sends
+// when the window is minimised does not end it. While the window is minimised, activating any
+// other window of the program (which the modal window blocks) brings it back.
+class ModalWatch : public QObject {
  public:
-  HideWatcher(QWidget* w, QEventLoop* loop) : loop_(loop) { w->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Hide || e->type() == QEvent::Destroy) loop_->quit();
+  ModalWatch(QWidget* w, QEventLoop* loop) : w_(w), loop_(loop) {
+    w->installEventFilter(this);
+    qApp->installEventFilter(this);
+  }
+  ~ModalWatch() override {
+    qApp->removeEventFilter(this);
+    if (w_) w_->removeEventFilter(this);
+  }
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == w_.data()) {
+      if ((e->type() == QEvent::Hide && !e->spontaneous()) || e->type() == QEvent::Destroy) loop_->quit();
+      return false;
+    }
+    if (e->type() == QEvent::WindowActivate && w_ && w_->isMinimized() && o->isWidgetType()) {
+      const auto* other = static_cast<QWidget*>(o);
+      if (other->isWindow() && !ownedBy(other, w_)) restore();
+    }
     return false;
   }
 
  private:
+  void restore() {
+    w_->setWindowState((w_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    w_->show();
+    w_->raise();
+    w_->activateWindow();
+  }
+
+  QPointer<QWidget> w_;
   QEventLoop* loop_;
 };
 
+// Makes `w` transient for the window of `opener` (a window with a parent widget is already), so
+// that window managers keep it above that window and minimise and restore it with it. X11 window
+// managers are told so only for dialogs: a plain top-level window becomes a dialog that keeps its
+// minimise and maximise buttons.
+void makeTransient(QWidget* w, QWidget* opener) {
+  if (w->parentWidget() || !opener) return;
+  QWidget* top = opener->window();
+  if (top == w) return;
+  if (w->windowType() == Qt::Window)
+    w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowMinMaxButtonsHint |
+                      Qt::WindowCloseButtonHint);
+  w->winId();  // the native windows exist from here on
+  top->winId();
+  if (QWindow* handle = w->windowHandle()) handle->setTransientParent(top->windowHandle());
+}
+
 }  // namespace
 
-void RealUi::showModal(QWidget* w) {
+void RealUi::showModal(QWidget* w, QWidget* opener) {
   QPointer<QWidget> guard(w);
+  makeTransient(w, opener);
   const Qt::WindowModality before = w->windowModality();
   w->setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;
-  HideWatcher watcher(w, &loop);
-  w->show();
-  w->raise();
-  w->activateWindow();
-  if (w->isVisible()) loop.exec(QEventLoop::DialogExec);
-  if (guard) {
-    w->removeEventFilter(&watcher);
-    w->setWindowModality(before);
+  {
+    ModalWatch watch(w, &loop);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    if (w->isVisible()) loop.exec(QEventLoop::DialogExec);
   }
+  // The window is hidden now, so its modality can change (Qt keeps that of a visible window).
+  if (guard && !w->isVisible()) w->setWindowModality(before);
 }
 
 void RealUi::message(const QString& caption, const QString& text) {
@@ -126,13 +177,20 @@ std::optional<QString> RealUi::saveFile(QWidget* parent, const QString& filter) 
   return runFileDialog(*fileDialog(parent, filter, QFileDialog::AcceptSave));
 }
 
-std::optional<QString> RealUi::chooseFolder(QWidget* parent, const QString& caption) {
-  const QString chosen = QFileDialog::getExistingDirectory(parent, caption);
-  if (chosen.isEmpty()) return std::nullopt;
-  return chosen;
+std::unique_ptr<QFileDialog> RealUi::folderDialog(QWidget* parent, const QString& caption) {
+  auto d = std::make_unique<QFileDialog>(parent, caption);
+  d->setAcceptMode(QFileDialog::AcceptOpen);
+  d->setFileMode(QFileDialog::Directory);
+  d->setOption(QFileDialog::ShowDirsOnly);
+  fitDetailColumns(*d);
+  return d;
 }
 
-void ScriptedUi::showModal(QWidget* w) {
+std::optional<QString> RealUi::chooseFolder(QWidget* parent, const QString& caption) {
+  return runFileDialog(*folderDialog(parent, caption));
+}
+
+void ScriptedUi::showModal(QWidget* w, QWidget*) {
   log << "modal " + w->windowTitle();
   if (onModal) onModal(w);
 }

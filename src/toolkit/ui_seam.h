@@ -20,8 +20,9 @@ namespace tk {
 class UiSeam {
  public:
   virtual ~UiSeam() = default;
-  // Shows `w` modally and returns when it is closed.
-  virtual void showModal(QWidget* w) = 0;
+  // Shows `w` modally over the window of `opener` and returns when `w` is closed. Without an
+  // opener the window of w's parent widget, if any, is the opener.
+  virtual void showModal(QWidget* w, QWidget* opener = nullptr) = 0;
   // A message box with an OK button.
   virtual void message(const QString& caption, const QString& text) = 0;
   // The open dialog: the chosen path, or nothing when cancelled.
@@ -46,10 +47,13 @@ QString withDefaultSuffix(const QString& path, const QString& filter);
 // Sizes the columns of the detail view of Qt's own file dialog so that none is cut.
 void fitDetailColumns(QFileDialog& d);
 
-// The program's seam: real Qt dialogs and a nested event loop for modal windows.
+// The program's seam: real Qt dialogs and a nested event loop for modal windows. A modal window
+// stays above its opener (it is transient for it, so window managers keep it there); its loop
+// ends only when it is closed, not when the window system hides it (minimised), and a minimised
+// modal window comes back when a window it blocks is activated.
 class RealUi : public UiSeam {
  public:
-  void showModal(QWidget* w) override;
+  void showModal(QWidget* w, QWidget* opener = nullptr) override;
   void message(const QString& caption, const QString& text) override;
   std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
   std::optional<QString> saveFile(QWidget* parent, const QString& filter) override;
@@ -57,13 +61,15 @@ class RealUi : public UiSeam {
   // The dialog that openFile (AcceptOpen) or saveFile (AcceptSave) runs, not yet shown.
   static std::unique_ptr<QFileDialog> fileDialog(QWidget* parent, const QString& filter,
                                                  QFileDialog::AcceptMode mode);
+  // The dialog that chooseFolder runs, not yet shown.
+  static std::unique_ptr<QFileDialog> folderDialog(QWidget* parent, const QString& caption);
 };
 
 // The tests' seam: file dialogs answer from queues (empty queue = cancel), modal windows run
 // `onModal` (if set) instead of blocking, and every request is logged as one line.
 class ScriptedUi : public UiSeam {
  public:
-  void showModal(QWidget* w) override;
+  void showModal(QWidget* w, QWidget* opener = nullptr) override;
   void message(const QString& caption, const QString& text) override;
   std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
   std::optional<QString> saveFile(QWidget* parent, const QString& filter) override;

@@ -499,7 +499,7 @@ WorkbenchView checkSavedRow(WorkbenchState& ws, const TablesState&) {
 
 WorkbenchView treeinToRecords(WorkbenchState& ws, const TablesState& ts) {
   ws.tRR.clear();
-  const int levels = std::clamp(ts.tree.NLEV, -1, 6);
+  const int levels = std::clamp(ts.NLEV, -1, 6);
   for (int l = 0; l <= levels; ++l)
     for (int i = (1 << l) - 1; i < (1 << (l + 1)) - 1; ++i) {
       if (ws.treein[i] == 0) continue;
@@ -908,7 +908,7 @@ WorkbenchView pairSearchPass(WorkbenchState& ws, TablesState& ts) {
 }
 
 WorkbenchView prepareLevels(WorkbenchState& ws, TablesState& ts) {
-  ts.tree.NLEV = 12;
+  ts.NLEV = 12;
   // The walk over the column pairs only writes the status bar's simple text, which shows nothing.
   return loadTableCopy(ws, ts);
 }

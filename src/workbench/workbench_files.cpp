@@ -271,7 +271,8 @@ WorkbenchView readStoredTree(const WorkbenchState& ws, TablesState& ts, int numb
   if (nlev < 0 || nlev > MAX_NLEV) return failed(levelsName + " holds " + std::to_string(nlev) + " levels");
   const auto codes = readExactly(pathOf(ws, codesName), TREE_FILE_BYTES);
   if (!codes) return failed("cannot read " + codesName + " (" + std::to_string(TREE_FILE_BYTES) + " bytes)");
-  ts.tree.NLEV = nlev;
+  ts.tree.levels = nlev;
+  ts.NLEV = nlev;
   for (int i = 0; i < NBRANC; ++i) ts.tree.nodeCode[i] = getInt16(*codes, 2 * std::size_t(i));
   for (int i = 0; i < TREE_RESERVED_BYTES; ++i)
     ts.tree.reserved[i] = static_cast<std::uint8_t>((*codes)[2 * std::size_t(NBRANC) + i]);

@@ -324,6 +324,34 @@ TEST(SgfConversionStop, AStoppedRunLeavesOutAsItWas) {
   }
 }
 
+// Stopped when every game is converted, a run removes the four files of each game it staged and
+// says how far it has come: the files removed of all, up to all of them, never going back.
+TEST(SgfConversionStop, AStoppedRunCountsTheStagedFilesItRemoves) {
+  test::TempFolder f;
+  writeCollection(f, "games");
+  std::atomic<int> asked{0};
+  SgfConversionOptions counting = optionsFor(f, "counted", 3);
+  counting.stopRequested = [&] { return ++asked < 0; };
+  ASSERT_FALSE(convertSgfCollection(counting).stopped);
+
+  std::atomic<int> n{0};
+  SgfConversionOptions o = optionsFor(f, "out", 3);
+  o.stopRequested = [&, last = asked.load()] { return ++n >= last; };  // the question after the last game
+  std::vector<std::pair<long long, long long>> reports;  // from the calling thread only
+  o.removalProgress = [&](long long removed, long long total) { reports.emplace_back(removed, total); };
+  const SgfConversionResult r = convertSgfCollection(o);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_FALSE(r.failed);
+  EXPECT_FALSE(std::filesystem::exists(f.path() / "out"));
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.front(), (std::pair<long long, long long>{0, 4 * 30}));
+  EXPECT_EQ(reports.back(), (std::pair<long long, long long>{4 * 30, 4 * 30}));
+  for (std::size_t k = 1; k < reports.size(); ++k) {
+    EXPECT_GE(reports[k].first, reports[k - 1].first);
+    EXPECT_EQ(reports[k].second, 4 * 30);
+  }
+}
+
 // Run to its end, a run that could have been stopped writes the same files and says the same as a
 // plain run, over an earlier, larger run; its progress names the skipped games and files while the
 // files are still counted and afterwards.

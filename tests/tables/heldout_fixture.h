@@ -62,7 +62,7 @@ inline bool writeHandMadeTreeAndTable(const std::filesystem::path& folder) {
   s->nra = int(rows.size());
   s->nCol = 723;
   if (!saveTable(*s).ok) return false;
-  s->tree.NLEV = 2;
+  s->tree.levels = 2;
   s->tree.nodeCode[0] = 5;
   s->tree.nodeCode[1] = LEAF_CLASS0;
   s->tree.nodeCode[2] = 7;

@@ -159,7 +159,7 @@ TEST(DecisionTree, CleanColumnSplitsIntoTwoLeaves) {
   auto s = test::freshTables();
   test::randomRows(*s, 200, 9, 8);
   for (int r = 0; r < 200; ++r) s->table.setCell(r, 5, s->table.cell(r, 0));
-  s->tree.NLEV = 1;
+  s->NLEV = 1;
   s->watchNode = 0;
   const TablesView v = buildDecisionTree(*s);
   EXPECT_EQ(firstCodes(*s, 3), (std::vector<std::int16_t>{5, LEAF_CLASS0, LEAF_CLASS1}));
@@ -196,7 +196,7 @@ TEST(DecisionTree, SmallTables) {
     auto s = test::freshTables();
     if (c.rows.empty()) s->nra = 0;
     else test::setRows(*s, c.rows);
-    s->tree.NLEV = c.levels;
+    s->NLEV = c.levels;
     buildDecisionTree(*s);
     EXPECT_EQ(firstCodes(*s, 3), c.codes);
   }
@@ -206,7 +206,7 @@ TEST(DecisionTree, Case3ChildIsOpenWithItsPath) {
   auto s = test::freshTables();
   // Class-1 rows all have column 3 = 1; column 1 then separates them from the class-0 rows with 3 = 1.
   test::setRows(*s, {"1111", "1101", "0001", "0100", "0010", "0011"});
-  s->tree.NLEV = 2;
+  s->NLEV = 2;
   buildDecisionTree(*s);
   EXPECT_EQ(s->tree.nodeCode[0], 3);
   EXPECT_EQ(s->tree.nodeCode[1], LEAF_CLASS0);
@@ -222,7 +222,7 @@ TEST(DecisionTree, Case3ChildIsOpenWithItsPath) {
 TEST(DecisionTree, StatisticalSplitWhenNoColumnIsClean) {
   auto s = test::freshTables();
   test::randomRows(*s, 300, 10, 21);
-  s->tree.NLEV = 2;
+  s->NLEV = 2;
   const TablesView v = buildDecisionTree(*s);
   EXPECT_EQ(v.statisticalChoice, "aaa");
   ASSERT_TRUE(v.bars);  // the root's scores
@@ -239,11 +239,11 @@ TEST(DecisionTree, StatisticalSplitWhenNoColumnIsClean) {
 TEST(DecisionTree, RefusesATreeBeyondNbrancAndTouchesNothing) {
   auto s = test::freshTables();
   test::setRows(*s, {"11", "00"});
-  s->tree.NLEV = 1;
+  s->NLEV = 1;
   buildDecisionTree(*s);
   const std::vector<std::int16_t> before = s->tree.nodeCode;
   s->GGG3 = 3;
-  s->tree.NLEV = 14;
+  s->NLEV = 14;
   EXPECT_FALSE(treeFits(14));
   EXPECT_TRUE(treeFits(13));
   const TablesView v = buildDecisionTree(*s);
@@ -258,7 +258,7 @@ TEST(DecisionTree, DeepTreeOnARandomGeneratedTable) {
   auto s = test::freshTables();
   test::randomRows(*s, 1000, 17, 4);
   for (int r = 0; r < 1000; ++r) s->table.setCell(r, 0, s->table.cell(r, 1) ? 0 : 1);
-  s->tree.NLEV = 12;
+  s->NLEV = 12;
   buildDecisionTree(*s);
   EXPECT_EQ(firstCodes(*s, 3), (std::vector<std::int16_t>{1, LEAF_CLASS1, LEAF_CLASS0}));
   EXPECT_EQ(s->tree.nodeCode[3], 0);

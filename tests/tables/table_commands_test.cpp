@@ -37,7 +37,8 @@ TEST(SampleTable, StartsWithTheDesignedSettings) {
   EXPECT_EQ(s->halfOnly, 0);
   EXPECT_EQ(s->corrOn, 1);
   EXPECT_EQ(s->GGG3, 1);
-  EXPECT_EQ(s->tree.NLEV, 6);
+  EXPECT_EQ(s->NLEV, 6);
+  EXPECT_EQ(s->tree.levels, 6);
   EXPECT_EQ(s->ppor, 20);
   EXPECT_EQ(s->watchNode, 13);
   EXPECT_EQ(s->NumTr, 0);

@@ -435,7 +435,7 @@ TEST(TreeFiles, WriteNumbersTheFilesAndReadBringsTheTreeBack) {
   std::filesystem::create_directories(f.path() / "TR");
   auto s = stateIn(f);
   test::setRows(*s, {"11", "00", "10"});
-  s->tree.NLEV = 2;
+  s->NLEV = 2;
   buildDecisionTree(*s);
   s->tree.reserved = {7, 9};
   const TablesView v = writeTreeFiles(*s);
@@ -450,18 +450,18 @@ TEST(TreeFiles, WriteNumbersTheFilesAndReadBringsTheTreeBack) {
   // "RE Numtr 19" reads the number NumTr: in a new run that is tree 000.
   auto t = stateIn(f);
   ASSERT_TRUE(readTreeFiles(*t).ok);
-  EXPECT_EQ(t->tree.NLEV, 2);
+  EXPECT_EQ(t->tree.levels, 2);
   EXPECT_EQ(t->tree.nodeCode, s->tree.nodeCode);
   EXPECT_EQ(t->tree.reserved, s->tree.reserved);
   EXPECT_EQ(t->NumTr, 0);
 
   // After the write the number names a tree not yet written: nothing changes.
   const std::vector<std::int16_t> before = s->tree.nodeCode;
-  s->tree.NLEV = 5;
+  s->tree.levels = 5;
   const TablesView missing = readTreeFiles(*s);
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.status, "TR/l001.dat is missing; the tree is unchanged");
-  EXPECT_EQ(s->tree.NLEV, 5);
+  EXPECT_EQ(s->tree.levels, 5);
   EXPECT_EQ(s->tree.nodeCode, before);
 }
 
@@ -472,7 +472,7 @@ TEST(TreeFiles, ShortTreeFileChangesNothingAndAFailedWriteKeepsTheNumber) {
   auto s = stateIn(f);
   s->tree.nodeCode[3] = 42;
   EXPECT_FALSE(readTreeFiles(*s).ok);
-  EXPECT_EQ(s->tree.NLEV, 6);
+  EXPECT_EQ(s->tree.levels, 6);
   EXPECT_EQ(s->tree.nodeCode[3], 42);
 
   std::filesystem::remove_all(f.path() / "TR");
@@ -489,14 +489,14 @@ TEST(TreeFiles, ADeeperTreeThatDoesNotFitKeepsTheEarlierPair) {
   auto s = test::freshTables();
   s->folder = disk.path();
   test::setRows(*s, {"11", "00", "10"});
-  s->tree.NLEV = 6;
+  s->NLEV = 6;
   buildDecisionTree(*s);
   ASSERT_TRUE(writeTreeFiles(*s).ok);
   const std::vector<std::int16_t> six = s->tree.nodeCode;
   const auto filler = disk.fill();
   std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 4096);  // room for TR/l000.dat only
   s->NumTr = 0;
-  s->tree.NLEV = 13;
+  s->tree.levels = 13;
   s->tree.nodeCode[5000] = 42;
   const TablesView v = writeTreeFiles(*s);
   EXPECT_FALSE(v.ok);
@@ -505,7 +505,7 @@ TEST(TreeFiles, ADeeperTreeThatDoesNotFitKeepsTheEarlierPair) {
   auto t = test::freshTables();
   t->folder = disk.path();
   ASSERT_TRUE(readTreeFiles(*t).ok);
-  EXPECT_EQ(t->tree.NLEV, 6);
+  EXPECT_EQ(t->tree.levels, 6);
   EXPECT_EQ(t->tree.nodeCode, six);
 }
 
@@ -514,12 +514,12 @@ TEST(TreeFiles, AMixOfTwoTreesOfOneNumberIsRefused) {
   std::filesystem::create_directories(f.path() / "TR");
   auto s = stateIn(f);
   test::setRows(*s, {"11", "00", "10"});
-  s->tree.NLEV = 6;
+  s->NLEV = 6;
   buildDecisionTree(*s);
   ASSERT_TRUE(writeTreeFiles(*s).ok);
   const std::string oldCodes = test::readWholeFile(f.path() / "TR/000.dat");
   s->NumTr = 0;
-  s->tree.NLEV = 2;
+  s->tree.levels = 2;
   s->tree.nodeCode[1] = 7;
   ASSERT_TRUE(writeTreeFiles(*s).ok);
   f.write("TR/000.dat", oldCodes);  // as a save cut short between its renames would leave it
@@ -527,11 +527,11 @@ TEST(TreeFiles, AMixOfTwoTreesOfOneNumberIsRefused) {
   t->tree.nodeCode[3] = 42;
   EXPECT_EQ(readTreeFiles(*t).status,
             "TR/000.dat does not match TR/c000.dat (a save cut short or still under way, or a file replaced by hand); the tree is unchanged");
-  EXPECT_EQ(t->tree.NLEV, 6);
+  EXPECT_EQ(t->tree.levels, 6);
   EXPECT_EQ(t->tree.nodeCode[3], 42);
   std::filesystem::remove(f.path() / "TR/c000.dat");  // a pair of an earlier version: read as it is
   EXPECT_TRUE(readTreeFiles(*t).ok);
-  EXPECT_EQ(t->tree.NLEV, 2);
+  EXPECT_EQ(t->tree.levels, 2);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 TEST(WorkProgress, TreeCountsTheRowsItGathersAndStopsWhenAsked) {
   auto s = test::freshTables();
   test::randomRows(*s, 500, 12, 3);
-  s->tree.NLEV = 5;
+  s->NLEV = 5;
   const auto plain = test::freshTables();
   *plain = *s;
   WorkProgress p;

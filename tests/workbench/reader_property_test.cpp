@@ -24,7 +24,7 @@ struct Snapshot {
 };
 
 Snapshot snapshot(const WorkbenchState& ws, const TablesState& ts) {
-  Snapshot s{ws.tRR, ws.NM, ws.secondCols, ts.nra, ts.nCol, ts.tree.NLEV, ws.MaM, ws.MaMp, ws.savedRow,
+  Snapshot s{ws.tRR, ws.NM, ws.secondCols, ts.nra, ts.nCol, ts.NLEV, ws.MaM, ws.MaMp, ws.savedRow,
              std::vector<std::int16_t>(ts.tree.nodeCode.begin(), ts.tree.nodeCode.begin() + 64), {}, {}};
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 8; ++c) {

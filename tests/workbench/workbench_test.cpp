@@ -136,7 +136,7 @@ TEST_F(WorkbenchTest, InsertingAColumnOfOnesAndRemovingItGivesTheTableBack) {
 TEST_F(WorkbenchTest, TreeinToRecordsThenWriteAndReadKeepsRecordsAndLinks) {
   ws.treein = fixedWorkbenchTree(WorkbenchTree::Four);
   ws.A[3] = 77;
-  ts->tree.NLEV = 6;
+  ts->NLEV = 6;
   const WorkbenchView built = treeinToRecords(ws, *ts);
   ASSERT_EQ(ws.Ntot(), 9);
   for (int i = 0; i < 9; ++i) {

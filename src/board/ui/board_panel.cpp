@@ -15,6 +15,8 @@ namespace gowb {
 namespace {
 
 const QString kSgfFilter = "sgf files|*.sgf";
+constexpr int kMoveListLeft = 592;  // RichEdit1's left edge
+constexpr int kBoardExtent = 418;   // the 19 x 19 board's right edge
 
 // The row letters "A" to "S" one under another, as the picture beside the board shows them.
 QPixmap rowLetters() {
@@ -64,6 +66,9 @@ void BoardPanel::buildControls(QWidget* c) {
   for (int i = 0; i < 5; ++i) {
     *plusLabels[i] = tk::makeLabel(c, "+", 520 + 8 * i, 104 + 12 * i);
     (*plusLabels[i])->setFont(tk::boldPixelFont(11));
+    // Comment words are longer than the room before the move list: they grow to the left, over the
+    // free space right of the board, and stay whole.
+    tk::keepLabelLeftOf(*plusLabels[i], kMoveListLeft - 2, kBoardExtent + 4);
   }
   Label20 = tk::makeLabel(c, "N(tot)=", 512, 176);
   Label21 = tk::makeLabel(c, "0", 560, 176);
@@ -76,11 +81,11 @@ void BoardPanel::buildControls(QWidget* c) {
   Label8->adjustSize();
 
   Image1 = new QLabel(c);
-  Image1->setGeometry(592, 0, 25, 265);
+  Image1->setGeometry(kMoveListLeft, 0, 25, 265);
   Image1->setScaledContents(true);
   Image1->setPixmap(rowLetters());
   RichEdit1 = new tk::RichEdit(c);
-  RichEdit1->setGeometry(592, 0, 73, 273);
+  RichEdit1->setGeometry(kMoveListLeft, 0, 73, 273);
   RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   GroupBox3 = new QGroupBox("Read to RichEdit", c);

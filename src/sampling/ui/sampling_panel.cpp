@@ -78,7 +78,7 @@ void SamplingPanel::buildControls(QWidget* c) {
   GroupBox5 = new QGroupBox("GroupBox5", c);
   GroupBox5->setGeometry(912, 224, 225, 193);
   tk::makeLabel(GroupBox5, "NumDir =", 8, 28);
-  Edit11 = new tk::NumEdit(GroupBox5, "0", &sampling.NumDir);
+  Edit11 = new tk::NumEdit(GroupBox5, QString::number(sampling.NumDir), &sampling.NumDir);
   Edit11->setGeometry(72, 24, 65, 21);
   Button14 = tk::makeButton(GroupBox5, "R + W 14", 8, 64, 97, 25, [this] { Button14Click(); });
   Button44 = tk::makeButton(GroupBox5, "+1 RW 44", 112, 64, 97, 25, [this] { Button44Click(); });
@@ -143,6 +143,8 @@ void SamplingPanel::showBatchStart(const BatchStart& b) {
   if (b.ignored) return;
   if (b.gameNumberText) Edit4->setText(QString::fromStdString(*b.gameNumberText));
   if (b.read) showCollectionRead(*b.read);
+  // The line under the board names a game that could not be read (and says nothing otherwise).
+  showSgfStatus(b.unreadGame ? QString::fromStdString(*b.unreadGame) + "; no sample files written" : QString());
   syncSamplingTimers();
 }
 
@@ -182,8 +184,7 @@ void SamplingPanel::Button46Click() {
   }
   const BatchStart b = gowb::startConversionChain(sampling, wb, engineReset_);
   showBatchStart(b);
-  if (b.ignored) return;
-  showSgfStatus("");
+  if (b.ignored || b.unreadGame) return;
   chainShown_ = Task->begin("Go(!) 46", "games", [this] { cancelChain(); });
   if (chainShown_) setChainBusy(true);
   showChainProgress();
@@ -237,6 +238,9 @@ void SamplingPanel::Timer4Timer() {
   if (t.next) showBatchStart(*t.next);
   syncSamplingTimers();
   showChainProgress();
+  if (t.next && t.next->unreadGame)
+    showSgfStatus("Go(!) 46 stopped at game " + QString::number(sampling.Ntek) + ": " +
+                  QString::fromStdString(*t.next->unreadGame) + "; the games before it are converted");
 }
 
 void SamplingPanel::ShNtekiSek01Click() {
@@ -295,6 +299,13 @@ void SamplingPanel::SampleSGFcollection1Click() {
         options.stopRequested = [&progress, check] {
           if (check) check();
           return cancelRequested(&progress);
+        };
+        // A stopped run removes what it staged: the strip counts the files.
+        options.removalProgress = [&progress](long long removed, long long total) {
+          if (total == 0) return;
+          progress.total = total;
+          progress.done = removed;
+          progress.setNote("removing " + std::to_string(removed) + " of " + std::to_string(total) + " staged files");
         };
         auto result = std::make_shared<SgfConversionResult>(convertSgfCollection(options));
         return [this, outText, result] {

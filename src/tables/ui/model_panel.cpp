@@ -17,7 +17,7 @@ ModelPanel::ModelPanel(QWidget* c, TablesState& s, ShowTablesView showView) : Ta
   Button15 = button(GroupBox5, "Button15", "qhust 15", 8, 50, 136, 25, [this] { Button15Click(); });
   Button11 = button(GroupBox5, "Button11", "op xxV ttV (11)", 152, 50, 136, 25, [this] { Button11Click(); });
   label(GroupBox5, "", "GGG3=", 8, 88);
-  Edit6 = numEdit(GroupBox5, "Edit6", "3", 52, 84, 48, &s.GGG3);
+  Edit6 = numEdit(GroupBox5, "Edit6", QString::number(s.GGG3), 52, 84, 48, &s.GGG3);
   Label44 = label(GroupBox5, "Label44", "0", 108, 88);
   Label56 = label(GroupBox5, "Label56", "0", 160, 88);
   Label57 = label(GroupBox5, "Label57", "0", 200, 88);
@@ -43,6 +43,7 @@ void ModelPanel::showStart() { corrGroup->setItemIndex(state.corrOn); }
 
 void ModelPanel::apply(const TablesView& v) {
   mirror(Label44, v.ggg3);
+  mirror(Edit6, v.ggg3Setting);
   const std::array<QLabel*, 3> column = {Label28, Label49, Label52};
   const std::array<QLabel*, 3> percent = {Label32, Label50, Label53};
   const std::array<QLabel*, 3> score = {Label48, Label51, Label54};

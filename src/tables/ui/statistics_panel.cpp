@@ -5,12 +5,11 @@
 #include <cmath>
 
 #include "tables/table_commands.h"
+#include "tables/ui/chart_axes.h"
 
 namespace gowb {
 
 using namespace tables_ui;
-
-QColor barColor() { return QColor(0, 128, 0); }
 
 void paintWorkBoard(tk::Canvas& c, const Grid& work) {
   const auto star = [](int v) { return v == 3 || v == 9 || v == 15; };
@@ -50,32 +49,22 @@ void paintWorkBoard(tk::Canvas& c, const Grid& work) {
 StatisticsPanel::StatisticsPanel(QWidget* c, TablesState& s, tk::Canvas& cv, const Grid& work,
                                  ShowTablesView showView)
     : TablesPanel(c, s, std::move(showView)), canvas(cv), workBoard(work) {
-  auto* chart = new QChart();
-  chart->legend()->hide();
-  chart->setMargins(QMargins(0, 0, 0, 0));
-  chart->setBackgroundRoundness(0);
-  Series2 = new QBarSeries(chart);
-  Series2->setObjectName("Series2");
+  const BarChart made = newBarChart("Series2");
+  QChart* chart = made.chart;
+  Series2 = made.series;
   Series2->setBarWidth(1.0);
-  Series2Bars = new QBarSet(QString());
-  Series2Bars->setColor(barColor());
-  Series2Bars->setBorderColor(barColor());
-  Series2->append(Series2Bars);
-  chart->addSeries(Series2);
+  Series2Bars = made.bars;
   axisX = new QValueAxis(chart);
   axisY = new QValueAxis(chart);
   axisX->setLabelFormat("%d");
-  // Bars stand at whole x: the x axis labels whole numbers only, from 0.
-  axisX->setTickType(QValueAxis::TicksDynamic);
-  axisX->setTickAnchor(0);
-  axisX->setTickInterval(1);
   fractionLabels_ = axisY->labelFormat();
   chart->addAxis(axisX, Qt::AlignBottom);
   chart->addAxis(axisY, Qt::AlignLeft);
   Series2->attachAxis(axisX);
   Series2->attachAxis(axisY);
-  axisX->setRange(-0.5, 0.5);
-  axisY->setRange(0, 1);
+  // Bars stand at whole x: the x axis labels whole numbers only, from 0.
+  setWholeScale(axisX, -0.5, 0.5, 0);
+  setEvenScale(axisY, 0, 1, 5);
   Chart2 = new QChartView(chart, c);
   Chart2->setObjectName("Chart2");
   Chart2->setGeometry(23, 0, 570, 153);
@@ -122,35 +111,19 @@ void StatisticsPanel::setBars(const std::vector<Bar>& bars) {
     if (b.x >= 0 && b.x < kMostBars) values[static_cast<int>(b.x)] = b.y;
   if (Series2Bars->count() > 0) Series2Bars->remove(0, Series2Bars->count());
   Series2Bars->append(values);
-  axisX->setRange(-0.5, std::max(count, 1) - 0.5);
-  axisX->setTickInterval(wholeTickStep(std::max(count, 1)));
+  setWholeScale(axisX, -0.5, std::max(count, 1) - 0.5, 0);
   if (high == low) high = low + 1;
-  axisY->setRange(low, high);
   // Counts are labelled as whole numbers at whole steps; other values keep their fractions.
   const bool whole = std::all_of(values.begin(), values.end(), [](qreal y) {
     return std::isfinite(y) && y == std::floor(y);
   });
   if (whole) {
     axisY->setLabelFormat("%d");
-    axisY->setTickType(QValueAxis::TicksDynamic);
-    axisY->setTickAnchor(0);
-    axisY->setTickInterval(wholeTickStep(high - low));
+    setWholeScale(axisY, low, high, 0);
   } else {
     axisY->setLabelFormat(fractionLabels_);
-    axisY->setTickType(QValueAxis::TicksFixed);
+    setEvenScale(axisY, low, high, 5);
   }
-}
-
-double StatisticsPanel::wholeTickStep(double span) {
-  // About five labels at 1, 2 or 5 times a power of ten, never below 1.
-  double step = 1;
-  if (!std::isfinite(span)) return step;
-  while (span / step > 6) {
-    if (span / (step * 2) <= 6) return step * 2;
-    if (span / (step * 5) <= 6) return step * 5;
-    step *= 10;
-  }
-  return step;
 }
 
 void StatisticsPanel::Button10Click() { show(columnFigures(state)); }

@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "board/go_board.h"
+#include "tables/ui/chart_axes.h"
 #include "tables/ui/tables_panel.h"
 #include "toolkit/canvas.h"
 
 namespace gowb {
-
-// The colour of every bar.
-QColor barColor();
 
 // Draws a 19 × 19 board of 20-pixel squares from the top-left corner of `c`: yellow squares, star
 // points, grid lines cut at the edges, white discs for 1 and black discs for 2.
@@ -50,8 +48,6 @@ class StatisticsPanel : public TablesPanel {
 
  private:
   void setBars(const std::vector<Bar>& bars);
-  // A step of whole numbers for about five labels over `span`.
-  static double wholeTickStep(double span);
   QString fractionLabels_;  // the y axis' own label format, for values with fractions
 };
 

@@ -17,7 +17,7 @@ TreePanel::TreePanel(QWidget* c, TablesState& s, RandomSource& random, ShowTable
   Button19 = button(GroupBox6, "Button19", "RE Numtr 19", 400, 18, 76, 27, [this] { Button19Click(); });
 
   label(GroupBox6, "", "NLEV=", 8, 58);
-  Edit8 = numEdit(GroupBox6, "Edit8", "12", 48, 54, 48, &s.tree.NLEV);
+  Edit8 = numEdit(GroupBox6, "Edit8", QString::number(s.NLEV), 48, 54, 48, &s.NLEV);
   label(GroupBox6, "", "NumTr=", 120, 58);
   Label89 = label(GroupBox6, "Label89", "0", 166, 58);
   Label8 = label(GroupBox6, "Label8", "0", 240, 58);
@@ -41,6 +41,7 @@ void TreePanel::apply(const TablesView& v) {
   const std::array<QLabel*, 6> path = {Label14, Label16, Label38, Label39, Label40, Label41};
   for (int k = 0; k < 6; ++k) mirror(path[k], v.pathDigits[k]);
   mirror(Label89, v.treeNumber);
+  mirror(Edit8, v.levelsSetting);
 }
 
 void TreePanel::Button17Click() {

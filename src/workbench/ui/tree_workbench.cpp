@@ -282,7 +282,7 @@ void TreeWorkbench::buildControls(QWidget* client) {
   addEdit(c, 67, "0", &ws.ownNumbers[0]);
   addEdit(c, 68, "1", &ws.factor);
   addEdit(c, 69, "0", &ws.ownNumbers[1]);
-  addEdit(c, 70, "6", &ts.tree.NLEV);
+  addEdit(c, 70, "6", &ts.NLEV);
   addEdit(c, 71, "0", &ws.ownNumbers[2]);
   addEdit(c, 72, "0", &ws.treeNumber);
   addEdit(c, 73, "0", &ws.i0);
@@ -310,7 +310,7 @@ void TreeWorkbench::buildControls(QWidget* client) {
     ws.treeNumber = v;
     mirror(showStoredTree(ws, ts));
   });
-  UpDown2 = upDown("UpDown2", 25, [this](int v) { ts.tree.NLEV = v; });
+  UpDown2 = upDown("UpDown2", 25, [this](int v) { ts.NLEV = v; });
   UpDown3 = upDown("UpDown3", 1000, [this](int v) {
     ws.recordIndex = v;
     mirror(recordPathRows(ws, ts));

@@ -42,6 +42,7 @@ class MoveListWindowTest : public QObject, public test::AppUnderTest {
   void boardSizeItemsKeepOneCheckMark();
   void hiddenButtonsCaptureAndSetColours();
   void columnLettersStandUnderTheirLines();
+  void commentWordsShowWhole();
 
  private:
   TForm1& form() { return *windows.form1; }
@@ -226,6 +227,36 @@ void MoveListWindowTest::readGo4goShowsTheWarningForAMissingResult() {
   QCOMPARE(f.board->Label8->text(), QString("1"));
   QCOMPARE(f.board->RichEdit1->lines(), QStringList({"B[pd]", "W[dd]"}));
   QCOMPARE(state->wb.blackToMove, 0);
+}
+
+// The result and the words after it, however long, show whole: none runs under the move list, and
+// a short word stands at its own place again.
+void MoveListWindowTest::commentWordsShowWhole() {
+  TForm1& f = form();
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  test::WorkingFolder folder;
+  QVERIFY(folder.entered());
+  QLabel* labels[5] = {f.board->Label13, f.board->Label14, f.board->Label15, f.board->Label16, f.board->Label17};
+  const auto read = [&](const std::string& text) {
+    QVERIFY(writeFileAtomic("game.sgf", text).ok());
+    seam->openAnswers = {QString("game.sgf")};
+    f.board->Button5->click();
+    QCoreApplication::processEvents();
+  };
+  read("(;GM[1] Comment[W+Resign by resignation, after a long fight] Black[pd])");
+  QCOMPARE(labels[0]->text(), QString("[W+Res"));
+  QCOMPARE(labels[2]->text(), QString("resignation,"));
+  for (QLabel* l : labels) {
+    QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+    QVERIFY2(l->geometry().right() < f.board->RichEdit1->x(), qPrintable(l->text()));
+    QVERIFY2(l->x() > 418, qPrintable(l->text()));  // right of the board
+  }
+  const QPoint resignationAt = labels[2]->pos();
+  read("(;GM[1] Comment[B+R] x y z w Black[pd])");
+  QCOMPARE(labels[2]->text(), QString("y"));
+  QVERIFY(labels[2]->pos() != resignationAt);
+  QCOMPARE(labels[2]->pos(), QPoint(536, 128));
 }
 
 void MoveListWindowTest::boardSizeItemsKeepOneCheckMark() {

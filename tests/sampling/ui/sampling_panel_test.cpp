@@ -32,6 +32,7 @@ class Form1SamplingTest : public QObject, public test::AppUnderTest {
 
   void readAndWriteMatchesTheCommandLine();
   void chainStopsAtGame80();
+  void missingGamesWriteNothingAndAreNamed();
   void chainShowsItsProgressAndCancelPutsTheFilesBack();
   void chainLeftToItsEndWritesAsTheCoreAndHidesTheStrip();
   void numberedReaderWarns();
@@ -152,6 +153,51 @@ void Form1SamplingTest::chainStopsAtGame80() {
   QCOMPARE(state->sampling.batchRunning, std::uint8_t{0});
   QCOMPARE(f.sampling->Edit4->text(), QString("79"));  // 80 is not shown
   QCOMPARE(folder->read("BB/001/go_0u/79.dat"), (std::vector<std::uint8_t>{2, 0, 0, 0}));
+}
+
+// A game that is not there writes no sample files: "Go(!) 46" over a folder without games starts no
+// chain, a chain stops at the first game missing after the ones it converted, and "R + W" of a
+// missing game writes nothing; the line under the board names the file each time. The NumDir
+// field shows the folder the chain reads.
+void Form1SamplingTest::missingGamesWriteNothingAndAreNamed() {
+  TForm1& f = *windows.form1;
+  QCOMPARE(f.sampling->Edit11->text(), QString::number(state->sampling.NumDir));
+  const auto sampleFiles = [&] {
+    std::map<std::string, std::string> files = test::filesUnder(folder->path());
+    for (auto it = files.begin(); it != files.end();)
+      it = it->first.find("/pp/") == std::string::npos ? std::next(it) : files.erase(it);
+    return files;
+  };
+  const QString missing76 = QString::fromStdString((folder->path() / "BB/001/pp/76.sgf").string());
+
+  f.sampling->Edit4->setText("76");
+  QTest::mouseClick(f.sampling->Button46, Qt::LeftButton);
+  QCOMPARE(state->sampling.batchRunning, std::uint8_t{0});
+  QVERIFY(!f.sampling->Timer3->enabled() && !f.sampling->Task->isRunning());
+  QVERIFY(sampleFiles().empty());
+  QVERIFY2(f.sampling->SgfStatus->text().startsWith(missing76), qPrintable(f.sampling->SgfStatus->text()));
+  QVERIFY(f.sampling->SgfStatus->isVisibleTo(&f));
+  QCOMPARE(state->sampling.Ntek, 76);
+
+  QTest::mouseClick(f.sampling->Button13, Qt::LeftButton);  // "R + W" of kelvardo/kelvardo076.sgf
+  QVERIFY(sampleFiles().empty());
+  QVERIFY(f.sampling->SgfStatus->text().contains("kelvardo076.sgf"));
+
+  // Games 76 and 77 are there, 78 is not: the chain converts two and stops, naming 78.
+  for (int n : {76, 77})
+    folder->write("BB/001/pp/" + std::to_string(n) + ".sgf", test::numberedGame({"B[aa]", "W[bb]"}, "B+R"));
+  QTest::mouseClick(f.sampling->Button46, Qt::LeftButton);
+  QCOMPARE(state->sampling.batchRunning, std::uint8_t{1});
+  QCOMPARE(f.sampling->SgfStatus->text(), QString());
+  runTimers();
+  QCOMPARE(state->sampling.batchRunning, std::uint8_t{0});
+  QVERIFY(!f.sampling->Task->isRunning());
+  QVERIFY(folder->exists("BB/001/go_0u/77.dat"));
+  QVERIFY(!folder->exists("BB/001/go_0u/78.dat"));
+  QCOMPARE(sampleFiles().size(), std::size_t(8));
+  QVERIFY2(f.sampling->SgfStatus->text().startsWith("Go(!) 46 stopped at game 78: "),
+           qPrintable(f.sampling->SgfStatus->text()));
+  QVERIFY(f.sampling->SgfStatus->text().contains("BB/001/pp/78.sgf"));
 }
 
 void Form1SamplingTest::chainShowsItsProgressAndCancelPutsTheFilesBack() {

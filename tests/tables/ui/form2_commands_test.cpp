@@ -2,7 +2,12 @@
 // by the test, the row-count buttons, "Расшифровать 22" and "Rashifr |2|" filling the chart and
 // the labels, "RASHIFR DEREVO (6)" and the tree files, "qhust 15", the random table of
 // "Sl reg + ZANESTI17", "Wr DT" / "Re DT", and the status bar's answers.
+#include <QProcess>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QValueAxis>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -17,6 +22,38 @@
 #include "tables/ui/tables_window_fixture.h"
 
 using namespace gowb;
+
+namespace {
+
+// The most ticks that any value axis of the window's charts asked for at any moment: after every
+// change of an axis's range, tick mode, interval or count, the ticks it lays out then (one per
+// interval over the range with dynamic ticks, the tick count with fixed ones).
+class TickWatch {
+ public:
+  explicit TickWatch(QWidget* window) {
+    for (QChartView* view : window->findChildren<QChartView*>())
+      for (QAbstractAxis* a : view->chart()->axes())
+        if (auto* axis = qobject_cast<QValueAxis*>(a)) watch(axis);
+  }
+  int axes() const { return axes_; }
+  double most = 0;
+
+ private:
+  void watch(QValueAxis* axis) {
+    ++axes_;
+    const auto seen = [this, axis] {
+      const bool dynamic = axis->tickType() == QValueAxis::TicksDynamic && axis->tickInterval() > 0;
+      most = std::max(most, dynamic ? (axis->max() - axis->min()) / axis->tickInterval() + 1 : double(axis->tickCount()));
+    };
+    QObject::connect(axis, &QValueAxis::rangeChanged, seen);
+    QObject::connect(axis, &QValueAxis::tickTypeChanged, seen);
+    QObject::connect(axis, &QValueAxis::tickIntervalChanged, seen);
+    QObject::connect(axis, &QValueAxis::tickCountChanged, seen);
+  }
+  int axes_ = 0;
+};
+
+}  // namespace
 
 class Form2CommandsTest : public QObject, public test::TablesWindowUnderTest {
   Q_OBJECT
@@ -36,6 +73,9 @@ class Form2CommandsTest : public QObject, public test::TablesWindowUnderTest {
   void savedTableRestoresEverything();
   void aLaterSuccessReplacesAnEarlierFailure();
   void theListShowsTheLastListing();
+  void everyChartSequenceMakesFewTicks();
+  void modelFileEqualsTheCommandLines();
+  void savedTreeKeepsTheLevelsItWasBuiltWith();
 
  private:
   TForm2& form() { return *windows.form2; }
@@ -236,11 +276,11 @@ void Form2CommandsTest::treeBuildAndTreeFiles() {
   for (QLabel* l : {trp.Label14, trp.Label16, trp.Label38}) QCOMPARE(l->text(), QString("2"));
 
   // A deeper tree: the root splits cleanly into two leaves, so the root is the last node the
-  // builder had to decide and the status bar shows it.
+  // builder had to split and the status bar says so.
   trp.Edit8->setText("3");
   trp.Button6->click();
   QCOMPARE(trp.Label9->text(), QString("7"));
-  QCOMPARE(status(), QString("0"));
+  QCOMPARE(status(), QString("tree of 3 levels: 7 nodes processed, the last split at node 0"));
   QCOMPARE(trp.Label8->text(), QString("0"));  // no statistical choice was needed
 
   // NLEV beyond the capacity: refused, the tree untouched.
@@ -421,6 +461,154 @@ void Form2CommandsTest::theListShowsTheLastListing() {
   f.Button23->click();
   QCOMPARE(duringModal, QString());
   QCOMPARE(tp.listing->rowCount(), 0);
+}
+
+// Every chart of the window, through sequences that change the kind of its data: whole counts
+// (labelled at whole steps) after fractions in the millions and the other way round, thousands of
+// bars after a few; none asks its axes for more than a few dozen ticks at any moment (a whole-count
+// interval kept for a range of millions would make a hundred thousand and freeze the window).
+void Form2CommandsTest::everyChartSequenceMakesFewTicks() {
+  TForm2& f = form();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  TickWatch watch(&f);
+  QCOMPARE(watch.axes(), 3);  // Chart2's x and y, the held-out chart's y
+  const auto view = [](std::vector<Bar> bars) {
+    TablesView v;
+    v.bars = std::move(bars);
+    return v;
+  };
+  const auto run = [](int n, const std::function<Bar(int)>& bar) {
+    std::vector<Bar> bars;
+    for (int x = 0; x < n; ++x) bars.push_back(bar(x));
+    return bars;
+  };
+  const struct {
+    const char* name;
+    std::vector<Bar> bars;
+  } sequence[] = {
+      {"histogram of counts", run(35, [](int x) { return Bar{double(x), double(x % 7 * 20)}; })},
+      {"scores in the tens of thousands", run(60, [](int x) { return Bar{double(x), 24000.0 * (x % 10) / 9.5}; })},
+      {"histogram of counts again", run(35, [](int x) { return Bar{double(x), double(x % 7 * 20)}; })},
+      {"scores in the millions", run(723, [](int x) { return Bar{double(x), 2.4e6 * (x % 10) / 9.5}; })},
+      {"histogram again", run(35, [](int x) { return Bar{double(x), double(x % 3)}; })},
+      {"whole counts in the millions", run(60, [](int x) { return Bar{double(x), x * 40000.0}; })},
+      {"one small bar", {{0, 0.5}}},
+      {"sixty thousand bars", run(60000, [](int x) { return Bar{double(x), double(x % 5)}; })},
+      {"fractions below one", run(8, [](int x) { return Bar{double(x), x / 16.0}; })},
+  };
+  for (const auto& step : sequence) {
+    f.showView(view(step.bars));
+    QCoreApplication::processEvents();
+    QVERIFY2(watch.most <= 40, qPrintable(QString("%1: %2 ticks").arg(step.name).arg(watch.most)));
+  }
+
+  // The same through the commands of the order: the model's scores, the histogram, the
+  // tree's root scores, the held-out chart.
+  test::randomRows(tables(), 3000, 60, 5, 0.3);
+  for (int r = 0; r < 3000; r += 40) tables().table.setCell(r, 7, 1);  // a column of few ones
+  form().tablePanel->Edit1->setText("59");
+  form().tablePanel->Edit2->setText("3000");
+  f.isZAP1->trigger();  // no model file
+  f.modelPanel->Button22->click();
+  const QList<qreal> scores = bars();
+  QVERIFY2(*std::max_element(scores.begin(), scores.end()) > 1000, "scores large enough to matter");
+  f.modelPanel->Button15->click();
+  f.treePanel->Edit8->setText("3");
+  f.treePanel->Button6->click();
+  HeldOutView heldOut;
+  heldOut.levelAccuracy = {0.5136, 0.5201, 0.5274};
+  heldOut.baseline = 0.5009;
+  heldOut.lines = {"rows 1000 accuracy 0.5274 baseline 0.5009 open 0"};
+  f.heldOutPanel->apply(heldOut);
+  QCoreApplication::processEvents();
+  QVERIFY2(watch.most <= 40, qPrintable(QString("commands: %1 ticks").arg(watch.most)));
+}
+
+// "Расшифровать 22" writes the model file that gowb-cli model writes from the same saved table, byte
+// for byte, whatever was listed before: nothing ("Re DT" first in a fresh window), another table
+// (listed, then "Re DT" of this one), this table itself, or this table after a listing of fewer rows.
+void Form2CommandsTest::modelFileEqualsTheCommandLines() {
+  TForm2& f = form();
+  std::filesystem::create_directories(folder->path() / "TR/data");
+  // The saved table: 400 rows of 40 columns, ones rarer towards the right (percentages 60 .. 1).
+  {
+    auto saved = test::freshTables();
+    saved->folder = folder->path();
+    std::mt19937 rng(3);
+    std::vector<std::uint8_t> bits(39);
+    for (int r = 0; r < 400; ++r) {
+      for (int c = 0; c < 39; ++c) bits[c] = std::uint8_t(int(rng() % 100) < 60 - c * 3 / 2);
+      saved->table.writeRow(r, std::uint8_t(rng() % 2), bits.data(), 39);
+    }
+    saved->nra = 400;
+    saved->nCol = 40;
+    QVERIFY(saveTable(*saved).ok);
+  }
+  QProcess cli;
+  cli.setWorkingDirectory(QString::fromStdString(folder->path().string()));
+  cli.start(GOWB_CLI, {"model"});
+  QVERIFY(cli.waitForFinished(60000));
+  QCOMPARE(cli.exitCode(), 0);
+  const std::vector<std::uint8_t> expected = folder->read("RESUL/DT.dat");
+  QCOMPARE(expected.size(), std::size_t(MODEL_FILE_BYTES));
+  std::filesystem::remove(folder->path() / "RESUL/DT.dat");
+
+  const auto reDT = [&] { f.ReDT1->trigger(); };
+  const auto listing = [&] { f.tablePanel->Button3->click(); };
+  const auto anotherTable = [&] {  // 50 rows of other percentages, listed
+    test::randomRows(tables(), 50, 40, 9, 0.9);
+    f.tablePanel->Edit1->setText("39");
+    f.tablePanel->Edit2->setText("50");
+    listing();
+  };
+  const auto fewerRows = [&] {
+    f.tablePanel->Edit2->setText("100");
+    listing();
+    f.tablePanel->Edit2->setText("400");
+  };
+  const struct {
+    const char* name;
+    std::vector<std::function<void()>> before;
+  } orders[] = {
+      {"Re DT in a fresh window", {reDT}},
+      {"another table listed, then Re DT", {anotherTable, reDT}},
+      {"Re DT, then its listing", {reDT, listing}},
+      {"Re DT, a listing of fewer rows", {reDT, fewerRows}},
+  };
+  for (const auto& order : orders) {
+    for (const auto& step : order.before) step();
+    f.modelPanel->Button22->click();
+    QVERIFY2(folder->read("RESUL/DT.dat") == expected, order.name);
+    std::filesystem::remove(folder->path() / "RESUL/DT.dat");
+  }
+  // The figures of "Вер. опред 10" are those of the table, not zeros.
+  QVERIFY(f.statisticsPanel->Edit3->text().startsWith(QString::number(tables().stats.colPercent[1]) + "  "));
+  QVERIFY(tables().stats.colPercent[1] > 0);
+}
+
+// A tree saved by "WR +1 18" carries the levels it was built with: typing another NLEV afterwards
+// (and a build of that many levels cancelled or refused) changes the next build, not the tree held.
+void Form2CommandsTest::savedTreeKeepsTheLevelsItWasBuiltWith() {
+  TForm2& f = form();
+  TreePanel& trp = *f.treePanel;
+  std::filesystem::create_directories(folder->path() / "TR");
+  classInColumn5();
+  trp.Edit8->setText("3");
+  trp.Button6->click();
+  trp.Button18->click();  // tree 000, 3 levels
+  trp.Edit8->setText("25");  // refused: the tree stays
+  trp.Button6->click();
+  trp.Edit8->setText("12");
+  trp.Button18->click();  // tree 001: the same tree
+  QCOMPARE(folder->read("TR/001.dat"), folder->read("TR/000.dat"));
+  QCOMPARE(folder->read("TR/l001.dat"), (std::vector<std::uint8_t>{3, 0, 0, 0}));
+  QCOMPARE(tables().NLEV, 12);  // the next build's
+
+  // Reading a tree brings its levels back, into the edit too.
+  tables().NumTr = 0;
+  trp.Button19->click();
+  QCOMPARE(tables().tree.levels, 3);
+  QCOMPARE(trp.Edit8->text(), QString("3"));
 }
 
 QTEST_MAIN(Form2CommandsTest)

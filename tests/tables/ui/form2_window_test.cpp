@@ -88,11 +88,11 @@ class Form2WindowTest : public QObject, public test::AppUnderTest {
 void Form2WindowTest::startStateAtEveryShowing() {
   TForm2& f = *windows.form2;
   TablesState& t = state->tables;
-  // Before the first showing the variables hold their own values, whatever the edits show.
-  QCOMPARE(f.modelPanel->Edit6->text(), QString("3"));
+  // The edits show the values their variables start with: the values the commands use.
+  QCOMPARE(f.modelPanel->Edit6->text(), QString("1"));
   QCOMPARE(t.GGG3, 1);
-  QCOMPARE(f.treePanel->Edit8->text(), QString("12"));
-  QCOMPARE(t.tree.NLEV, 6);
+  QCOMPARE(f.treePanel->Edit8->text(), QString("6"));
+  QCOMPARE(t.NLEV, 6);
 
   for (int showing = 0; showing < 2; ++showing) {
     f.show();
@@ -137,7 +137,7 @@ void Form2WindowTest::startStateAtEveryShowing() {
     const std::int32_t* variable;
   } edits[] = {{f.tablePanel->Edit12, &t.NNac},  {f.tablePanel->Edit13, &t.NtpNAC}, {f.tablePanel->Edit9, &t.NtpCON},
                {f.tablePanel->Edit7, &t.NNN0},   {f.tablePanel->Edit14, &t.NNN1},  {f.modelPanel->Edit6, &t.GGG3},
-               {f.treePanel->Edit8, &t.tree.NLEV}};
+               {f.treePanel->Edit8, &t.NLEV}};
   for (const auto& e : edits) {
     e.edit->setText("  -7x");
     QCOMPARE(*e.variable, -7);

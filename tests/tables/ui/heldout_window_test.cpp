@@ -2,6 +2,9 @@
 // edits charts the accuracy of the hand-made tree cut at each level beside the baseline, shows the
 // figures of the whole tree, and leaves the window's own table alone; without tree files it
 // changes nothing and says so in the status bar.
+#include <QTableWidget>
+#include <QtCharts/QChartView>
+#include <QtCharts/QValueAxis>
 #include <QtTest>
 #include <filesystem>
 
@@ -22,6 +25,7 @@ class HeldOutWindowTest : public QObject, public test::TablesWindowUnderTest {
 
   void chartsAccuracyPerLevelBesideTheBaseline();
   void withoutTreeFilesNothingChanges();
+  void figuresReadableInAWindowOfTheirOwn();
 
  private:
   TForm2& form() { return *windows.form2; }
@@ -73,6 +77,55 @@ void HeldOutWindowTest::withoutTreeFilesNothingChanges() {
   QVERIFY2(status().contains("TR/NumTr.dat"), qPrintable(status()));
   QCOMPARE(panel().LevelBars->count(), 0);
   QCOMPARE(panel().HeldOutLabel->text(), QString());
+}
+
+// After a run the figures of every level are shown as numbers, with the baseline, in a window of
+// their own whose chart is tall enough to read; both charts scale their y axis to the figures and
+// the baseline (accuracies a few hundredths apart are told apart, not drawn on 0 .. 1). "Levels…"
+// shows the window again.
+void HeldOutWindowTest::figuresReadableInAWindowOfTheirOwn() {
+  QVERIFY(test::writeHandMadeTreeAndTable(folder->path()));
+  test::writeHeldOutGame(folder->path());
+  typeRange(0, 1, 0, 10);
+  QVERIFY(!panel().LevelsButton->isEnabled());
+  QStringList rows;
+  int chartHeight = 0;
+  double low = 0, high = 1;
+  seam->onModal = [&](QWidget* w) {
+    w->show();  // laid out as the user would see it
+    auto* table = w->findChild<QTableWidget*>("Levels");
+    for (int r = 0; table && r < table->rowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < table->columnCount(); ++c) cells << table->item(r, c)->text();
+      rows << cells.join(' ');
+    }
+    if (auto* chart = w->findChild<QChartView*>("LevelsChart")) {
+      chartHeight = chart->height();
+      auto* y = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).value(0));
+      if (y) low = y->min(), high = y->max();
+    }
+    w->hide();
+  };
+  panel().HeldOutButton->click();
+  QCOMPARE(seam->log, QStringList({"modal Held-out tree"}));
+  QCOMPARE(rows, QStringList({"1 0.428571 0.571429 -0.142857", "2 0.571429 0.571429 +0.000000"}));
+  QVERIFY2(chartHeight >= 250, qPrintable(QString::number(chartHeight)));
+  const auto scaledToTheFigures = [](double min, double max) {
+    return min <= 3.0 / 7 && max >= 4.0 / 7 && max - min < 0.25;
+  };
+  QVERIFY2(scaledToTheFigures(low, high), qPrintable(QString("%1 .. %2").arg(low).arg(high)));
+  QVERIFY2(scaledToTheFigures(panel().axisY->min(), panel().axisY->max()),
+           qPrintable(QString("%1 .. %2").arg(panel().axisY->min()).arg(panel().axisY->max())));
+
+  // Figures a few thousandths apart stay apart.
+  const auto [near, far] = accuracyRange({0.5136, 0.5201, 0.5274}, 0.5009);
+  QVERIFY(near <= 0.5009 && near > 0.49 && far >= 0.5274 && far < 0.54);
+
+  rows.clear();
+  QVERIFY(panel().LevelsButton->isEnabled());
+  panel().LevelsButton->click();
+  QCOMPARE(seam->log.size(), 2);
+  QCOMPARE(rows.size(), 2);
 }
 
 QTEST_MAIN(HeldOutWindowTest)

@@ -48,7 +48,7 @@ class LongWorkTest : public QObject, public test::TablesWindowUnderTest {
 
 void LongWorkTest::treeOverALargeTableKeepsTheWindowTurning() {
   largeTable();
-  tables().tree.NLEV = 12;  // the edit shows "12" already
+  form().treePanel->Edit8->setText("12");
   TablesState expected = tables();
   buildDecisionTree(expected);
 
@@ -75,7 +75,7 @@ void LongWorkTest::treeOverALargeTableKeepsTheWindowTurning() {
   QCOMPARE(tables().tree.nodeRows, expected.tree.nodeRows);
   QCOMPARE(tables().GGG3, -1);
   QCOMPARE(form().treePanel->Label9->text(), QString("4095"));
-  QCOMPARE(status(), QString("4094"));
+  QCOMPARE(status(), QString("tree of 12 levels: 4095 nodes processed, the last split at node 4094"));
 }
 
 // Each long command, cancelled at once, leaves the table, the model and the tree as they were.

@@ -3,14 +3,21 @@
 // show on screen: labels that fit later texts, the hidden selection, the file dialogs' listing;
 // the progress strip driven by the window itself, and its refusal to show two pieces of work.
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "toolkit/background_task.h"
@@ -39,9 +46,11 @@ class ToolkitTest : public QObject {
   void richEditSelectionByCrLfOffset();
   void timerIntervalZeroStops();
   void progressStripDrivenByTheWindow();
+  void cancelShowsWhatTheUndoingDoes();
   void menuItemCheckChangesOnlyFromCode();
   void exceptionInHandlerIsShownAndSwallowed();
   void failureGoesToTheSeamOfItsOwnWindow();
+  void modalWindowEndsOnlyWhenClosed();
   void fileFiltersInQtForm();
   void fileDialogsListTheFilteredFiles();
   void fileDialogsShowWholeColumnsAndAddTheExtension();
@@ -234,6 +243,33 @@ void ToolkitTest::progressStripDrivenByTheWindow() {
   QCOMPARE(events, QStringList({"busy", "idle", "busy", "idle", "busy", "idle"}));
 }
 
+// Work that answers a Cancel by undoing what it did (removing the files it staged) counts that in
+// its progress: the strip keeps showing it, "cancelling…" beside the work's own words, and the bar.
+void ToolkitTest::cancelShowsWhatTheUndoingDoes() {
+  QWidget window;
+  tk::BackgroundTask task(&window);
+  window.show();
+  std::atomic<bool> undoing{false}, letGo{false};
+  task.startAnsweringCancel("Convert", "games", [&](gowb::WorkProgress& p) {
+    p.total = 10;
+    while (!gowb::cancelRequested(&p)) QThread::msleep(5);
+    p.total = 400;
+    p.done = 100;
+    p.setNote("removing 100 of 400 staged files");
+    undoing = true;
+    while (!letGo) QThread::msleep(5);
+    return tk::BackgroundTask::Commit{};
+  });
+  task.CancelButton->click();
+  QTRY_VERIFY(undoing.load());
+  QTRY_COMPARE(task.Label->text(), QString("Convert: cancelling…  removing 100 of 400 staged files"));
+  QCOMPARE(task.ProgressBar->text(), QString("25%"));
+  QVERIFY(!task.CancelButton->isEnabled());
+  letGo = true;
+  task.waitForEnd();
+  QVERIFY(!task.isRunning());
+}
+
 void ToolkitTest::timerIntervalZeroStops() {
   int ticks = 0;
   tk::Timer t(nullptr, 200, [&] { ++ticks; });
@@ -307,6 +343,67 @@ void ToolkitTest::failureGoesToTheSeamOfItsOwnWindow() {
   QCOMPARE(second.log[2], QString("modal ") + two.windowTitle());
 }
 
+// A modal window shown by the program's seam, driven through the window system as a window manager
+// drives it: minimised (the state change hides it), its opener activated, then closed. Only the
+// close ends its loop; while it is open, minimised or not, the opener takes no typing; activating
+// the opener brings the minimised window back; after the close the opener takes typing again.
+void ToolkitTest::modalWindowEndsOnlyWhenClosed() {
+  tk::ScriptedUi unused;
+  tk::RealUi real;
+  tk::Form opener(unused), modal(real);
+  opener.setWindowTitle("opener");
+  modal.setWindowTitle("modal");
+  auto* field = new QLineEdit(opener.client());
+  field->setGeometry(8, 8, 100, 20);
+  opener.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&opener));
+  field->setFocus();
+  const auto type = [&](char c) { QTest::keyClick(opener.windowHandle(), c); };
+
+  for (int showing = 0; showing < 2; ++showing) {
+    bool transient = false, minimised = false, modalWhileMinimised = false, restored = false;
+    QString typedWhileOpen;
+    int stepsRun = 0;
+    const std::function<void()> steps[] = {
+        [&] {
+          transient = modal.windowHandle() && modal.windowHandle()->transientParent() == opener.windowHandle();
+          type('1');
+          modal.windowHandle()->setWindowStates(Qt::WindowMinimized);
+        },
+        [&] {
+          minimised = modal.isMinimized();
+          modalWhileMinimised = QApplication::activeModalWidget() == &modal;
+          type('2');
+          typedWhileOpen = field->text();
+          opener.windowHandle()->requestActivate();
+        },
+        [&] {
+          restored = !modal.isMinimized() && modal.isVisible();
+          modal.windowHandle()->close();
+        },
+        [&] {},  // never runs: the close has ended the loop
+    };
+    QTimer next;  // one step per tick, inside the modal loop; gone when the test leaves this scope
+    next.setInterval(50);
+    QObject::connect(&next, &QTimer::timeout, [&] { steps[std::min(stepsRun++, 3)](); });
+    next.start();
+    real.showModal(&modal, &opener);
+    next.stop();
+
+    QCOMPARE(stepsRun, 3);
+    QVERIFY(transient);
+    QVERIFY(minimised);
+    QVERIFY(modalWhileMinimised);
+    QCOMPARE(typedWhileOpen, QString());
+    QVERIFY(restored);
+    QVERIFY(!modal.isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    type('4');
+    type('2');
+    QCOMPARE(field->text(), QString("42"));
+    field->clear();
+  }
+}
 
 void ToolkitTest::fileFiltersInQtForm() {
   const struct {
@@ -362,10 +459,16 @@ void ToolkitTest::fileDialogsShowWholeColumnsAndAddTheExtension() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     QVERIFY(f.resize(file.size));  // sparse: the size shows, no disk is used
   }
+  QVERIFY(QDir(dir.path()).mkpath("a folder with a rather long name of its own/inner"));
+  QVERIFY(QDir(dir.path()).mkpath("b"));
+  enum Kind { Open, Save, Folder };
   for (const int pixels : {0, 17})
-  for (const auto mode : {QFileDialog::AcceptOpen, QFileDialog::AcceptSave}) {
-    const QString what = QString(" (font %1, %2)").arg(pixels).arg(mode == QFileDialog::AcceptOpen ? "open" : "save");
-    const auto d = tk::RealUi::fileDialog(nullptr, "sgf files|*.sgf", mode);
+  for (const Kind kind : {Open, Save, Folder}) {
+    const char* names[] = {"open", "save", "folder"};
+    const QString what = QString(" (font %1, %2)").arg(pixels).arg(names[kind]);
+    const auto mode = kind == Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen;
+    const auto d = kind == Folder ? tk::RealUi::folderDialog(nullptr, "OUT")
+                                  : tk::RealUi::fileDialog(nullptr, "sgf files|*.sgf", mode);
     d->setOption(QFileDialog::DontUseNativeDialog);
     d->setDirectory(dir.path());
     d->setViewMode(QFileDialog::Detail);
@@ -380,7 +483,7 @@ void ToolkitTest::fileDialogsShowWholeColumnsAndAddTheExtension() {
     QVERIFY(tree);
     const QAbstractItemView* items = tree;  // the width each column's texts want
 
-    QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 2);
+    QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), kind == Folder ? 2 : 4);  // the folders, or both
     QHeaderView* header = tree->header();
     QTRY_VERIFY2(header->sectionSize(1) >= items->sizeHintForColumn(1), qPrintable("Size" + what));
     for (int c = 1; c < header->count(); ++c) {
@@ -392,7 +495,7 @@ void ToolkitTest::fileDialogsShowWholeColumnsAndAddTheExtension() {
                qPrintable(column));
     }
     QVERIFY2(header->sectionSize(0) > header->sectionSize(1), qPrintable(what));  // the name keeps the most room
-    QCOMPARE(d->defaultSuffix(), mode == QFileDialog::AcceptSave ? QString("sgf") : QString());
+    QCOMPARE(d->defaultSuffix(), kind == Save ? QString("sgf") : QString());
   }
   const struct {
     const char *path, *filter, *expected;
