@@ -13,7 +13,7 @@ TablesState& freshTables(const std::filesystem::path& folder) {
   s.NumTr = fresh.NumTr;
   s.isZap = false;
   s.listedRows = 0;
-  s.tree.NLEV = 3;  // a small tree: the build's cost grows with 2^NLEV
+  s.NLEV = 3;  // a small tree: the build's cost grows with 2^NLEV
   s.model.rows1 = s.model.rows0 = 0;
   return s;
 }

@@ -2,35 +2,47 @@
 """Converts and counts a collection of standard SGF files on Dask workers, shard by shard, and
 writes the model of the whole collection.
 
-Usage: distributed.py (--scheduler ADDRESS | --local N) [--shards K] [--renumber] [--cli GOWB_CLI] OUT PATH...
+Usage: distributed.py (--scheduler ADDRESS | --local N) [--shards K] [--renumber] [--no-wait] [--cli GOWB_CLI]
+                      OUT PATH...
 
-The files under PATH... are listed and sorted as `gowb-cli sample sgf` lists them (every .sgf file
-under the folders, every file given, sorted by the bytes of the paths) and cut into K contiguous
-shards. Each shard runs on a worker: `gowb-cli sample sgf -j 1` into a fresh folder of its own, then
-`gowb-cli count` over its games; only the counts come back to this process, which writes them as
-OUT/shards/shard-NNNN.counts and adds them with `gowb-cli model --counts` into OUT/RESUL/DT.dat:
-the file that `gowb-cli sample sgf OUT PATH...`, then `table build 0 G` and `model` in OUT give when
-the games fit one table. The shards' sample files stay in OUT/shards/shard-NNNN (game k of shard s
-is game offset[s] + k of the whole collection, offset[s] the games of the shards before s); with
---renumber they are moved into OUT/go_0 ... OUT/go_1u under their numbers in the whole collection,
-with OUT/index.tsv, as one run of `sample sgf` over the collection numbers them.
+The files under PATH... are listed by `gowb-cli sample sgf --list` (the files a conversion reads,
+sorted, each once) and cut into K contiguous shards. Each shard runs on a worker: `gowb-cli sample
+sgf -j 1` over the shard's list (passed in a file, so that no list meets the system's argument
+limit) into a fresh folder of its own, then `gowb-cli count` over its games; only the counts come
+back to this process, which writes them as OUT/shards/shard-NNNN.counts and adds them with `gowb-cli
+model --counts` into OUT/RESUL/DT.dat: the file that `gowb-cli sample sgf OUT PATH...`, then `table
+build 0 G` and `model` in OUT give when the games fit one table. The shards' sample files stay in
+OUT/shards/shard-NNNN (game k of shard s is game offset[s] + k of the whole collection, offset[s] the
+games of the shards before s); with --renumber they are joined into OUT/go_0 ... OUT/go_1u under
+their numbers in the whole collection, with OUT/index.tsv, by `gowb-cli sample sgf --join`: one
+commit of OUT, as one run of `sample sgf` over the collection makes it.
+
+OUT is held as `sample sgf` holds it: the driver takes its lock (flock) for the whole run, waiting
+for another writer (and saying so) or, with --no-wait, refusing at once; with --renumber it first
+runs `gowb-cli sample sgf --recover` (finishing a commit a killed run left, and refusing an OUT whose
+numbered sample files are not a conversion's). The run works in a private folder OUT/.shards-XXXXXX
+and puts OUT/shards in place at the end; leftovers of killed drivers are removed under the lock.
 
 A shard that fails (a worker that dies, a command that fails) is run again as it is, into a fresh
-folder. Each shard's games, positions, skipped games and seconds are printed in shard order; the
-last line is `games G positions P skipped S shards K seconds T`. On a terminal a progress line shows
-the shards done. --local N starts a cluster of N single-threaded worker processes on this machine
-(loopback only); --scheduler ADDRESS joins a running cluster whose workers see the same file system
-and run the same gowb-cli (--cli, else the gowb-cli installed beside this driver, else gowb-cli on
-PATH, else build/gowb-cli of this checkout).
---kill-worker-once SHARD kills the worker of that shard the first time it runs it (for the tests).
+folder. The gowb-cli children run in their own process group and die with their worker. Each shard's
+games, positions, skipped games and seconds are printed in shard order; the last line is `games G
+positions P skipped S shards K seconds T`. On a terminal a progress line shows the shards done.
+Ctrl-C stops the cluster, removes what the run made and exits with status 130. --local N starts a
+cluster of N single-threaded worker processes on this machine (loopback only); --scheduler ADDRESS
+joins a running cluster whose workers see the same file system and run the same gowb-cli (--cli,
+else the gowb-cli installed beside this driver, else gowb-cli on PATH, else build/gowb-cli of this
+checkout). --kill-worker-once SHARD kills the
+worker of that shard the first time it runs it, while its gowb-cli runs (for the tests).
 """
 import argparse
+import fcntl
 import os
 import re
 import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import uuid
 
@@ -38,27 +50,26 @@ import uuid
 _HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:] = [p for p in sys.path if os.path.abspath(p or os.curdir) != _HERE]
 
-SAMPLE_FOLDERS = ("go_0", "go_0u", "go_1", "go_1u")
 SUMMARY = re.compile(r"games (\d+) positions (\d+) skipped (\d+) seconds ")
+DRIVER_PID = os.getpid()
 
 
-def list_sgf_files(paths):
-    """The files `gowb-cli sample sgf` converts, in its order; and the paths it could not read."""
-    files, unreadable = [], []
-    for given in paths:
-        if os.path.isfile(given):
-            files.append(given)
-        elif os.path.isdir(given):
-            def refuse(_error, given=given):
-                unreadable.append(given)
-            for folder, _dirs, names in os.walk(given, onerror=refuse):
-                for name in names:
-                    path = os.path.join(folder, name)
-                    if os.path.splitext(name)[1].lower() == ".sgf" and os.path.isfile(path):
-                        files.append(path)
-        else:
-            unreadable.append(given)
-    return sorted(set(files), key=os.fsencode), unreadable
+class Refused(Exception):
+    """A reason to stop before or after the cluster's work, said on one line; the status to exit with."""
+
+    def __init__(self, message, status=1):
+        super().__init__(message)
+        self.status = status
+
+
+def list_sources(cli, paths):
+    """The files `gowb-cli sample sgf` converts, in its order (its own listing). Its messages (paths
+    it cannot read, files named twice) go to standard error; a path it cannot read refuses the run."""
+    r = subprocess.run([cli, "sample", "sgf", "--list", "--null", "--", *paths], capture_output=True)
+    sys.stderr.write(r.stderr.decode("utf-8", "surrogateescape"))
+    if r.returncode != 0:
+        raise Refused("the paths cannot all be read (see above); nothing is done")
+    return [os.fsdecode(name) for name in r.stdout.split(b"\0")[:-1]]
 
 
 def cut(files, shards):
@@ -71,38 +82,73 @@ def shard_name(s):
     return "shard-%04d" % s
 
 
-def run_shard(s, files, cli, cwd, shards_dir, kill_marker=None):
-    """On a worker: converts shard `s` into a fresh folder, counts it, renames the folder into place.
-    Returns the shard's figures, its messages and the bytes of its counts file."""
+def child_command(cli, *args):
+    """A gowb-cli command line whose process dies with the worker thread that starts it (setpriv, a
+    part of util-linux), so that a killed worker leaves no conversion running into a folder given up."""
+    setpriv = shutil.which("setpriv")
+    return ([setpriv, "--pdeathsig", "KILL", "--"] if setpriv else []) + [cli, *args]
+
+
+def run_child(command, cwd, env, kill_once=None):
+    """Runs a command in its own process group (a Ctrl-C of the terminal goes to the driver, which ends
+    the run); `kill_once` kills this worker while the command runs (for the tests)."""
+    child = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             text=True, start_new_session=True)
+    if kill_once:
+        kill_once()
+    out, err = child.communicate()
+    return child.returncode, out, err
+
+
+def write_listing(run_dir, s, files):
+    """The shard's list of files, NUL-separated, in the run's folder: its path is all a worker gets."""
+    listing = os.path.join(run_dir, "%s.list" % shard_name(s))
+    with open(listing, "wb") as f:
+        f.write(b"".join(os.fsencode(name) + b"\0" for name in files))
+    return listing
+
+
+def run_shard(s, listing, cli, cwd, run_dir, kill_marker=None):
+    """On a worker: converts shard `s` (the files of `listing`) into a fresh folder, counts it, renames
+    the folder into place. Returns the shard's figures, its messages and the bytes of its counts file
+    (None without games)."""
     started = time.monotonic()
     # A Dask worker sets MALLOC_TRIM_THRESHOLD_ low for itself; gowb-cli would run at half speed under it.
-    env = {k: v for k, v in os.environ.items() if k != "MALLOC_TRIM_THRESHOLD_"}
-    attempt = os.path.join(shards_dir, ".%s.%s" % (shard_name(s), uuid.uuid4().hex))
-    convert = subprocess.run([cli, "sample", "sgf", "-j", "1", attempt, *files], cwd=cwd, env=env,
-                             capture_output=True, text=True)
-    if convert.returncode != 0:
-        raise RuntimeError("%s: sample sgf failed (status %d): %s" % (shard_name(s), convert.returncode,
-                                                                     convert.stderr.strip()))
-    summary = SUMMARY.search(convert.stdout)
-    if not summary:
-        raise RuntimeError("%s: sample sgf printed no summary: %r" % (shard_name(s), convert.stdout))
-    games, positions, skipped = (int(x) for x in summary.groups())
+    env = {k: v for k, v in os.environ.items() if k not in ("MALLOC_TRIM_THRESHOLD_", "GOWB_TEST_PAUSE_AT")}
+    attempt = os.path.join(run_dir, ".%s.%s" % (shard_name(s), uuid.uuid4().hex))
+    kill_once = None
     if kill_marker and not os.path.exists(kill_marker):
         open(kill_marker, "w").close()
-        os.kill(os.getpid(), signal.SIGKILL)  # the worker dies halfway through the shard
-    count = subprocess.run([cli, "count", "0", str(games), "shard.counts"], cwd=attempt, env=env,
-                           capture_output=True, text=True)
-    if count.returncode != 0:
-        raise RuntimeError("%s: count failed (status %d): %s" % (shard_name(s), count.returncode, count.stderr.strip()))
-    with open(os.path.join(attempt, "shard.counts"), "rb") as f:
-        counts = f.read()
-    os.remove(os.path.join(attempt, "shard.counts"))
-    final = os.path.join(shards_dir, shard_name(s))
+        env["GOWB_TEST_PAUSE_AT"] = "out-locked"  # the child holds still until it is ended
+
+        def kill_once():
+            for _ in range(200):  # until the child has made its folder
+                if os.path.isdir(attempt):
+                    break
+                time.sleep(0.05)
+            os.kill(os.getpid(), signal.SIGKILL)  # the worker dies halfway through the shard
+    status, out, err = run_child(child_command(cli, "sample", "sgf", "-j", "1", "--files-from", listing, "--null",
+                                               attempt), cwd, env, kill_once)
+    if status != 0:
+        raise RuntimeError("%s: sample sgf failed (status %d): %s" % (shard_name(s), status, err.strip()))
+    summary = SUMMARY.search(out)
+    if not summary:
+        raise RuntimeError("%s: sample sgf printed no summary: %r" % (shard_name(s), out))
+    games, positions, skipped = (int(x) for x in summary.groups())
+    counts = None
+    if games > 0:
+        status, _, cerr = run_child(child_command(cli, "count", "0", str(games), "shard.counts"), attempt, env)
+        if status != 0:
+            raise RuntimeError("%s: count failed (status %d): %s" % (shard_name(s), status, cerr.strip()))
+        with open(os.path.join(attempt, "shard.counts"), "rb") as f:
+            counts = f.read()
+        os.remove(os.path.join(attempt, "shard.counts"))
+    final = os.path.join(run_dir, shard_name(s))
     if os.path.lexists(final):
         shutil.rmtree(final)
     os.rename(attempt, final)
     return {"shard": s, "games": games, "positions": positions, "skipped": skipped,
-            "seconds": time.monotonic() - started, "messages": convert.stderr, "counts": counts}
+            "seconds": time.monotonic() - started, "messages": err, "counts": counts}
 
 
 def write_atomic(path, data):
@@ -119,40 +165,6 @@ def write_atomic(path, data):
         raise
 
 
-def sample_number_name(k):
-    return "%03d" % k if k < 100 else str(k)
-
-
-def renumber(out, shards_dir, results):
-    """Moves the shards' sample files into OUT/go_* under their numbers in the whole collection and
-    writes OUT/index.tsv; numbered files of an earlier run beyond the last game are removed."""
-    for folder in SAMPLE_FOLDERS:
-        os.makedirs(os.path.join(out, folder), exist_ok=True)
-    offset, index = 0, []
-    for r in results:
-        source = os.path.join(shards_dir, shard_name(r["shard"]))
-        with open(os.path.join(source, "index.tsv"), encoding="utf-8", errors="surrogateescape") as f:
-            lines = f.read().splitlines()
-        for line in lines:
-            k, rest = line.split("\t", 1)
-            index.append("%d\t%s\n" % (int(k) + offset, rest))
-        for k in range(len(lines)):
-            for folder in SAMPLE_FOLDERS:
-                os.replace(os.path.join(source, folder, sample_number_name(k) + ".dat"),
-                           os.path.join(out, folder, sample_number_name(offset + k) + ".dat"))
-        shutil.rmtree(source)
-        offset += len(lines)
-    stale = 0
-    for folder in SAMPLE_FOLDERS:
-        for name in os.listdir(os.path.join(out, folder)):
-            stem, ext = os.path.splitext(name)
-            if ext == ".dat" and stem.isdigit() and int(stem) >= offset:
-                os.remove(os.path.join(out, folder, name))
-                stale += 1
-    write_atomic(os.path.join(out, "index.tsv"), "".join(index).encode("utf-8", "surrogateescape"))
-    return stale
-
-
 def default_cli():
     """The gowb-cli installed beside this driver (gowb-distributed), else the one on PATH, else the
     build of this checkout."""
@@ -162,35 +174,47 @@ def default_cli():
     return shutil.which("gowb-cli") or os.path.join(os.path.dirname(_HERE), "build", "gowb-cli")
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(prog=os.path.basename(sys.argv[0]), description=__doc__.split("\n\n")[0])
-    where = parser.add_mutually_exclusive_group(required=True)
-    where.add_argument("--scheduler", metavar="ADDRESS", help="address of a running Dask scheduler")
-    where.add_argument("--local", metavar="N", type=int, help="start N local worker processes (loopback)")
-    parser.add_argument("--shards", metavar="K", type=int, help="shards (default: twice the workers' threads)")
-    parser.add_argument("--renumber", action="store_true", help="move the samples into OUT/go_* numbered as one run")
-    parser.add_argument("--cli", default=os.environ.get("GOWB_CLI") or default_cli(), help="the gowb-cli to run (default: %(default)s)")
-    parser.add_argument("--retries", type=int, default=2, help="runs of a failed shard after the first")
-    parser.add_argument("--kill-worker-once", metavar="SHARD", type=int, help=argparse.SUPPRESS)
-    parser.add_argument("out", metavar="OUT")
-    parser.add_argument("paths", metavar="PATH", nargs="+")
-    args = parser.parse_args(argv)
-    if args.local is not None and args.local < 1:
-        parser.error("--local wants 1 or more workers")
-    if args.shards is not None and args.shards < 1:
-        parser.error("--shards wants 1 or more shards")
+def lock_out(out, no_wait):
+    """The exclusive lock of OUT that `gowb-cli sample sgf` takes, held through the returned descriptor."""
+    fd = os.open(out, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        if no_wait:
+            os.close(fd)
+            raise Refused("%s: is being written by another process" % out)
+        print("distributed.py: another process is writing %s; waiting for it" % out, file=sys.stderr, flush=True)
+        fcntl.flock(fd, fcntl.LOCK_EX)
+    return fd
 
-    started = time.monotonic()
-    cli = os.path.abspath(args.cli) if os.sep in args.cli else args.cli
-    files, unreadable = list_sgf_files(args.paths)
-    for path in unreadable:
-        print("distributed.py: %s: neither a readable file nor a folder" % path, file=sys.stderr)
-    if unreadable:
-        return 1
-    out = os.path.abspath(args.out)
-    shards_dir = os.path.join(out, "shards")
-    os.makedirs(shards_dir, exist_ok=True)
 
+def with_lock(cli, lock_fd, *args, cwd=None):
+    """A gowb-cli command on OUT that takes the lock this process holds (through --lock-fd)."""
+    r = subprocess.run([cli, "sample", "sgf", "--lock-fd", str(lock_fd), *args], cwd=cwd, pass_fds=(lock_fd,),
+                       capture_output=True, text=True)
+    sys.stderr.write(r.stderr)
+    return r
+
+
+def remove_leftovers(out):
+    """Private folders of drivers that were killed (this one holds the lock: no other driver runs)."""
+    for name in os.listdir(out):
+        path = os.path.join(out, name)
+        if name.startswith(".shards-") and os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path, ignore_errors=True)
+
+
+def on_interrupt(_signum, _frame):
+    # The worker processes are forked from the driver and share its terminal: only the driver stops,
+    # once (a second Ctrl-C does not cut its cleaning short).
+    if os.getpid() == DRIVER_PID:
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        raise KeyboardInterrupt
+
+
+def run_cluster(args, files, cli, run_dir):
+    """The shards on the cluster: the shards' files, their results in shard order, and the messages of
+    those that failed."""
     from dask.distributed import Client, LocalCluster, as_completed  # the Debian packages python3-distributed
 
     cluster = None
@@ -201,17 +225,16 @@ def main(argv):
         dask.config.set({"distributed.worker.multiprocessing-method": "fork"})
         # The workers' scratch space is the run's own, not a shared folder of the temporary directory.
         cluster = LocalCluster(n_workers=args.local, threads_per_worker=1, processes=True, host="127.0.0.1",
-                               dashboard_address="127.0.0.1:0", silence_logs=40,  # no fixed port
-                               local_directory=os.path.join(shards_dir, ".dask-%s" % uuid.uuid4().hex))
+                               dashboard_address="127.0.0.1:0", silence_logs=50,  # no fixed port
+                               local_directory=os.path.join(run_dir, ".dask"))
         client = Client(cluster)
     else:
         client = Client(args.scheduler)
     try:
         threads = sum(client.nthreads().values()) or 1
         pieces = cut(files, args.shards or 2 * threads) if files else []
-        kill_marker = os.path.join(shards_dir, ".kill-once-%s" % uuid.uuid4().hex) \
-            if args.kill_worker_once is not None else None
-        futures = [client.submit(run_shard, s, piece, cli, os.getcwd(), shards_dir,
+        kill_marker = os.path.join(run_dir, ".kill-once") if args.kill_worker_once is not None else None
+        futures = [client.submit(run_shard, s, write_listing(run_dir, s, piece), cli, os.getcwd(), run_dir,
                                  kill_marker if s == args.kill_worker_once else None,
                                  key="%s-%s" % (shard_name(s), uuid.uuid4().hex), retries=args.retries, pure=False)
                    for s, piece in enumerate(pieces)]
@@ -231,51 +254,131 @@ def main(argv):
                 sys.stderr.flush()
         if progress:
             sys.stderr.write("\r\033[K")
-        if kill_marker and os.path.exists(kill_marker):
-            os.remove(kill_marker)
+        return pieces, results, failed
+    except KeyboardInterrupt:
+        if cluster is not None:  # its workers die at once, and their gowb-cli children with them
+            for worker in list(cluster.workers.values()):
+                pid = getattr(worker, "pid", None)  # a Nanny's worker process
+                if hasattr(worker, "close_gracefully"):
+                    worker.close_gracefully()  # the Nanny starts no new worker when this one dies
+                if pid:
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except OSError:
+                        pass
+        raise
     finally:
         client.close()
         if cluster is not None:
             cluster.close()
+
+
+def report_unfinished(run_dir):
+    """Folders of shard runs that did not finish (a worker died or a command failed), said and removed."""
     unfinished = {}
-    for name in os.listdir(shards_dir):  # folders of runs that did not finish, the workers' scratch space
-        if name.startswith(".dask-"):
-            shutil.rmtree(os.path.join(shards_dir, name), ignore_errors=True)
-        elif name.startswith(".shard-"):
+    for name in os.listdir(run_dir):
+        path = os.path.join(run_dir, name)
+        if name.startswith(".shard-"):
             shard = name[1:].split(".")[0]
             unfinished[shard] = unfinished.get(shard, 0) + 1
-            shutil.rmtree(os.path.join(shards_dir, name), ignore_errors=True)
+            shutil.rmtree(path, ignore_errors=True)
+        elif name.startswith(".dask") or name == ".kill-once" or name.endswith(".list"):
+            shutil.rmtree(path, ignore_errors=True) if os.path.isdir(path) else os.remove(path)
     for shard in sorted(unfinished):
         print("distributed.py: %s: %d unfinished run(s) (a worker died or a command failed); run again as it is"
               % (shard, unfinished[shard]), file=sys.stderr)
-    for message in failed:
-        print("distributed.py: %s" % message, file=sys.stderr)
-    if failed:
-        print("distributed.py: %d of %d shards failed; no model is written" % (len(failed), len(pieces)),
-              file=sys.stderr)
-        return 1
 
+
+def publish(args, cli, lock_fd, out, run_dir, results):
+    """Puts the run in place: the joined samples (--renumber), OUT/shards, the model."""
+    shards = [os.path.join(run_dir, shard_name(r["shard"])) for r in results]
     counts_files = []
     for r in results:
         for line in r["messages"].splitlines():
             print("%s: %s" % (shard_name(r["shard"]), line), file=sys.stderr)
         print("shard %d games %d positions %d skipped %d seconds %.3f" % (r["shard"], r["games"], r["positions"],
                                                                           r["skipped"], r["seconds"]))
-        name = os.path.join(shards_dir, shard_name(r["shard"]) + ".counts")
-        write_atomic(name, r["counts"])
-        counts_files.append(name)
+        if r["counts"] is not None:
+            name = os.path.join(run_dir, shard_name(r["shard"]) + ".counts")
+            write_atomic(name, r["counts"])
+            counts_files.append(os.path.basename(name))
     sys.stdout.flush()
-    if counts_files:
-        model = subprocess.run([cli, "model", "--counts", *counts_files], cwd=out)
-        if model.returncode != 0:
-            print("distributed.py: gowb-cli model failed (status %d); see above" % model.returncode, file=sys.stderr)
-            return 1
-    else:
-        print("distributed.py: no SGF files under the paths given; no model is written", file=sys.stderr)
     if args.renumber:
-        stale = renumber(out, shards_dir, results)
-        if stale:
-            print("distributed.py: removed %d numbered sample files of an earlier run" % stale, file=sys.stderr)
+        if with_lock(cli, lock_fd, "--join", out, *shards).returncode != 0:
+            raise Refused("gowb-cli sample sgf --join failed (see above); OUT's samples are as they were")
+        for shard in shards:
+            shutil.rmtree(shard)
+    previous = os.path.join(out, "shards")
+    if os.path.lexists(previous):
+        aside = tempfile.mkdtemp(prefix=".shards-", dir=out)
+        os.rename(previous, os.path.join(aside, "shards"))
+    os.rename(run_dir, previous)
+    remove_leftovers(out)
+    if counts_files:
+        model = subprocess.run([cli, "model", "--counts", *[os.path.join("shards", c) for c in counts_files]], cwd=out)
+        if model.returncode != 0:
+            raise Refused("gowb-cli model failed (status %d); see above" % model.returncode)
+    else:
+        print("distributed.py: no game to convert under the paths given; no model is written", file=sys.stderr)
+
+
+def parse(argv):
+    parser = argparse.ArgumentParser(prog=os.path.basename(sys.argv[0]), description=__doc__.split("\n\n")[0])
+    where = parser.add_mutually_exclusive_group(required=True)
+    where.add_argument("--scheduler", metavar="ADDRESS", help="address of a running Dask scheduler")
+    where.add_argument("--local", metavar="N", type=int, help="start N local worker processes (loopback)")
+    parser.add_argument("--shards", metavar="K", type=int, help="shards (default: twice the workers' threads)")
+    parser.add_argument("--renumber", action="store_true", help="join the samples into OUT/go_* numbered as one run")
+    parser.add_argument("--no-wait", action="store_true", help="refuse at once while another process writes OUT")
+    parser.add_argument("--cli", default=os.environ.get("GOWB_CLI") or default_cli(), help="the gowb-cli to run (default: %(default)s)")
+    parser.add_argument("--retries", type=int, default=2, help="runs of a failed shard after the first")
+    parser.add_argument("--kill-worker-once", metavar="SHARD", type=int, help=argparse.SUPPRESS)
+    parser.add_argument("out", metavar="OUT")
+    parser.add_argument("paths", metavar="PATH", nargs="+")
+    args = parser.parse_args(argv)
+    if args.local is not None and args.local < 1:
+        parser.error("--local wants 1 or more workers")
+    if args.shards is not None and args.shards < 1:
+        parser.error("--shards wants 1 or more shards")
+    if not args.out or not all(args.paths):
+        parser.error("an empty path is no file or folder")
+    return args
+
+
+def main(argv):
+    args = parse(argv)
+    started = time.monotonic()
+    cli = os.path.abspath(args.cli) if os.sep in args.cli else args.cli
+    files = list_sources(cli, args.paths)
+    out = os.path.abspath(args.out)
+    made = not os.path.lexists(out)
+    os.makedirs(out, exist_ok=True)
+    lock_fd, run_dir, done = None, None, False
+    try:
+        lock_fd = lock_out(out, args.no_wait)
+        if args.renumber and with_lock(cli, lock_fd, "--recover", out).returncode != 0:
+            raise Refused("OUT cannot take the collection's samples (see above); nothing is done")
+        remove_leftovers(out)
+        run_dir = tempfile.mkdtemp(prefix=".shards-", dir=out)
+        pieces, results, failed = run_cluster(args, files, cli, run_dir)
+        report_unfinished(run_dir)
+        for message in failed:
+            print("distributed.py: %s" % message, file=sys.stderr)
+        if failed:
+            raise Refused("%d of %d shards failed; no model is written" % (len(failed), len(pieces)))
+        # The results go in place whole: a Ctrl-C now waits for them (a few seconds at most).
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        publish(args, cli, lock_fd, out, run_dir, results)
+        done = True
+    except KeyboardInterrupt:
+        raise Refused("interrupted: the cluster is stopped and what this run made is removed", 130) from None
+    finally:
+        if not done and run_dir is not None:
+            shutil.rmtree(run_dir, ignore_errors=True)
+        if lock_fd is not None:
+            os.close(lock_fd)
+        if not done and made and os.path.isdir(out) and not os.listdir(out):
+            os.rmdir(out)
     print("games %d positions %d skipped %d shards %d seconds %.3f" % (
         sum(r["games"] for r in results), sum(r["positions"] for r in results), sum(r["skipped"] for r in results),
         len(results), time.monotonic() - started))
@@ -283,8 +386,15 @@ def main(argv):
 
 
 if __name__ == "__main__":
+    signal.signal(signal.SIGINT, on_interrupt)
     try:
         sys.exit(main(sys.argv[1:]))
+    except KeyboardInterrupt:  # before the run began: nothing was made
+        print("distributed.py: interrupted; nothing is done", file=sys.stderr)
+        sys.exit(130)
+    except Refused as refusal:
+        print("distributed.py: %s" % refusal, file=sys.stderr)
+        sys.exit(refusal.status)
     except OSError as error:
         print("distributed.py: %s" % error, file=sys.stderr)
         sys.exit(1)

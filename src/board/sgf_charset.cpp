@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 #include <iconv.h>
 
@@ -9,25 +10,39 @@ namespace gowb {
 
 namespace {
 
-// Bytes taken by a character by its first byte, for each family of two-byte sets.
+// Bytes taken by a character by its first byte, and the bytes that may follow a lead byte, for each
+// family of multibyte sets. Each range is [first, last] of byte values.
+struct Range {
+  int first, last;
+};
 struct StepTable {
   std::array<std::uint8_t, 256> step{};
-  StepTable(int firstLead, int lastLead, int secondFirst = 0, int secondLast = -1, int extra = -1) {
-    for (int b = 0; b < 256; ++b) {
-      const bool lead = (b >= firstLead && b <= lastLead) || (b >= secondFirst && b <= secondLast) || b == extra;
-      step[static_cast<std::size_t>(b)] = lead ? 2 : 1;
-    }
+  std::array<std::uint8_t, 256> trail{};
+  StepTable(std::initializer_list<Range> leads, std::initializer_list<Range> trails) {
+    step.fill(1);
+    for (const Range& r : leads)
+      for (int b = r.first; b <= r.last; ++b) step[static_cast<std::size_t>(b)] = 2;
+    for (const Range& r : trails)
+      for (int b = r.first; b <= r.last; ++b) trail[static_cast<std::size_t>(b)] = 1;
   }
 };
 
-// Shift_JIS: leads 0x81-0x9F and 0xE0-0xFC (0xA1-0xDF are one-byte katakana).
-const StepTable SHIFT_JIS_STEPS(0x81, 0x9F, 0xE0, 0xFC);
-// Big5, GBK and GB18030, EUC-KR and its superset CP949: leads 0x81-0xFE. A four-byte character of
-// GB18030 (lead, digit, lead, digit) is two such steps.
-const StepTable HIGH_LEAD_STEPS(0x81, 0xFE);
-// EUC-JP: 0x8E (two bytes), 0x8F (three bytes) and 0xA1-0xFE (two bytes).
+// Shift_JIS (CP932): leads 0x81-0x9F and 0xE0-0xFC (0xA1-0xDF are one-byte katakana); the second
+// byte 0x40-0x7E or 0x80-0xFC, "\" and "]" included.
+const StepTable SHIFT_JIS_STEPS({{0x81, 0x9F}, {0xE0, 0xFC}}, {{0x40, 0x7E}, {0x80, 0xFC}});
+// Big5 (CP950, HKSCS): leads 0x81-0xFE; second bytes 0x40-0x7E and 0xA1-0xFE.
+const StepTable BIG5_STEPS({{0x81, 0xFE}}, {{0x40, 0x7E}, {0xA1, 0xFE}});
+// GBK: leads 0x81-0xFE; second bytes 0x40-0x7E and 0x80-0xFE.
+const StepTable GBK_STEPS({{0x81, 0xFE}}, {{0x40, 0x7E}, {0x80, 0xFE}});
+// GB18030: as GBK, and a four-byte character (lead, digit, lead, digit) is two steps of 2.
+const StepTable GB18030_STEPS({{0x81, 0xFE}}, {{0x30, 0x39}, {0x40, 0x7E}, {0x80, 0xFE}});
+// EUC-KR, read as its superset CP949: leads 0x81-0xFE; second bytes 0x41-0x5A, 0x61-0x7A and
+// 0x81-0xFE, so never "\" or "]".
+const StepTable EUC_KR_STEPS({{0x81, 0xFE}}, {{0x41, 0x5A}, {0x61, 0x7A}, {0x81, 0xFE}});
+// EUC-JP: 0x8E (two bytes), 0x8F (three bytes) and 0xA1-0xFE (two bytes); every byte after the
+// lead is 0xA1-0xFE.
 struct EucJpSteps : StepTable {
-  EucJpSteps() : StepTable(0xA1, 0xFE, 0, -1, 0x8E) { step[0x8F] = 3; }
+  EucJpSteps() : StepTable({{0x8E, 0x8E}, {0xA1, 0xFE}}, {{0xA1, 0xFE}}) { step[0x8F] = 3; }
 };
 const EucJpSteps EUC_JP_STEPS;
 
@@ -43,11 +58,11 @@ const KnownSet KNOWN_SETS[] = {
     {"|UTF-8|UTF8|", "", nullptr},
     {"|ISO-8859-1|ISO8859-1|ISO-IR-100|LATIN1|LATIN-1|L1|CP819|", "ISO-8859-1", nullptr},
     {"|SHIFT-JIS|SHIFTJIS|SJIS|X-SJIS|MS-KANJI|CP932|MS932|WINDOWS-31J|", "CP932", &SHIFT_JIS_STEPS},
-    {"|BIG5|BIG-5|X-X-BIG5|CN-BIG5|CP950|", "CP950", &HIGH_LEAD_STEPS},
-    {"|BIG5-HKSCS|BIG5HKSCS|", "BIG5-HKSCS", &HIGH_LEAD_STEPS},
-    {"|GB2312|GB-2312|CSGB2312|EUC-CN|EUCCN|GBK|X-GBK|CP936|MS936|WINDOWS-936|", "GBK", &HIGH_LEAD_STEPS},
-    {"|GB18030|GB-18030|", "GB18030", &HIGH_LEAD_STEPS},
-    {"|EUC-KR|EUCKR|KS-C-5601-1987|KS-C-5601|KSC5601|CP949|UHC|WINDOWS-949|", "CP949", &HIGH_LEAD_STEPS},
+    {"|BIG5|BIG-5|X-X-BIG5|CN-BIG5|CP950|", "CP950", &BIG5_STEPS},
+    {"|BIG5-HKSCS|BIG5HKSCS|", "BIG5-HKSCS", &BIG5_STEPS},
+    {"|GB2312|GB-2312|CSGB2312|EUC-CN|EUCCN|GBK|X-GBK|CP936|MS936|WINDOWS-936|", "GBK", &GBK_STEPS},
+    {"|GB18030|GB-18030|", "GB18030", &GB18030_STEPS},
+    {"|EUC-KR|EUCKR|KS-C-5601-1987|KS-C-5601|KSC5601|CP949|UHC|WINDOWS-949|", "CP949", &EUC_KR_STEPS},
     {"|EUC-JP|EUCJP|X-EUC-JP|", "EUC-JP", &EUC_JP_STEPS},
 };
 
@@ -77,6 +92,9 @@ class Converter {
     return ::iconv(cd_, const_cast<char**>(&in), &left, &out, &room);
   }
   void reset() { ::iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
+  // Writes what the converter still holds (a set such as CP1258 keeps a letter back until it
+  // knows whether a combining mark follows).
+  std::size_t flush(char*& out, std::size_t& room) { return ::iconv(cd_, nullptr, nullptr, &out, &room); }
 
  private:
   iconv_t cd_;
@@ -94,6 +112,7 @@ int probeByte(Converter& c, unsigned char b, std::string& got) {
   std::size_t room = sizeof buffer;
   const std::size_t r = c.run(in, left, out, room);
   if (r == static_cast<std::size_t>(-1)) return errno == EINVAL ? -1 : 0;
+  if (c.flush(out, room) == static_cast<std::size_t>(-1)) return 0;
   got.assign(buffer, static_cast<std::size_t>(out - buffer));
   return 1;
 }
@@ -134,9 +153,21 @@ bool allAscii(std::string_view s) {
 
 }  // namespace
 
-SgfCharset sgfUtf8Charset(std::string name) { return SgfCharset{std::move(name), "", nullptr}; }
+SgfCharset sgfUtf8Charset(std::string name) { return SgfCharset{std::move(name), "", nullptr, nullptr}; }
 
-SgfCharset sgfLatin1Charset() { return SgfCharset{"ISO-8859-1", "ISO-8859-1", nullptr}; }
+SgfCharset sgfLatin1Charset() { return SgfCharset{"ISO-8859-1", "ISO-8859-1", nullptr, nullptr}; }
+
+std::size_t SgfCharset::characterAt(std::string_view t, std::size_t k, bool& broken) const {
+  broken = false;
+  if (step == nullptr) return 1;
+  const std::size_t n = step[static_cast<unsigned char>(t[k])];
+  for (std::size_t i = 1; i < n; ++i)
+    if (k + i >= t.size() || trail[static_cast<unsigned char>(t[k + i])] == 0) {
+      broken = true;
+      return 1;
+    }
+  return n;
+}
 
 bool sgfCharsetNamed(std::string_view ca, SgfCharset& out) {
   const std::string name = normalised(ca);
@@ -144,7 +175,8 @@ bool sgfCharsetNamed(std::string_view ca, SgfCharset& out) {
   const std::string key = "|" + name + "|";
   for (const KnownSet& k : KNOWN_SETS)
     if (std::strstr(k.names, key.c_str()) != nullptr) {
-      out = SgfCharset{std::string(ca), k.converter, k.steps ? k.steps->step.data() : nullptr};
+      out = SgfCharset{std::string(ca), k.converter, k.steps ? k.steps->step.data() : nullptr,
+                       k.steps ? k.steps->trail.data() : nullptr};
       return true;
     }
   // Any other set iconv knows, when every character is one byte and the bytes 0 to 127 are
@@ -157,7 +189,7 @@ bool sgfCharsetNamed(std::string_view ca, SgfCharset& out) {
     if (r < 0) return false;
     if (b < 0x80 && (r == 0 || got != std::string(1, static_cast<char>(b)))) return false;
   }
-  out = SgfCharset{std::string(ca), name, nullptr};
+  out = SgfCharset{std::string(ca), name, nullptr, nullptr};
   return true;
 }
 
@@ -195,6 +227,7 @@ bool convertAll(Converter& c, std::string_view bytes, std::string& out, AtBad&& 
     char* to = buffer;
     std::size_t room = sizeof buffer;
     const std::size_t r = c.run(in, left, to, room);
+    if (r != static_cast<std::size_t>(-1)) c.flush(to, room);  // all read: what is held back comes out too
     out.append(buffer, static_cast<std::size_t>(to - buffer));
     if (r != static_cast<std::size_t>(-1)) break;
     if (errno == E2BIG) continue;

@@ -17,12 +17,18 @@ struct SgfCharset {
   std::string name;       // as the file names it ("Shift_JIS"), or how it was chosen ("UTF-8 (BOM)")
   std::string converter;  // iconv's name for it; empty for UTF-8, which is kept as it is
   // step[b]: the bytes taken by a character starting with byte b (2 or 3 for a lead byte of a
-  // multibyte set, else 1; a four-byte character of GB18030 is two steps of 2). Null for the sets whose every character is one byte or UTF-8, where
-  // no byte of a character can be "\" or "]".
+  // multibyte set, else 1; a four-byte character of GB18030 is two steps of 2). Null for the sets
+  // whose every character is one byte or UTF-8, where no byte of a character can be "\" or "]".
   const std::uint8_t* step = nullptr;
+  // trail[b]: 1 when b may stand after a lead byte of the set (every byte of a character after
+  // its lead is one of these), else 0. Set with step.
+  const std::uint8_t* trail = nullptr;
   bool utf8() const { return converter.empty(); }
   // Two names of the same set read alike ("SJIS", "Shift_JIS").
   bool sameAs(const SgfCharset& other) const { return converter == other.converter && step == other.step; }
+  // The bytes of the character at t[k]: its lead's step when every byte after the lead may follow
+  // it, else 1, with `broken` set (a lead byte without the rest of its character: damaged text).
+  std::size_t characterAt(std::string_view t, std::size_t k, bool& broken) const;
 };
 
 // The set a CA value names (any letter case, "_" and "-" alike); false when the program cannot

@@ -1,6 +1,7 @@
 #include "board/sgf_tree.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/text.h"
 
@@ -87,19 +88,39 @@ bool isLetter(char c) { return isUpper(c) || isLower(c); }
 
 // The end of the property value whose "[" is at `open`: the offset of its "]", or text.size() when
 // it is not closed. An escape takes the whole character after the "\"; with a multibyte set a
-// lead byte takes the bytes after it, which may be "\" or "]".
-std::size_t valueEnd(std::string_view t, std::size_t open, const std::uint8_t* step) {
+// lead byte takes the bytes after it, which may be "\" or "]" where the set allows them there.
+// `broken` gets the offset of the first lead byte that the next byte does not continue (npos when
+// none): that byte is taken alone, and the value is damaged.
+std::size_t valueEnd(std::string_view t, std::size_t open, const SgfCharset& charset, std::size_t& broken) {
   std::size_t q = open + 1;
   const std::size_t n = t.size();
-  if (step == nullptr) {
+  broken = std::string_view::npos;
+  if (charset.step == nullptr) {
     while (q < n && t[q] != ']') q += t[q] == '\\' ? 2 : 1;
   } else {
+    bool bad = false;
     while (q < n && t[q] != ']') {
       if (t[q] == '\\') ++q;
-      if (q < n) q += step[static_cast<unsigned char>(t[q])];
+      if (q >= n) break;
+      const std::size_t len = charset.characterAt(t, q, bad);
+      if (bad && broken == std::string_view::npos) broken = q;
+      q += len;
     }
   }
   return std::min(q, n);
+}
+
+// "byte 0x9C starts a character of EUC-KR that 0x5D cannot continue".
+std::string brokenCharacter(std::string_view t, std::size_t at, const SgfCharset& charset) {
+  char text[96];
+  const auto lead = static_cast<unsigned char>(t[at]);
+  if (at + 1 < t.size())
+    std::snprintf(text, sizeof text, "byte 0x%02X starts a character of %s that 0x%02X cannot continue", lead,
+                  shown(charset.name).c_str(), static_cast<unsigned char>(t[at + 1]));
+  else
+    std::snprintf(text, sizeof text, "byte 0x%02X starts a character of %s at the end of the file", lead,
+                  shown(charset.name).c_str());
+  return text;
 }
 
 // Whether a GM value names Go: the number 1, leading zeros and blanks allowed.
@@ -112,7 +133,7 @@ bool namesGo(std::string_view v) {
 class GameReader {
  public:
   GameReader(std::string_view text, std::size_t pos, SgfGame& game, SgfError& error, const SgfCharset& charset)
-      : t_(text), p_(pos), game_(game), error_(error), charset_(charset), step_(charset.step) {}
+      : t_(text), p_(pos), game_(game), error_(error), charset_(charset) {}
 
   // Reads the tree whose "(" is at p_. False on a fault.
   bool read() {
@@ -171,15 +192,15 @@ class GameReader {
     if (game_.problem.empty()) game_.problem = std::move(why);
   }
 
-  void damage(std::size_t at, const char* why) {
+  void damage(std::size_t at, std::string why) {
     if (!damage_.empty()) return;
     damageAt_ = at;
-    damage_ = why;
+    damage_ = std::move(why);
   }
 
   // A text value in UTF-8.
   std::string text(std::string_view raw) const {
-    std::string v = sgfValueText(raw, step_);
+    std::string v = sgfValueText(raw, charset_.step ? &charset_ : nullptr);
     for (char c : v)
       if (static_cast<unsigned char>(c) >= 0x80) return sgfTextToUtf8(v, charset_);
     return v;  // ASCII, the same in every set the reader takes
@@ -199,8 +220,10 @@ class GameReader {
         skipSpace();
         if (p_ >= t_.size() || t_[p_] != '[') break;
         const std::size_t open = p_;
-        const std::size_t q = valueEnd(t_, open, step_);
+        std::size_t broken = 0;
+        const std::size_t q = valueEnd(t_, open, charset_, broken);
         if (q >= t_.size()) return fail(open, "property value not closed");
+        if (broken != std::string_view::npos) damage(broken, brokenCharacter(t_, broken, charset_));
         const std::string_view raw = t_.substr(open + 1, q - open - 1);
         p_ = q + 1;
         if (onMain) property(prop, raw, values);
@@ -318,7 +341,6 @@ class GameReader {
   SgfGame& game_;
   SgfError& error_;
   const SgfCharset& charset_;
-  const std::uint8_t* step_;
   std::size_t damageAt_ = 0;
   std::string damage_;
   std::vector<SgfEvent> moves_;
@@ -330,12 +352,13 @@ class GameReader {
 
 std::string SgfError::text() const { return "offset " + std::to_string(offset) + ": " + reason; }
 
-std::string sgfValueText(std::string_view raw, const std::uint8_t* step) {
+std::string sgfValueText(std::string_view raw, const SgfCharset* charset) {
   std::string out;
   out.reserve(raw.size());
+  bool broken = false;
   for (std::size_t k = 0; k < raw.size(); ++k) {
     if (raw[k] != '\\') {
-      const std::size_t n = step == nullptr ? 1 : std::min<std::size_t>(step[static_cast<unsigned char>(raw[k])], raw.size() - k);
+      const std::size_t n = charset == nullptr ? 1 : charset->characterAt(raw, k, broken);
       out.append(raw.data() + k, n);
       k += n - 1;
       continue;
@@ -347,7 +370,7 @@ std::string sgfValueText(std::string_view raw, const std::uint8_t* step) {
       if (k + 1 < raw.size() && (raw[k + 1] == '\n' || raw[k + 1] == '\r') && raw[k + 1] != c) ++k;
       continue;
     }
-    const std::size_t n = step == nullptr ? 1 : std::min<std::size_t>(step[static_cast<unsigned char>(c)], raw.size() - k);
+    const std::size_t n = charset == nullptr ? 1 : charset->characterAt(raw, k, broken);
     out.append(raw.data() + k, n);
     k += n - 1;
   }
@@ -443,7 +466,8 @@ bool SgfFileReader::treeAt(std::size_t at) const {
 std::size_t SgfFileReader::skipStray(std::size_t at) const {
   while (at < text_.size()) {
     if (text_[at] == '[') {
-      at = valueEnd(text_, at, charset_.step) + 1;
+      std::size_t broken = 0;
+      at = valueEnd(text_, at, charset_, broken) + 1;
     } else if (treeAt(at)) {
       return at;
     } else {
@@ -476,11 +500,18 @@ int SgfFileReader::next(SgfGame& game, SgfError& error) {
     return -1;
   }
   if (first_) {
-    // Text before the first game tree (mail headers, notes) is skipped.
+    // Text before the first game tree (mail headers, notes) is skipped; but nodes there are a game
+    // whose "(" is lost, damaged as nodes after a game are: it is handed over as a game of its own.
     first_ = false;
+    const std::size_t start = pos_;
     while (pos_ < text_.size() && !treeAt(pos_)) {
       const std::size_t open = text_.find('(', pos_ + 1);
       pos_ = open == std::string_view::npos ? text_.size() : open;
+    }
+    if (const std::size_t nodes = firstNode(start, pos_); nodes != std::string_view::npos) {
+      game.offset = fileOffset(nodes);
+      game.damage = "offset " + std::to_string(game.offset) + ": nodes outside any game tree";
+      return 1;
     }
   }
   if (pos_ >= text_.size()) return 0;
@@ -503,6 +534,19 @@ int SgfFileReader::next(SgfGame& game, SgfError& error) {
       game.damage = "CA[" + shown(game.charset) + "] differs from the file's CA[" + shown(charset_.name) + "]";
   }
   return 1;
+}
+
+std::size_t SgfFileReader::firstNode(std::size_t from, std::size_t to) const {
+  for (std::size_t k = text_.find(';', from); k < to; k = text_.find(';', k + 1)) {
+    std::size_t q = k + 1;
+    while (q < to && isSpace(text_[q])) ++q;
+    const std::size_t letters = q;
+    while (q < to && isUpper(text_[q])) ++q;
+    if (q == letters) continue;
+    while (q < to && isSpace(text_[q])) ++q;
+    if (q < to && text_[q] == '[') return k;
+  }
+  return std::string_view::npos;
 }
 
 SgfError SgfFileReader::noGame() const { return SgfError{0, "no game tree"}; }

@@ -3,7 +3,9 @@
 // order they stand, the result and the game information kept beside it. A file the reader
 // refuses gets the reason and the byte offset where it went wrong; a game it cannot use (a point
 // off the board, a move with several values) keeps its reason so that a batch can skip it, and so
-// does a game that damaged text around it breaks (nodes after its end, a tree without a node).
+// does a game that damaged text around it breaks (nodes after its end, a tree without a node, a
+// value with a lead byte of a multibyte set that the next byte does not continue) or damaged text
+// before it (the nodes of a game whose "(" is lost).
 // The file is read in its character set (see sgf_charset.h); text values come out in UTF-8.
 #pragma once
 
@@ -62,7 +64,8 @@ struct SgfError {
 // Reads a game collection and hands each game, in file order, to `onGame` as soon as its tree is
 // closed and the text after it is seen, so memory stays that of one game. Text before the first
 // game tree is skipped; between game trees and after the last only blanks, byte-order marks and
-// the end-of-file mark 0x1A may stand: other text is the damage of the game before it. Returns
+// the end-of-file mark 0x1A may stand: other text is the damage of the game before it (nodes before
+// the first game tree are handed over as a damaged game of their own). Returns
 // false, with `error` set, for a file with no game tree, a broken one or a character set it
 // cannot read (the games before the fault have been handed over). Offsets are those of the
 // file's bytes. Any byte may stand inside a property value; the reader looks at no byte past
@@ -81,10 +84,10 @@ struct SgfCollection {
 SgfCollection readSgfCollection(std::string_view text);
 
 // The text of a property value with its escapes resolved: "\" followed by a line break (a soft
-// line break) is dropped, "\" followed by any other character gives that character. `step` is
-// that of the value's character set (sgf_charset.h), so that "\" before a character of two
-// bytes escapes both.
-std::string sgfValueText(std::string_view raw, const std::uint8_t* step = nullptr);
+// line break) is dropped, "\" followed by any other character gives that character. `charset` is
+// the value's character set (sgf_charset.h), so that "\" before a character of two bytes escapes
+// both; null for a set of one-byte characters.
+std::string sgfValueText(std::string_view raw, const SgfCharset* charset = nullptr);
 
 // The games of one file, one after the other: finds its character set, and for a UTF-16 file
 // reads the text converted to UTF-8 while giving offsets in the file's bytes.
@@ -102,6 +105,8 @@ class SgfFileReader {
   std::size_t fileOffset(std::size_t at) const;
   bool treeAt(std::size_t at) const;
   std::size_t skipStray(std::size_t at) const;
+  // The offset of the first node (";" and a property) in text_[from, to), or npos.
+  std::size_t firstNode(std::size_t from, std::size_t to) const;
   void lookAfter(SgfGame& game);
 
   std::string decoded_;  // a UTF-16 file as UTF-8

@@ -36,6 +36,13 @@ int cmdCount(const Args& args, Streams& io) {
       return usageError(io, "count: unknown option '" + args[i] + "'");
     }
   }
+  if (out.empty()) return usageError(io, "count: OUT is an empty path; give a file");
+  // Ranges that take nothing are refused as table build refuses them: their counts would be zeros.
+  if (first >= end)
+    return usageError(io, "count: FIRST " + args[0] + " is not below END " + args[1] + ": no game to read");
+  if (n0 >= n1)
+    return usageError(io, "count: --window " + std::to_string(n0) + " " + std::to_string(n1) +
+                              " takes no record (N0 must be below N1)");
   if (FileStatus target = checkWriteTarget(out); !target) {
     io.err << "gowb-cli: count: " << target.error << "\n";
     return EXIT_FAILURE_IO;
@@ -44,7 +51,7 @@ int cmdCount(const Args& args, Streams& io) {
   SampleRowRange range{int(first), int(end), int(n0), int(n1), half};
   const bool progress = stderrIsTerminal(io);
   auto last = std::chrono::steady_clock::now();
-  const CountingResult r = countSampleRows(".", range, [&](int game) {
+  CountingResult r = countSampleRows(".", range, [&](int game) {
     if (progress && std::chrono::steady_clock::now() - last > std::chrono::milliseconds(200)) {
       last = std::chrono::steady_clock::now();
       io.err << "\rgame " << game + 1 - first << "/" << end - first << std::flush;
@@ -54,10 +61,14 @@ int cmdCount(const Args& args, Streams& io) {
   if (progress) io.err << "\r\033[K" << std::flush;
   // Counts that miss rows would add up to a wrong model without a trace: nothing is written.
   for (const std::string& p : r.stream.problems) io.err << "gowb-cli: count: " << p << "\n";
-  if (!r.stream.problems.empty()) {
+  if (r.stream.problems.empty() && r.stream.filesFound == 0)
+    io.err << "gowb-cli: count: no sample files of games " << first << " .. " << end - 1
+           << " (go_0/, go_0u/, go_1/, go_1u/) in the working folder\n";
+  if (!r.stream.problems.empty() || r.stream.filesFound == 0) {
     io.err << "gowb-cli: count: " << out << " is not written\n";
     return EXIT_FAILURE_IO;
   }
+  r.counts.source = countsSourceOf(".");
   if (FileStatus s = writeFileAtomic(out, encodeCounts(r.counts)); !s) {
     io.err << "gowb-cli: count: " << s.error << "\n";
     return EXIT_FAILURE_IO;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cli/cli.h"
+#include "sampling/conversion_out.h"
 #include "tables/evaluation.h"
 #include "tables/model.h"
 #include "tables/move_suggestion.h"
@@ -70,6 +71,13 @@ int cmdTreeTest(const Args& args, Streams& io) {
     } else return usageError(io, command + ": unknown option '" + args[i] + "'");
   }
 
+  // Ranges that take nothing are refused as table build refuses them.
+  if (first >= end)
+    return usageError(io, command + ": FIRST " + args[0] + " is not below END " + args[1] + ": no game to read");
+  if (n0 >= n1)
+    return usageError(io, command + ": --window " + std::to_string(n0) + " " + std::to_string(n1) +
+                              " takes no record (N0 must be below N1)");
+
   SampleRowRange range;
   range.firstGame = int(first);
   range.endGame = int(end);
@@ -80,6 +88,11 @@ int cmdTreeTest(const Args& args, Streams& io) {
   const std::optional<HeldOutTree> h = evaluateSavedTree({}, int(tree), range, failure);
   if (!h) {
     io.err << "gowb-cli: " << command << ": " << failure << "\n";
+    return EXIT_FAILURE_IO;
+  }
+  if (h->filesFound == 0 && h->problems.empty()) {
+    io.err << "gowb-cli: " << command << ": no sample files of games " << first << " .. " << end - 1
+           << " (go_0/, go_0u/, go_1/, go_1u/) in the working folder\n";
     return EXIT_FAILURE_IO;
   }
   for (const std::string& line : heldOutTreeLines(*h)) io.out << line << "\n";
@@ -107,13 +120,17 @@ int cmdSuggestTest(const Args& args, Streams& io) {
     } else if (args[i] == "-j") {
       if (!optionValue(args, i, "-j", 1, 256, threads, io, command, status)) return status;
     } else if (args[i] == "--tsv") {
-      if (i + 1 >= args.size()) return usageError(io, command + ": --tsv wants a file name");
+      if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(io, command + ": --tsv wants a file name");
       tsv = args[++i];
     } else return usageError(io, command + ": unknown option '" + args[i] + "'");
   }
   if (last < first) return usageError(io, command + ": LAST " + args[1] + " comes before FIRST " + args[0]);
   if (k1 < k0) return usageError(io, command + ": --moves K1 comes before K0");
 
+  if (const std::string unfinished = unfinishedConversion({}); !unfinished.empty()) {
+    io.err << "gowb-cli: " << command << ": " << unfinished << "\n";
+    return EXIT_FAILURE_IO;
+  }
   auto t = std::make_unique<TablesState>();
   if (const TablesView read = readModelFile(*t); !read.ok) {
     io.err << "gowb-cli: " << command << ": " << read.status.value_or("the model could not be read") << "\n";

@@ -181,6 +181,8 @@ int cmdModel(const Args& args, Streams& io) {
       fromCounts = true;
       while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) countsFiles.push_back(args[++i]);
       if (countsFiles.empty()) o.fail("--counts wants one or more counts files");
+      for (const std::string& f : countsFiles)
+        if (f.empty()) o.fail("--counts: an empty path is no counts file");
     } else if (args[i] == "--corr") o.number(args, i, 0, 1, corr);
     else if (args[i] == "--half") half = true;
     else if (args[i] == "--scores") scores = true;
@@ -243,6 +245,7 @@ int cmdTree(const Args& args, Streams& io) {
   listTable(*s);
   buildDecisionTree(*s);
   if (!makeFolder("TR", io, "tree")) return EXIT_FAILURE_IO;
+  s->NumTr = nextUnusedTreeNumber(*s);  // each tree of the command line is kept, none saved before replaced
   const TablesView written = writeTreeFiles(*s);
   const int nodes = int((1LL << (levels + 1)) - 1);
   for (int n = 0; n < nodes; ++n)

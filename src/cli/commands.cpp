@@ -29,7 +29,9 @@ const std::vector<Command>& commands() {
       {"zhegalkin", "zhegalkin BITS    coefficients and polynomial of f[0..15] given as 16 digits 0/1",
        cmdZhegalkin},
       {"sample",
-       "sample master FIRST [LAST] | numbered NUMDIR FIRST [LAST] | sgf [-j N] OUT PATH...   games into sample files",
+       "sample master FIRST [LAST] | numbered NUMDIR FIRST [LAST] | sgf [-j N] [--no-wait] [--files-from FILE "
+       "[--null]] OUT [PATH...] | sgf --list [--null] PATH... | sgf --join OUT FOLDER... | sgf --recover OUT   games "
+       "into sample files",
        cmdSample},
       {"table",
        "table build FIRST END [--window N0 N1] [--half] | random --tree A|B|C [--mode 0..3] [--ppor P] "

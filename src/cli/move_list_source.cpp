@@ -64,6 +64,7 @@ std::optional<int> loadMoveListCommand(const std::string& name, const Args& args
   }
   if (!format) return usageError(io, name + ": missing --own, --long or --compact");
   if (!path) return usageError(io, name + ": missing FILE");
+  if (path->empty()) return usageError(io, name + ": FILE is an empty path");
 
   std::string error;
   auto file = readMoveListFile(*format, *path, &error);

@@ -269,6 +269,16 @@ FileStatus writeFileAtomic(const std::string& path, std::string_view bytes) {
   return w.commit();
 }
 
+FileStatus writeNewFile(const std::string& path, std::string_view bytes) {
+  const int fd = openAnyLength(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (fd < 0) return {errorFor(path, reasonOf(errno))};
+  const bool written = writeAll(fd, bytes.data(), bytes.size());
+  const int err = errno;
+  if (::close(fd) != 0 && written) return {errorFor(path, reasonOf(errno))};
+  if (!written) return {errorFor(path, reasonOf(err))};
+  return {};
+}
+
 FileStatus AtomicFileWriter::open(const std::string& path, bool sync) {
   abandon();
   path_ = path;
@@ -385,6 +395,18 @@ void AtomicFileWriter::abandon() {
   finished_ = false;
 }
 
+std::string temporaryTarget(const std::string& name) {
+  const std::string suffix = TEMPORARY_SUFFIX;
+  if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return "";
+  const std::string plain = name.substr(0, name.size() - suffix.size());
+  // "<leaf>.XXXXXX.part" when six letters or digits stand before the suffix, else "<leaf>.part".
+  if (plain.size() > 7 && plain[plain.size() - 7] == '.') {
+    const std::string leaf = plain.substr(0, plain.size() - 7);
+    if (isTemporaryOf(name, leaf)) return leaf;
+  }
+  return plain;
+}
+
 int removeStaleTemporaries(const std::string& folder, const std::vector<std::string>& leaves) {
   const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return 0;
@@ -428,6 +450,24 @@ FileStatus FolderLock::lock(const std::string& folder, const std::function<void(
   const std::string reason = errno == EWOULDBLOCK ? "is being written by another process" : reasonOf(errno);
   unlock();
   return {errorFor(name, reason)};
+}
+
+FileStatus FolderLock::adopt(int fd, const std::string& folder) {
+  unlock();
+  const std::string name = folder.empty() ? "." : folder;
+  struct stat given{}, named{};
+  if (::fstat(fd, &given) != 0) return {errorFor(name, "descriptor " + std::to_string(fd) + ": " + reasonOf(errno))};
+  if (::stat(name.c_str(), &named) != 0) return {errorFor(name, reasonOf(errno))};
+  if (!S_ISDIR(given.st_mode) || given.st_dev != named.st_dev || given.st_ino != named.st_ino)
+    return {errorFor(name, "descriptor " + std::to_string(fd) + " is not this folder")};
+  // The same open folder: flock succeeds when that descriptor's lock is the caller's, or is free.
+  int rc;
+  while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) return {errorFor(name, errno == EWOULDBLOCK ? "is being written by another process" : reasonOf(errno))};
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);  // closing a copy releases nothing while the caller's stays open
+  if (fd_ < 0) return {errorFor(name, reasonOf(errno))};
+  return {};
 }
 
 void FolderLock::unlock() {

@@ -59,6 +59,10 @@ FileStatus checkWriteTarget(const std::string& path);
 // and the temporary file is removed. The folder must exist.
 FileStatus writeFileAtomic(const std::string& path, std::string_view bytes);
 
+// Creates the file at `path`, which must not exist yet, and writes `bytes` into it in place, with no
+// temporary file: for a folder of a run's own that no reader looks into until it is complete.
+FileStatus writeNewFile(const std::string& path, std::string_view bytes);
+
 // A file written in pieces and put in place at commit(): for files too big to build in memory.
 // Until commit() the bytes live in a temporary file beside the target; abandon() (or the
 // destructor) removes it and leaves the target untouched.
@@ -111,6 +115,10 @@ class AtomicFileWriter {
 // Gives the number removed.
 int removeStaleTemporaries(const std::string& folder, const std::vector<std::string>& leaves);
 
+// The name of the file whose temporary file `name` is ("007.dat" for "007.dat.Ab3xYz.part" and for
+// "007.dat.part" of earlier versions), or "" when `name` is no temporary file of a writer.
+std::string temporaryTarget(const std::string& name);
+
 // An advisory lock (flock) on a folder, held until unlock() or the destructor: the writers of a set
 // of files in that folder hold it for the whole replace, so that two processes never replace the
 // set at the same time. Readers do not take it.
@@ -125,6 +133,10 @@ class FolderLock {
   // error "<folder>: is being written by another process" at once; with it, calls onWait() once
   // and waits until the lock is free.
   FileStatus lock(const std::string& folder, const std::function<void()>& onWait = {});
+  // Takes the lock through `fd`, an open descriptor of `folder` on which the caller (a parent
+  // process) already holds it: an error, and no lock, unless `fd` is that folder and the lock
+  // through it is held or free. Unlocking later leaves the caller's lock as it was.
+  FileStatus adopt(int fd, const std::string& folder);
   void unlock();
   bool locked() const { return fd_ >= 0; }
 

@@ -5,15 +5,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <system_error>
-#include <set>
 #include <thread>
 
 #include <sys/stat.h>
@@ -21,6 +18,7 @@
 
 #include "common/file_io.h"
 #include "common/folder_path.h"
+#include "common/test_hooks.h"
 #include "common/text.h"
 #include "sampling/position_passes.h"
 #include "sampling/sample_files.h"
@@ -30,20 +28,6 @@ namespace gowb {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Tab, line breaks and "\" as "\t", "\n", "\r", "\\": a path or a text on one line of the index
-// or of standard error.
-std::string tsvField(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
-  }
-  return out;
-}
 
 // A UTF-8 text for a message: at most `limit` bytes, cut between characters, on one line.
 std::string shownText(std::string_view s, std::size_t limit) {
@@ -62,6 +46,9 @@ std::string sgfSkipReason(const SgfGame& game) {
     return "board " + std::to_string(game.columns) + " x " + std::to_string(game.rows) + ", not 19 x 19";
   if (!game.problem.empty()) return game.problem;
   if (game.winner == 0) return game.result.empty() ? "no result" : "no winner in RE[" + shownText(game.result, 20) + "]";
+  if (game.moves > MAX_GAME_MOVES)
+    return std::to_string(game.moves) + " moves, more than the " + std::to_string(MAX_GAME_MOVES) +
+           " of a game that is converted";
   return "";
 }
 
@@ -142,115 +129,7 @@ std::string sampleNumberName(long long k) {
 
 namespace {
 
-bool isSgfName(const fs::path& p) {
-  std::string ext = p.extension().string();
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return ext == ".sgf";
-}
-
-struct FolderId {
-  dev_t dev;
-  ino_t ino;
-  bool operator<(const FolderId& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
-  bool operator==(const FolderId& o) const { return dev == o.dev && ino == o.ino; }
-};
-
 std::string reasonOf(int err) { return std::strerror(err); }
-
-// Walks a folder and the folders under it, links to folders included. A folder reached a second
-// time (through a link) is not walked again; one that is its own ancestor is a loop.
-class FolderWalk {
- public:
-  FolderWalk(std::vector<std::string>& files, std::vector<SgfPathProblem>& unreadable)
-      : files_(files), unreadable_(unreadable) {}
-
-  void walk(const std::string& folder, const FolderId& id) {
-    if (!seen_.insert(id).second) return;
-    ancestors_.push_back({id, folder});
-    // The entries in sorted order, so that which path reaches a folder seen twice does not
-    // depend on the order the system lists them in.
-    std::vector<fs::path> entries;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
-    if (ec) unreadable_.push_back({folder, "cannot read the folder: " + ec.message()});
-    std::sort(entries.begin(), entries.end());
-    for (const fs::path& entry : entries) {
-      const std::string path = entry.generic_string();
-      struct stat st{};
-      if (::stat(path.c_str(), &st) != 0) {
-        const int err = errno;
-        struct stat lst{};
-        if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
-          unreadable_.push_back({path, "link to nothing readable: " + reasonOf(err)});
-        else if (isSgfName(entry))
-          unreadable_.push_back({path, reasonOf(err)});
-        continue;
-      }
-      if (S_ISDIR(st.st_mode)) {
-        const FolderId sub{st.st_dev, st.st_ino};
-        const auto loop = std::find_if(ancestors_.begin(), ancestors_.end(), [&](const auto& a) { return a.first == sub; });
-        if (loop != ancestors_.end())
-          unreadable_.push_back({path, "link loop back to " + loop->second});
-        else
-          walk(path, sub);
-      } else if (isSgfName(entry)) {
-        files_.push_back(path);  // a file that is not a regular one is refused when it is read
-      }
-    }
-    ancestors_.pop_back();
-  }
-
- private:
-  std::vector<std::string>& files_;
-  std::vector<SgfPathProblem>& unreadable_;
-  std::set<FolderId> seen_;
-  std::vector<std::pair<FolderId, std::string>> ancestors_;
-};
-
-}  // namespace
-
-std::vector<std::string> listSgfFiles(const std::vector<std::string>& paths, std::vector<SgfPathProblem>& unreadable) {
-  std::vector<std::string> files;
-  FolderWalk walk(files, unreadable);
-  for (const std::string& given : paths) {
-    struct stat st{};
-    if (::stat(given.c_str(), &st) != 0) {
-      unreadable.push_back({given, reasonOf(errno)});
-    } else if (S_ISDIR(st.st_mode)) {
-      walk.walk(given, FolderId{st.st_dev, st.st_ino});
-    } else {
-      files.push_back(given);  // any name; a file that is not a regular one is refused when read
-    }
-  }
-  std::sort(files.begin(), files.end());
-  files.erase(std::unique(files.begin(), files.end()), files.end());
-  return files;
-}
-
-namespace {
-
-struct GamePlan {
-  int gameInFile = 0;
-  int moves = 0;
-  char winner = 0;
-  bool converted = false;
-  bool written = false;     // its four files are in place
-  std::string black, white; // PB and PW
-  long long positions = 0;  // records written
-};
-
-struct FilePlan {
-  bool readable = false;
-  std::string readError;          // why it could not be read
-  std::string refused;            // the reader's reason with its offset
-  std::vector<GamePlan> games;
-  std::vector<std::string> skips; // one message per skipped game
-  long long firstNumber = 0;      // number of the first converted game
-  long long converted = 0;
-  std::string writeError;         // set by the converting pass
-  bool changed = false;           // the second reading found other games
-};
 
 // Runs `work(i)` for i in [0, n) on `workers` threads taking the next index in turn; the
 // calling thread reports progress meanwhile.
@@ -277,27 +156,301 @@ void runParallel(std::size_t n, int workers, Work&& work, Tick&& tick) {
   for (auto& t : threads) t.join();
 }
 
-// Writes the four files of a game each to a temporary name and renames them only when all four
-// are complete, so that a failed game leaves its earlier files as they were.
-FileStatus writeSampleSet(const std::string (&paths)[4], const std::string_view (&data)[4]) {
-  AtomicFileWriter files[4];
-  for (int f = 0; f < 4; ++f) {
-    if (FileStatus s = files[f].open(paths[f]); !s) return s;
-    files[f].append(data[f]);
-    if (FileStatus s = files[f].finish(); !s) return s;
+// "<path>: <reason>" of the file layer with the path on one line.
+std::string shownError(const std::string& error, const std::string& path) {
+  if (error.rfind(path + ": ", 0) == 0) return tsvField(path) + error.substr(path.size());
+  return tsvField(error);
+}
+
+// The number of each file's first game, known as soon as the files before it are read: the worker
+// of file i waits only for the readers of the files before it (taken earlier, and never waiting
+// themselves before they publish), so games are numbered as one reading in order would.
+class Numbering {
+ public:
+  explicit Numbering(std::size_t files) : counts_(files, -1), first_(files, 0) {}
+  void publish(std::size_t i, long long games) {
+    std::lock_guard lock(m_);
+    counts_[i] = games;
+    for (; frontier_ < counts_.size() && counts_[frontier_] >= 0; ++frontier_) {
+      first_[frontier_] = next_;
+      next_ += counts_[frontier_];
+    }
+    cv_.notify_all();
   }
-  for (auto& f : files)
-    if (FileStatus s = f.rename(); !s) return s;
+  long long firstOf(std::size_t i) {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return frontier_ > i; });
+    return first_[i];
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<long long> counts_, first_;
+  std::size_t frontier_ = 0;
+  long long next_ = 0;
+};
+
+// A converted game's line of the index, but for its number.
+struct IndexEntry {
+  int gameInFile = 0;
+  int moves = 0;
+  char winner = 0;
+  std::string black, white;
+};
+
+// What became of one source file.
+struct SourceOutcome {
+  std::string readError;           // it could not be read
+  std::string refused;             // the reader's reason with its offset
+  std::string writeError;          // a game of it could not be written
+  std::vector<std::string> skips;  // one message per skipped game
+  std::vector<IndexEntry> games;   // the converted games, numbered from firstNumber
+  long long firstNumber = 0;
+};
+
+std::string_view bytesOf(const RecordBytes& v) { return {reinterpret_cast<const char*>(v.data()), v.size()}; }
+
+// The four files of game k in the run's private folder: written in place, since no reader looks
+// there before the commit.
+FileStatus writeStagedGame(const std::string& staging, long long k, const GameRecords& r) {
+  std::uint8_t count0[4], count1[4];
+  littleEndian32(r.countWon, count0);
+  littleEndian32(r.countLost, count1);
+  const std::string_view data[4] = {bytesOf(r.won), {reinterpret_cast<const char*>(count0), 4}, bytesOf(r.lost),
+                                    {reinterpret_cast<const char*>(count1), 4}};
+  const std::string name = "/" + sampleNumberName(k) + ".dat";
+  for (int f = 0; f < 4; ++f)
+    if (FileStatus s = writeNewFile(staging + "/" + CONVERSION_FOLDERS[f] + name, data[f]); !s) return s;
   return {};
 }
 
-std::string_view bytesOf(const RecordBytes& v) {
-  return {reinterpret_cast<const char*>(v.data()), v.size()};
+// The workers of one run: each source file is read once, its games parsed and their number
+// published, then sampled and written into the private folder.
+class ConversionRun {
+ public:
+  ConversionRun(const SgfConversionOptions& options, const std::vector<std::string>& files, std::string staging,
+                long long skipped)
+      : options_(options), files_(files), staging_(std::move(staging)), outcomes(files.size()),
+        numbering_(files.size()), skipped_(skipped) {}
+
+  void convertSource(std::size_t i) {
+    std::vector<SgfGame> games = readSource(i);
+    numbering_.publish(i, static_cast<long long>(games.size()));
+    filesDone_.fetch_add(1, std::memory_order_relaxed);
+    if (!games.empty()) writeGames(i, games);
+  }
+
+  // Asked between files and games; once it has said stop, it stays stopped without asking again.
+  bool stopNow() {
+    if (!options_.stopRequested) return false;
+    if (stopSeen_.load(std::memory_order_relaxed)) return true;
+    if (!options_.stopRequested()) return false;
+    stopSeen_.store(true, std::memory_order_relaxed);
+    return true;
+  }
+  bool writeFailed() const { return writeFailed_.load(); }
+  SgfProgress progress() const {
+    return {filesDone_.load(), static_cast<long long>(files_.size()), gamesDone_.load(), positionsDone_.load(),
+            skipped_.load()};
+  }
+
+  std::vector<SourceOutcome> outcomes;
+
+ private:
+  // The games of file i to convert; none when the run stops, or the file cannot be read or is refused.
+  std::vector<SgfGame> readSource(std::size_t i) {
+    std::vector<SgfGame> games;
+    if (stopNow() || writeFailed()) return games;
+    SourceOutcome& o = outcomes[i];
+    const FileRead read = readFile(files_[i]);
+    if (!read) {
+      o.readError = read.error;
+      skipped_.fetch_add(1, std::memory_order_relaxed);
+      return games;
+    }
+    int index = 0;
+    SgfError error;
+    const bool ok = readSgfGames(
+        read.bytes,
+        [&](SgfGame&& g) {
+          if (const std::string why = sgfSkipReason(g); !why.empty()) {
+            o.skips.push_back(tsvField(files_[i]) + " game " + std::to_string(index) + ": " + why + "; skipped");
+          } else {
+            o.games.push_back({index, g.moves, g.winner, std::move(g.blackPlayer), std::move(g.whitePlayer)});
+            games.push_back(std::move(g));
+          }
+          ++index;
+        },
+        error);
+    if (!ok) {
+      o.refused = error.text();
+      o.skips.clear();
+      o.games.clear();
+      games.clear();
+    }
+    skipped_.fetch_add(ok ? static_cast<long long>(o.skips.size()) : 1, std::memory_order_relaxed);
+    return games;
+  }
+
+  void writeGames(std::size_t i, std::vector<SgfGame>& games) {
+    SourceOutcome& o = outcomes[i];
+    o.firstNumber = numbering_.firstOf(i);
+    // Kept by the worker from file to file, so that the record buffers are not allocated and handed
+    // back to the system for every game.
+    thread_local std::unique_ptr<SgfSampler> sampler;
+    thread_local GameRecords records;
+    if (!sampler) sampler = std::make_unique<SgfSampler>();
+    long long k = o.firstNumber;
+    for (SgfGame& g : games) {
+      if (stopNow() || writeFailed()) return;
+      sampleSgfGame(g, *sampler, records);
+      g = SgfGame{};
+      if (FileStatus s = writeStagedGame(staging_, k++, records); !s) {
+        o.writeError = s.error;
+        writeFailed_.store(true);
+        return;
+      }
+      gamesDone_.fetch_add(1, std::memory_order_relaxed);
+      positionsDone_.fetch_add(records.countWon + records.countLost, std::memory_order_relaxed);
+      testHookPoint("game-staged");
+    }
+  }
+
+  const SgfConversionOptions& options_;
+  const std::vector<std::string>& files_;
+  const std::string staging_;
+  Numbering numbering_;
+  std::atomic<bool> stopSeen_{false}, writeFailed_{false};
+  std::atomic<long long> filesDone_{0}, gamesDone_{0}, positionsDone_{0}, skipped_{0};
+};
+
+// One run's hold on OUT: its lock, the levels of OUT it made and its private folder. A run that
+// ends without a commit leaves OUT as it was: the private folder goes, and so do the levels made.
+class OutTransaction {
+ public:
+  OutTransaction(std::string out, SgfConversionResult& result) : out_(std::move(out)), result_(result) {}
+  ~OutTransaction() { discard(); }
+  OutTransaction(const OutTransaction&) = delete;
+  OutTransaction& operator=(const OutTransaction&) = delete;
+
+  // Takes the lock, finishes what killed runs left, refuses an OUT whose samples are not a conversion's.
+  bool begin(const OutLockOptions& options) {
+    if (FileStatus s = lockConversionOut(lock_, out_, options, made_); !s) return fail(tsvField(s.error));
+    testHookPoint("out-locked");
+    std::vector<std::string> notes;
+    const FileStatus settled = settleConversionOut(out_, notes);
+    for (const std::string& n : notes) result_.messages.push_back(tsvField(n));
+    if (!settled) return fail(tsvField(settled.error));
+    if (const std::string foreign = outNotAConversion(out_); !foreign.empty())
+      return fail(tsvField(foreign) + ": OUT holds numbered sample files but no index.tsv, so they are not " +
+                  "a conversion's; nothing written (give an empty or new OUT)");
+    return true;
+  }
+  bool stage() {
+    if (FileStatus s = makeStagingFolder(out_, staging_); !s) return fail(tsvField(s.error));
+    testHookPoint("out-staged");
+    return true;
+  }
+  const std::string& staging() const { return staging_; }
+
+  // The staged games with `index` replace OUT's. False (said) when OUT is left as it was, or when a
+  // commit that was begun could not be finished (its journal then marks OUT).
+  bool commit(const std::string& index) {
+    if (FileStatus s = writeFileAtomic(staging_ + "/" + CONVERSION_INDEX, index); !s) return fail(shown(s.error));
+    testHookPoint("index-staged");
+    long long removed = 0;
+    const FileStatus s = commitStagingFolder(out_, staging_, removed);
+    struct stat st{};
+    if (!s && ::lstat((out_ + "/" + CONVERSION_JOURNAL).c_str(), &st) == 0) {
+      staging_.clear();  // the journal needs it
+      made_.clear();
+      return fail(tsvField(s.error));
+    }
+    if (!s) {
+      fail(shown(s.error) + "; cannot write");
+      abandon();
+      return false;
+    }
+    staging_.clear();
+    made_.clear();
+    if (removed > 0)
+      result_.messages.push_back(tsvField(out_) + ": removed " + std::to_string(removed) + " numbered file" +
+                                 (removed > 1 ? "s" : "") + " of games not in index.tsv");
+    return true;
+  }
+  // Says that nothing of the run is put in place, and fails the run.
+  void abandon() { fail(tsvField(out_) + ": nothing of this run is put in place; OUT is as it was"); }
+  // A path in the private folder as it will stand in OUT.
+  std::string shown(const std::string& error) const {
+    if (!staging_.empty() && error.rfind(staging_, 0) == 0) return shownError(out_ + error.substr(staging_.size()), out_);
+    return shownError(error, out_);
+  }
+  // Removes the private folder (by `removers` at once, counted to `progress` when given) and the
+  // levels of OUT the run made.
+  void discard(int removers = 1, const std::function<void(long long, long long)>& progress = {}) {
+    if (!staging_.empty()) {
+      std::string error;
+      if (!removeStagedFolder(staging_, removers, progress, error))
+        fail(tsvField(staging_) + ": cannot remove: " + error);
+      staging_.clear();
+    }
+    for (const fs::path& level : made_) ::rmdir(level.c_str());  // only when empty
+    made_.clear();
+  }
+
+ private:
+  bool fail(const std::string& message) {
+    result_.messages.push_back(message);
+    result_.failed = true;
+    return false;
+  }
+
+  const std::string out_;
+  SgfConversionResult& result_;
+  FolderLock lock_;
+  std::vector<fs::path> made_;
+  std::string staging_;
+};
+
+// The sources' problems and repeated names, in the messages.
+void reportSources(const SgfSources& sources, SgfConversionResult& result) {
+  for (const SgfPathProblem& p : sources.unreadable) {
+    result.messages.push_back(tsvField(p.path) + ": cannot read: " + p.reason + "; skipped");
+    result.failed = true;
+    result.skipped += 1;
+  }
+  for (const std::string& r : sources.repeated) result.messages.push_back(r);
 }
 
-const char* const FOLDERS[4] = {"go_0", "go_0u", "go_1", "go_1u"};
-
-
+// The messages of the sources in file order and the index of their games; false when a game could
+// not be written.
+bool collectOutcomes(const std::vector<std::string>& files, const std::vector<SourceOutcome>& outcomes,
+                     const OutTransaction& t, SgfConversionResult& result, std::string& index) {
+  bool written = true;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const SourceOutcome& o = outcomes[i];
+    if (!o.readError.empty()) {
+      result.messages.push_back(shownError(o.readError, files[i]) + "; skipped");
+      result.failed = true;
+      result.skipped += 1;
+    } else if (!o.refused.empty()) {
+      result.messages.push_back(tsvField(files[i]) + ": " + o.refused + "; file skipped");
+      result.skipped += 1;
+    }
+    for (const std::string& s : o.skips) result.messages.push_back(s);
+    result.skipped += static_cast<long long>(o.skips.size());
+    if (!o.writeError.empty()) {
+      result.messages.push_back(t.shown(o.writeError) + "; cannot write");
+      written = false;
+    }
+    long long k = o.firstNumber;
+    for (const IndexEntry& g : o.games)
+      index += std::to_string(k++) + "\t" + tsvField(files[i]) + "\t" + std::to_string(g.gameInFile) + "\t" +
+               std::to_string(g.moves) + "\t" + g.winner + "\t" + tsvField(g.black) + "\t" + tsvField(g.white) + "\n";
+  }
+  return written;
+}
 
 }  // namespace
 
@@ -306,9 +459,10 @@ bool removeStagedFolder(const std::string& base, int workers,
   std::vector<std::string> lists[4];
   for (int f = 0; f < 4; ++f) {
     std::error_code ec;
-    for (fs::directory_iterator it(fs::path(base) / FOLDERS[f], ec), end; !ec && it != end; it.increment(ec))
+    for (fs::directory_iterator it(fs::path(base) / CONVERSION_FOLDERS[f], ec), end; !ec && it != end; it.increment(ec))
       lists[f].push_back(it->path().string());
   }
+  // The folders in turn, so that the removers work in different folders.
   std::vector<const std::string*> files;
   for (std::size_t k = 0, more = 1; more; ++k) {
     more = 0;
@@ -334,400 +488,112 @@ bool removeStagedFolder(const std::string& base, int workers,
   return !ec;
 }
 
+SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
+  SgfConversionResult result;
+  OutTransaction t(options.out, result);
+  if (!t.begin(options.lock)) return result;
+  const SgfSources sources = listSgfSources(options.paths);
+  reportSources(sources, result);
+  if (!t.stage()) return result;
+
+  ConversionRun run(options, sources.files, t.staging(), result.skipped);
+  runParallel(
+      sources.files.size(), options.workers, [&](std::size_t i) { run.convertSource(i); },
+      [&] {
+        if (options.progress) options.progress(run.progress());
+      });
+  if (run.stopNow()) {
+    // Nothing is counted; only a private folder that could not be removed is said.
+    SgfConversionResult stopped;
+    stopped.stopped = true;
+    const std::size_t said = result.messages.size();
+    // Removing is waiting on the file system more than working: more removers than cores help.
+    t.discard(std::clamp(options.workers * 2, 4, 16), options.removalProgress);
+    stopped.messages.assign(result.messages.begin() + static_cast<long>(said), result.messages.end());
+    stopped.failed = !stopped.messages.empty();
+    return stopped;
+  }
+  std::string index;
+  if (!collectOutcomes(sources.files, run.outcomes, t, result, index)) {
+    t.abandon();
+    return result;
+  }
+  if (!t.commit(index)) return result;
+  const SgfProgress done = run.progress();
+  result.games = done.games;
+  result.positions = done.positions;
+  if (options.progress) options.progress({done.files, done.totalFiles, result.games, result.positions, result.skipped});
+  return result;
+}
+
 namespace {
 
-// "<path>: <reason>" of the file layer with the path on one line.
-std::string shownError(const std::string& error, const std::string& path) {
-  if (error.rfind(path + ": ", 0) == 0) return tsvField(path) + error.substr(path.size());
-  return tsvField(error);
-}
+// Games moved from the joined folders, so that they can go back when the join fails.
+struct MovedFile {
+  std::string from, to;
+};
 
-// Numbers as ranges: "3, 5-9, 12".
-std::string numberRanges(const std::vector<long long>& numbers) {
-  std::string out;
-  for (std::size_t i = 0; i < numbers.size();) {
-    std::size_t j = i;
-    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-    if (!out.empty()) out += ", ";
-    out += std::to_string(numbers[i]);
-    if (j > i) out += "-" + std::to_string(numbers[j]);
-    i = j + 1;
+// Moves the games of one finished conversion into the private folder as games offset, offset + 1,
+// ... and adds their lines to `index`.
+bool joinOne(const std::string& folder, const std::string& staging, long long& offset, std::string& index,
+             std::vector<MovedFile>& moved, SgfConversionResult& result) {
+  auto fail = [&](const std::string& m) {
+    result.messages.push_back(m);
+    result.failed = true;
+    return false;
+  };
+  if (const std::string u = unfinishedConversion(folder); !u.empty()) return fail(tsvField(u));
+  const FileRead text = readFile(folder + "/" + CONVERSION_INDEX, std::size_t(-1));
+  if (!text) return fail(tsvField(text.error) + "; not a finished conversion");
+  long long n = 0;
+  for (std::size_t at = 0; at < text.bytes.size(); ++n) {
+    const std::size_t end = text.bytes.find('\n', at), tab = text.bytes.find('\t', at);
+    if (end == std::string::npos || tab > end || text.bytes.substr(at, tab - at) != std::to_string(n))
+      return fail(tsvField(folder) + "/index.tsv: line " + std::to_string(n + 1) + " is not game " +
+                  std::to_string(n) + "; not a conversion's index");
+    for (const char* f : CONVERSION_FOLDERS) {
+      MovedFile m{folder + "/" + f + "/" + sampleNumberName(n) + ".dat",
+                  staging + "/" + f + "/" + sampleNumberName(offset + n) + ".dat"};
+      if (::rename(m.from.c_str(), m.to.c_str()) != 0)
+        return fail(tsvField(m.from) + ": cannot be moved into OUT: " + reasonOf(errno));
+      moved.push_back(std::move(m));
+    }
+    index += std::to_string(offset + n) + text.bytes.substr(tab, end + 1 - tab);
+    at = end + 1;
   }
-  return out;
-}
-
-// The number of a game file name ("007.dat", "1234.dat", or its temporary "007.dat.part"), or -1.
-long long numberOfName(const std::string& name) {
-  std::string stem = name;
-  if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".part") == 0) stem.resize(stem.size() - 5);
-  if (stem.size() < 5 || stem.compare(stem.size() - 4, 4, ".dat") != 0) return -1;
-  stem.resize(stem.size() - 4);
-  if (stem.empty() || stem.size() > 15) return -1;
-  long long k = 0;
-  for (char c : stem) {
-    if (c < '0' || c > '9') return -1;
-    k = 10 * k + (c - '0');
-  }
-  return sampleNumberName(k) == stem ? k : -1;
+  offset += n;
+  return true;
 }
 
 }  // namespace
 
-// A numbered sample file in OUT's four folders while OUT has no index.tsv: OUT was not written by
-// a conversion (it may be a working folder whose samples were made another way), so its numbered
-// files are not ours to replace or remove. The first such file, or "" when there is none.
-static std::string foreignSampleFile(const std::string& out) {
-  std::error_code e;
-  if (fs::exists(fs::path(out) / "index.tsv", e) || e) return "";
-  for (const char* f : FOLDERS) {
-    std::error_code le;
-    for (fs::directory_iterator it(fs::path(out) / f, le), end; !le && it != end; it.increment(le))
-      if (std::error_code te; numberOfName(it->path().filename().string()) >= 0 && it->is_regular_file(te))
-        return it->path().string();
+SgfConversionResult joinSgfConversions(const std::string& out, const std::vector<std::string>& folders,
+                                       const OutLockOptions& lock) {
+  SgfConversionResult result;
+  OutTransaction t(out, result);
+  if (!t.begin(lock) || !t.stage()) return result;
+  std::vector<MovedFile> moved;
+  std::string index;
+  long long games = 0;
+  bool joined = true;
+  for (const std::string& folder : folders)
+    if (!(joined = joinOne(folder, t.staging(), games, index, moved, result))) break;
+  if (joined && t.commit(index)) {
+    result.games = games;
+    return result;
   }
-  return "";
+  struct stat st{};
+  if (::lstat((out + "/" + CONVERSION_JOURNAL).c_str(), &st) == 0) return result;  // the commit finishes them
+  for (auto m = moved.rbegin(); m != moved.rend(); ++m) ::rename(m->to.c_str(), m->from.c_str());
+  if (joined) return result;
+  t.abandon();
+  return result;
 }
 
-SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
+SgfConversionResult recoverConversionOut(const std::string& out, const OutLockOptions& lock) {
   SgfConversionResult result;
-  // Asked between files and games; once it has said stop, it stays stopped without asking again.
-  std::atomic<bool> stopSeen{false};
-  auto stopNow = [&] {
-    if (!options.stopRequested) return false;
-    if (stopSeen.load(std::memory_order_relaxed)) return true;
-    if (!options.stopRequested()) return false;
-    stopSeen.store(true, std::memory_order_relaxed);
-    return true;
-  };
-  auto stoppedResult = [] {
-    SgfConversionResult r;
-    r.stopped = true;
-    return r;
-  };
-  if (const std::string foreign = foreignSampleFile(options.out); !foreign.empty()) {
-    result.messages.push_back(tsvField(foreign) + ": OUT holds numbered sample files but no index.tsv, so they are not " +
-                              "a conversion's; nothing written (give an empty or new OUT)");
-    result.failed = true;
-    return result;
-  }
-  std::vector<SgfPathProblem> unreadable;
-  const std::vector<std::string> files = listSgfFiles(options.paths, unreadable);
-  for (const SgfPathProblem& p : unreadable) {
-    result.messages.push_back(tsvField(p.path) + ": cannot read: " + p.reason + "; skipped");
-    result.failed = true;
-    result.skipped += 1;
-  }
-
-  // First pass: which games are converted, so that every worker knows its numbers.
-  std::vector<FilePlan> plans(files.size());
-  std::atomic<long long> skippedSoFar{result.skipped};
-  runParallel(
-      files.size(), options.workers,
-      [&](std::size_t i) {
-        if (stopNow()) return;
-        FilePlan& plan = plans[i];
-        const FileRead read = readFile(files[i]);
-        if (!read) {
-          plan.readError = read.error;
-          skippedSoFar.fetch_add(1, std::memory_order_relaxed);
-          return;
-        }
-        const std::string* text = &read.bytes;
-        plan.readable = true;
-        int index = 0;
-        SgfError error;
-        const bool ok = readSgfGames(
-            *text,
-            [&](SgfGame&& g) {
-              GamePlan gp{index, g.moves, g.winner, false, false, {}, {}};
-              const std::string why = sgfSkipReason(g);
-              if (why.empty()) {
-                gp.converted = true;
-                gp.black = std::move(g.blackPlayer);
-                gp.white = std::move(g.whitePlayer);
-                plan.converted += 1;
-              } else {
-                plan.skips.push_back(tsvField(files[i]) + " game " + std::to_string(index) + ": " + why + "; skipped");
-              }
-              plan.games.push_back(std::move(gp));
-              ++index;
-            },
-            error);
-        if (!ok) {
-          plan.refused = error.text();
-          plan.games.clear();
-          plan.skips.clear();
-          plan.converted = 0;
-        }
-        skippedSoFar.fetch_add(ok ? static_cast<long long>(plan.skips.size()) : 1, std::memory_order_relaxed);
-      },
-      [&] {
-        if (options.progress) options.progress(0, 0, -1, skippedSoFar.load());
-      });
-  if (stopNow()) return stoppedResult();
-
-  long long number = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    FilePlan& plan = plans[i];
-    if (!plan.readable) {
-      result.messages.push_back(
-          (plan.readError.empty() ? tsvField(files[i]) + ": cannot read" : shownError(plan.readError, files[i])) +
-          "; skipped");
-      result.failed = true;
-      result.skipped += 1;
-      continue;
-    }
-    if (!plan.refused.empty()) {
-      result.messages.push_back(tsvField(files[i]) + ": " + plan.refused + "; file skipped");
-      result.skipped += 1;
-      continue;
-    }
-    for (const std::string& s : plan.skips) result.messages.push_back(s);
-    result.skipped += static_cast<long long>(plan.skips.size());
-    plan.firstNumber = number;
-    number += plan.converted;
-  }
-  const long long totalGames = number;
-  const std::string shownOut = tsvField(options.out);
-
-  auto makeFolders = [&](const std::string& under) {
-    for (const char* f : FOLDERS) {
-      std::error_code ec;
-      fs::create_directories(fs::path(under) / f, ec);
-      if (!fs::is_directory(fs::path(under) / f, ec)) {
-        result.messages.push_back(shownOut + "/" + f + ": cannot create the folder");
-        result.failed = true;
-        return false;
-      }
-    }
-    return true;
-  };
-
-  // A run that may be stopped writes its games into a private folder inside OUT (so on the same
-  // disk, and renamed into place at the end) and leaves OUT alone until every game is converted.
-  const bool staged = static_cast<bool>(options.stopRequested);
-  std::string base = options.out;  // where the games are written
-  std::vector<fs::path> madeLevels;  // of OUT, by this run, deepest first
-  auto removeStaging = [&] {
-    bool ok = true;
-    if (base != options.out) {
-      std::string error;
-      // Removing is waiting on the file system more than working: more removers than cores help.
-      if (!removeStagedFolder(base, std::clamp(options.workers * 2, 4, 16), options.removalProgress, error)) {
-        result.messages.push_back(tsvField(base) + ": cannot remove: " + error);
-        result.failed = ok = false;
-      }
-    }
-    for (const fs::path& level : madeLevels) {
-      std::error_code ec;
-      fs::remove(level, ec);  // only when empty: another program may have put something there
-    }
-    return ok;
-  };
-  if (staged) {
-    madeLevels = missingFolders(fs::path(options.out));
-    std::error_code ec;
-    fs::create_directories(options.out, ec);
-    std::string name = (fs::path(options.out) / ".sample-sgf-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) {
-      const int err = errno;
-      for (const fs::path& level : madeLevels) fs::remove(level, ec);
-      result.messages.push_back(shownOut + ": cannot make a private folder to convert into: " + reasonOf(err));
-      result.failed = true;
-      return result;
-    }
-    base = name;
-    if (!makeFolders(base)) {
-      removeStaging();
-      return result;
-    }
-  } else if (!makeFolders(options.out)) {
-    return result;
-  }
-  // A write error names the file where it will stand in OUT.
-  auto shownWriteError = [&](const std::string& error) {
-    if (base != options.out && error.rfind(base, 0) == 0)
-      return shownError(options.out + error.substr(base.size()), options.out);
-    return shownError(error, options.out);
-  };
-
-  // Second pass: each worker reads its file again and writes the files of its games.
-  std::atomic<long long> gamesDone{0}, positionsDone{0};
-  runParallel(
-      files.size(), options.workers,
-      [&](std::size_t i) {
-        FilePlan& plan = plans[i];
-        if (plan.converted == 0 || stopNow()) return;
-        const FileRead read = readFile(files[i]);
-        if (!read) {
-          plan.changed = true;
-          return;
-        }
-        const std::string* text = &read.bytes;
-        // Kept by the worker from file to file, so that the record buffers are not allocated
-        // and handed back to the system for every game.
-        thread_local std::unique_ptr<SgfSampler> sampler;
-        thread_local GameRecords records;
-        if (!sampler) sampler = std::make_unique<SgfSampler>();
-        long long k = plan.firstNumber;
-        std::size_t index = 0;
-        SgfError error;
-        const bool ok = readSgfGames(
-            *text,
-            [&](SgfGame&& g) {
-              const std::size_t at = index++;
-              if (at >= plan.games.size() || g.moves != plan.games[at].moves) {
-                plan.changed = true;
-                return;
-              }
-              if (!plan.games[at].converted || stopNow()) return;
-              if (!sgfSkipReason(g).empty() || k >= plan.firstNumber + plan.converted) {
-                plan.changed = true;
-                return;
-              }
-              sampleSgfGame(g, *sampler, records);
-              const std::string name = "/" + sampleNumberName(k) + ".dat";
-              std::uint8_t count0[4], count1[4];
-              littleEndian32(records.countWon, count0);
-              littleEndian32(records.countLost, count1);
-              const std::string_view data[4] = {bytesOf(records.won),
-                                                {reinterpret_cast<const char*>(count0), 4},
-                                                bytesOf(records.lost),
-                                                {reinterpret_cast<const char*>(count1), 4}};
-              std::string paths[4];
-              for (int f = 0; f < 4; ++f) paths[f] = base + "/" + FOLDERS[f] + name;
-              ++k;
-              if (FileStatus s = writeSampleSet(paths, data); !s) {
-                if (plan.writeError.empty()) plan.writeError = shownWriteError(s.error);
-                return;
-              }
-              plan.games[at].written = true;
-              plan.games[at].positions = records.countWon + records.countLost;
-              gamesDone.fetch_add(1, std::memory_order_relaxed);
-              positionsDone.fetch_add(records.countWon + records.countLost, std::memory_order_relaxed);
-            },
-            error);
-        if (!ok || index != plan.games.size() || k != plan.firstNumber + plan.converted) plan.changed = true;
-      },
-      [&] {
-        if (options.progress) options.progress(gamesDone.load(), positionsDone.load(), totalGames, result.skipped);
-      });
-
-  if (staged) {
-    if (stopNow()) {
-      const bool clean = removeStaging();
-      SgfConversionResult r = stoppedResult();
-      r.messages = std::move(result.messages);
-      r.failed = !clean;
-      if (clean) r.messages.clear();
-      return r;
-    }
-    // Every game is converted: its four files go into place. A game whose files cannot all be
-    // moved is not written; what of it was moved is removed with the stale files below.
-    if (!makeFolders(options.out)) {
-      removeStaging();
-      return result;
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      FilePlan& plan = plans[i];
-      long long k = plan.firstNumber;
-      for (GamePlan& g : plan.games) {
-        if (!g.converted) continue;
-        const std::string name = "/" + sampleNumberName(k++) + ".dat";
-        if (!g.written) continue;
-        for (const char* f : FOLDERS) {
-          const std::string from = base + "/" + f + name, to = options.out + "/" + f + name;
-          if (::rename(from.c_str(), to.c_str()) != 0) {
-            const int err = errno;
-            if (plan.writeError.empty()) plan.writeError = shownError(to + ": " + reasonOf(err), options.out);
-            g.written = false;
-            gamesDone.fetch_sub(1);
-            positionsDone.fetch_sub(g.positions);
-            break;
-          }
-        }
-      }
-    }
-    madeLevels.clear();  // OUT holds the games now
-    removeStaging();
-  }
-
-  // The index lists the games whose four files are in place, and only those.
-  std::string index;
-  std::vector<bool> written(static_cast<std::size_t>(totalGames), false);
-  std::vector<long long> missing;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const FilePlan& plan = plans[i];
-    if (plan.changed) {
-      result.messages.push_back(tsvField(files[i]) + ": changed while it was converted");
-      result.failed = true;
-    }
-    if (!plan.writeError.empty()) {
-      result.messages.push_back(plan.writeError + "; cannot write");
-      result.failed = true;
-    }
-    long long k = plan.firstNumber;
-    for (const GamePlan& g : plan.games) {
-      if (!g.converted) continue;
-      const long long n = k++;
-      if (!g.written) {
-        missing.push_back(n);
-        continue;
-      }
-      written[static_cast<std::size_t>(n)] = true;
-      index += std::to_string(n) + "\t" + tsvField(files[i]) + "\t" + std::to_string(g.gameInFile) + "\t" +
-               std::to_string(g.moves) + "\t" + g.winner + "\t" + tsvField(g.black) + "\t" + tsvField(g.white) + "\n";
-    }
-  }
-  if (!missing.empty()) {
-    result.messages.push_back(shownOut + ": " + (missing.size() > 1 ? "games " : "game ") + numberRanges(missing) +
-                              " not written; " + (missing.size() > 1 ? "their numbers are" : "its number is") +
-                              " missing from index.tsv");
-    result.failed = true;
-  }
-  const std::string indexPath = options.out + "/index.tsv";
-  if (FileStatus s = writeFileAtomic(indexPath, index); !s) {
-    result.messages.push_back(shownError(s.error, options.out) + "; cannot write");
-    result.failed = true;
-  }
-
-  // Numbered files that are no game of this index (an earlier, larger run's, or a game that could
-  // not be written) are removed, so that OUT holds exactly the games of its index.
-  long long removed = 0;
-  for (const char* f : FOLDERS) {
-    const fs::path folder = fs::path(options.out) / f;
-    std::error_code le;
-    fs::directory_iterator it(folder, le), end;
-    std::vector<std::string> stale;
-    for (; !le && it != end; it.increment(le)) {
-      const std::string name = it->path().filename().string();
-      const long long k = numberOfName(name);
-      std::error_code te;
-      if (!it->is_regular_file(te)) continue;  // only files of ours are removed
-      const bool temporary = name.ends_with(".part");
-      if (k < 0 || (k < totalGames && written[static_cast<std::size_t>(k)] && !temporary)) continue;
-      stale.push_back(name);
-    }
-    if (le) {
-      result.messages.push_back(shownOut + "/" + f + ": cannot read the folder: " + le.message());
-      result.failed = true;
-    }
-    for (const std::string& name : stale) {
-      if (::unlink((folder / name).c_str()) == 0) {
-        ++removed;
-      } else {
-        result.messages.push_back(shownOut + "/" + f + "/" + tsvField(name) + ": cannot remove: " + reasonOf(errno));
-        result.failed = true;
-      }
-    }
-  }
-  if (removed > 0)
-    result.messages.push_back(shownOut + ": removed " + std::to_string(removed) + " numbered file" +
-                              (removed > 1 ? "s" : "") + " of games not in index.tsv");
-
-  result.games = gamesDone.load();
-  result.positions = positionsDone.load();
-  if (options.progress) options.progress(result.games, result.positions, totalGames, result.skipped);
+  OutTransaction t(out, result);
+  t.begin(lock);
   return result;
 }
 

@@ -2,8 +2,8 @@
 // through its main line by the sampling step's rules and becomes the four files of one numbered
 // game: OUT/go_0/k.dat (the winner's positions), OUT/go_0u/k.dat (their count), OUT/go_1/k.dat
 // and OUT/go_1u/k.dat (the loser's), with k counting the converted games in the order of the
-// sorted file paths and of the games in each file. Workers convert files side by side; the
-// numbering and every byte written are the same for any number of workers.
+// sorted file paths and of the games in each file. Workers convert files side by side, each file
+// read once; the numbering and every byte written are the same for any number of workers.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +17,14 @@
 #include "board/capture_tracker.h"
 #include "board/go_board.h"
 #include "board/sgf_tree.h"
+#include "sampling/conversion_out.h"
 #include "sampling/orientation.h"
+#include "sampling/sgf_sources.h"
 
 namespace gowb {
 
 // Why a game is not converted, or "" when it is: a problem of the reader, not Go, not 19 x 19,
-// no winner.
+// no winner, more than MAX_GAME_MOVES moves.
 std::string sgfSkipReason(const SgfGame& game);
 
 // A byte buffer that does not zero what it grows by: records are written over it at once.
@@ -69,30 +71,26 @@ struct SgfSampler {
 // filed under the winner or the loser by its own colour.
 void sampleSgfGame(const SgfGame& game, SgfSampler& sampler, GameRecords& out);
 
-// A path that cannot be read, and why.
-struct SgfPathProblem {
-  std::string path;
-  std::string reason;  // "Permission denied", "cannot read the folder: Permission denied"
-};
+// The most moves of a game that is converted: the records of one game are held in memory
+// (722 bytes a move), so a longer one is skipped by name instead.
+constexpr int MAX_GAME_MOVES = 10000;
 
-// Every ".sgf" file (any letter case) under the given folders at any depth, links to folders
-// followed once, and every given file whatever its name, as one list sorted by the bytes of the
-// paths, without repeats. A given path that is missing, a folder that cannot be read, a link to
-// nothing and a link loop go into `unreadable`.
-std::vector<std::string> listSgfFiles(const std::vector<std::string>& paths, std::vector<SgfPathProblem>& unreadable);
+// How far a conversion has come, for a progress line or bar.
+struct SgfProgress {
+  long long files = 0, totalFiles = 0;  // source files read of all (0 of 0 while they are listed)
+  long long games = 0, positions = 0;   // games and records written so far
+  long long skipped = 0;                // games and files skipped so far
+};
 
 struct SgfConversionOptions {
   std::string out;                  // OUT folder
   std::vector<std::string> paths;   // files and folders given
   int workers = 1;
-  // Called from the calling thread about five times a second with the games and positions done,
-  // the games to convert (-1 while the files are still being read and counted) and the games and
-  // files skipped so far.
-  std::function<void(long long games, long long positions, long long totalGames, long long skipped)> progress;
+  OutLockOptions lock;              // wait for another run's lock (saying so), or refuse at once
+  // Called from the calling thread about five times a second, and once at the end.
+  std::function<void(const SgfProgress&)> progress;
   // When given, asked by the workers between files and between games (so from several threads at
-  // once); true stops the run. Such a run is all or nothing: the games are written into a private
-  // folder made inside OUT and moved into place only once every game is converted, so a stopped run
-  // leaves OUT as it was (nothing of the run is left, folders it made included).
+  // once); true stops the run, which then leaves OUT as it was (a new OUT is removed again).
   std::function<bool()> stopRequested;
   // Called from the calling thread about five times a second while a stopped run removes the files
   // it staged: the files removed so far and all of them.
@@ -100,21 +98,22 @@ struct SgfConversionOptions {
 };
 
 struct SgfConversionResult {
-  long long games = 0;      // converted (numbered) games
-  long long positions = 0;  // records written
+  long long games = 0;      // converted (numbered) games put in place
+  long long positions = 0;  // their records
   long long skipped = 0;    // games and files skipped, one message each
-  bool failed = false;      // a path could not be read, a file not written or removed
+  bool failed = false;      // a path could not be read, or OUT not written (then it is as it was)
   bool stopped = false;     // stopRequested stopped the run: OUT is as it was, nothing is counted
-  std::vector<std::string> messages;  // one line each, in file order: skips, then failures
+  std::vector<std::string> messages;  // one line each: what was done to OUT first, then in file order
 };
 
-// Converts every game of the files under `paths` into OUT and writes OUT/index.tsv (one line per
-// converted game: k, path, game number in its file from 0, moves with passes, winner B/W, black
-// and white players). Files are written to a temporary name and renamed. Afterwards OUT holds
-// exactly the games of its index: a game whose four files could not all be written is left out
-// (its number is reported missing and the run fails), and numbered files of any other game (an
-// earlier, larger run's) are removed and counted in the messages. A run with stopRequested writes
-// the games first into OUT/.sample-sgf-XXXXXX and moves them into place at the end.
+// Converts every game of the files under `paths` into OUT as one transaction (conversion_out.h):
+// holding OUT's lock, each file is read once and its games are written, numbered in the order of
+// the sorted paths and of the games in each file, into a private folder with index.tsv (one line
+// per game: k, path, game number in its file from 0, moves with passes, winner B/W, black and
+// white players). Only when every game is written do they replace OUT's games, the files of
+// earlier games that are no game of the new index going with them (counted in the messages).
+// A game or file that cannot be read is skipped and said; a game that cannot be written, or an OUT
+// whose sample folders cannot be replaced, fails the run and leaves OUT as it was.
 SgfConversionResult convertSgfCollection(const SgfConversionOptions& options);
 
 // Removes the private folder `base` of a staged run: first the files of its four sample folders,
@@ -123,6 +122,18 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options);
 // is left. False, with the reason in `error`, when the folder stays.
 bool removeStagedFolder(const std::string& base, int workers,
                         const std::function<void(long long removed, long long total)>& progress, std::string& error);
+
+// The finished conversions in `folders` (each a `sample sgf` OUT with its index.tsv) moved into
+// OUT as the games of one run, numbered on from folder to folder, with one index.tsv: a single
+// commit of OUT, as convertSgfCollection makes. The folders must be on OUT's disk; their games
+// leave them. On a failure before the commit, the games moved go back.
+SgfConversionResult joinSgfConversions(const std::string& out, const std::vector<std::string>& folders,
+                                       const OutLockOptions& lock);
+
+// Holding OUT's lock: finishes a commit a killed run left there and removes the leftovers of runs
+// cut short (each said in the messages); fails when the commit cannot be finished or OUT holds
+// numbered sample files that are not a conversion's (a conversion would refuse it).
+SgfConversionResult recoverConversionOut(const std::string& out, const OutLockOptions& lock);
 
 // The file name of game k: three digits at least ("007", "1234").
 std::string sampleNumberName(long long k);

@@ -11,6 +11,7 @@
 #include "board/replay.h"
 #include "common/folder_path.h"
 #include "sampling/collection.h"
+#include "sampling/conversion_out.h"
 #include "sampling/orientation.h"
 #include "sampling/sample_files.h"
 #include "tables/move_suggestion.h"
@@ -79,6 +80,7 @@ HeldOutTree evaluateTreeOnRows(const DecisionTree& tree, const TreeAnswers& answ
       },
       afterGame);
   h.problems = stream.problems;
+  h.filesFound = stream.filesFound;
   h.stopped = stream.stopped;
   return h;
 }
@@ -98,6 +100,10 @@ std::vector<std::string> heldOutTreeLines(const HeldOutTree& h) {
 std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder, int treeNumber,
                                              const SampleRowRange& range, std::string& failure,
                                              const std::function<bool(int game)>& afterGame) {
+  if (std::string unfinished = unfinishedConversion(folder); !unfinished.empty()) {
+    failure = std::move(unfinished);
+    return std::nullopt;
+  }
   auto s = std::make_unique<TablesState>();
   s->folder = folder;
   if (treeNumber < 0) {

@@ -86,6 +86,7 @@ struct HeldOutTree {
   int baselineClass = 0;
   std::int32_t treeNumber = -1;      // the tree files read
   std::vector<std::string> problems; // files that exist but could not be read
+  long long filesFound = 0;          // sample and count files of the range found (0: no samples)
   bool stopped = false;              // the progress callback stopped the stream
 
   static double share(std::int64_t part, std::int64_t whole) { return whole > 0 ? double(part) / double(whole) : 0.0; }

@@ -9,6 +9,7 @@
 
 #include "common/file_io.h"
 #include "common/folder_path.h"
+#include "sampling/conversion_out.h"
 #include "sampling/sample_files.h"
 #include "tables/table_io.h"
 
@@ -115,6 +116,21 @@ std::string sampleRangeError(const SampleRowRange& range) {
   return {};
 }
 
+bool beginSampleRead(const std::filesystem::path& folder, SampleRowStream& stream, std::string& stamp) {
+  if (const std::string unfinished = unfinishedConversion(folder); !unfinished.empty()) {
+    addProblem(stream, unfinished);
+    return false;
+  }
+  stamp = conversionStamp(folder);
+  return true;
+}
+
+void endSampleRead(const std::filesystem::path& folder, SampleRowStream& stream, const std::string& stamp) {
+  if (conversionStamp(folder) != stamp)
+    addProblem(stream, (folder.empty() ? std::string("the working folder") : folder.string()) +
+                           ": a conversion put other games in place while its sample files were read; read again");
+}
+
 SampleRowRange sampleRowRange(const TablesState& s) {
   return {s.NtpNAC, s.NtpCON, s.NNN0, s.NNN1, s.halfOnly != 0};
 }
@@ -139,6 +155,8 @@ SampleRowStream readSampleRows(const std::filesystem::path& folder, const Sample
   SampleRowStream stream;
   stream.badRange = sampleRangeError(range);
   if (!stream.badRange.empty()) return stream;
+  std::string stamp;
+  if (!beginSampleRead(folder, stream, stamp)) return stream;
   for (int n = range.firstGame; n < range.endGame; ++n) {
     if (!readGameRows(folder, n, range, sink, stream)) break;
     if (afterGame && !afterGame(n)) {
@@ -147,6 +165,7 @@ SampleRowStream readSampleRows(const std::filesystem::path& folder, const Sample
     }
     if (n == 2147483647) break;
   }
+  endSampleRead(folder, stream, stamp);
   return stream;
 }
 

@@ -50,6 +50,13 @@ struct SampleRowStream {
   std::string badRange;
 };
 
+// Starts reading the sample files of `folder`: false, with the reason in stream.problems, when a
+// conversion's commit there was cut short (its files are a mixture of two runs). `stamp` gets what
+// endSampleRead compares.
+bool beginSampleRead(const std::filesystem::path& folder, SampleRowStream& stream, std::string& stamp);
+// Ends it: a conversion that put other games in place in `folder` meanwhile is a problem of the stream.
+void endSampleRead(const std::filesystem::path& folder, SampleRowStream& stream, const std::string& stamp);
+
 // Why `range` takes nothing (the text of SampleRowStream::badRange); empty when it is a range.
 std::string sampleRangeError(const SampleRowRange& range);
 
@@ -61,7 +68,8 @@ bool readGameRows(const std::filesystem::path& folder, int game, const SampleRow
 
 // Every game of the range in order. `afterGame(game)`, when given, runs after each game (progress);
 // returning false stops the stream there. A range that takes nothing reads no file and says why
-// in badRange.
+// in badRange; a folder whose conversion was cut short is read between beginSampleRead and
+// endSampleRead.
 SampleRowStream readSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
                                const SampleRowSink& sink,
                                const std::function<bool(int game)>& afterGame = {});

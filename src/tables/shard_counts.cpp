@@ -5,7 +5,7 @@
 //   16   4        flags: bit 0 = the winners' rows only (--half)
 //   20   4        first record taken per file (window N0)
 //   24   4        end of the records taken (window N1)
-//   28   4        0
+//   28   4        source: the folder counted (countsSourceOf), 0 when not known (written before)
 //   32   8        first game read
 //   40   8        end of the games read
 //   48   8        rows1
@@ -22,6 +22,9 @@
 #include <limits>
 #include <memory>
 
+#include <sys/stat.h>
+
+#include "common/checksum.h"
 #include "common/file_io.h"
 #include "sampling/sample_files.h"
 #include "tables/model.h"
@@ -158,7 +161,7 @@ std::string encodeCounts(const ShardCounts& c) {
   put32(out, c.range.halfOnly ? 1 : 0);
   put32(out, c.range.firstRecord);
   put32(out, c.range.endRecord);
-  put32(out, 0);
+  put32(out, std::int32_t(c.source));
   put64(out, c.range.firstGame);
   put64(out, c.range.endGame);
   put64(out, c.rows1);
@@ -199,6 +202,7 @@ CountsRead decodeCounts(const std::string& bytes, const std::string& name) {
   c.range.halfOnly = (flags & 1) != 0;
   c.range.firstRecord = get32(p + 20);
   c.range.endRecord = get32(p + 24);
+  c.source = std::uint32_t(get32(p + 28));
   c.range.firstGame = int(std::clamp<std::int64_t>(get64(p + 32), 0, INT32_TOP));
   c.range.endGame = int(std::clamp<std::int64_t>(get64(p + 40), 0, INT32_TOP));
   c.rows1 = get64(p + 48);
@@ -242,8 +246,49 @@ std::string addCounts(ShardCounts& total, const ShardCounts& more, const std::st
   return "";
 }
 
+namespace {
+
+// What makes two counts files the same shard: the file itself, its bytes, its source and games.
+struct CountsFileId {
+  std::string name;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::uint64_t sum = 0;
+  std::uint32_t source = 0;
+  std::int64_t first = 0, end = 0;
+};
+
+// Why `b` may not be added to `a`: the same file, the same counts, or games of one source twice.
+std::string repeatedShard(const CountsFileId& a, const CountsFileId& b) {
+  if (a.dev == b.dev && a.ino == b.ino)
+    return refused(b.name, "the same file as " + a.name + "; a shard's counts are added once");
+  if (a.sum == b.sum) return refused(b.name, "holds the same counts as " + a.name + " (a shard given twice)");
+  if (a.source != 0 && a.source == b.source && a.first < b.end && b.first < a.end)
+    return refused(b.name, "counts games " + std::to_string(b.first) + " .. " + std::to_string(b.end - 1) +
+                               " of the folder that " + a.name + " counted games " + std::to_string(a.first) + " .. " +
+                               std::to_string(a.end - 1) + " of; the shards of a collection must not overlap");
+  return "";
+}
+
+}  // namespace
+
+std::uint32_t countsSourceOf(const std::filesystem::path& folder) {
+  Checksum64 sum;
+  std::error_code ec;
+  const std::string real = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec).string();
+  sum.add(real.data(), real.size() + 1);  // with its terminating 0: the path ends here
+  FileReader index;
+  if (index.open((folder / "index.tsv").string())) {
+    std::string chunk(1 << 16, '\0');
+    for (std::size_t n; (n = index.readSome(chunk.data(), chunk.size())) > 0;) sum.add(chunk.data(), n);
+  }
+  const auto id = std::uint32_t(sum.value());
+  return id == 0 ? 1 : id;
+}
+
 CountsRead readAndAddCounts(const std::vector<std::string>& files) {
   CountsRead total;
+  std::vector<CountsFileId> seen;
   for (std::size_t k = 0; k < files.size(); ++k) {
     const FileRead file = readFile(files[k], std::size_t(countsFileBytes(RAZMA)));
     if (!file) {
@@ -255,11 +300,22 @@ CountsRead readAndAddCounts(const std::vector<std::string>& files) {
       total.error = one.error;
       return total;
     }
+    struct stat st{};
+    ::stat(files[k].c_str(), &st);
+    const CountsFileId id{files[k], st.st_dev, st.st_ino, checksum64(file.bytes), one.counts.source,
+                          one.counts.range.firstGame, one.counts.range.endGame};
+    // Counts that cannot be added at all (another window) are said so first.
     if (k == 0) total.counts = std::move(one.counts);
     else if (std::string e = addCounts(total.counts, one.counts, files[k]); !e.empty()) {
       total.error = e;
       return total;
     }
+    for (const CountsFileId& before : seen)
+      if (std::string e = repeatedShard(before, id); !e.empty()) {
+        total.error = e;
+        return total;
+      }
+    seen.push_back(id);
   }
   return total;
 }

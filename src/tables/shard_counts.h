@@ -27,6 +27,7 @@ constexpr int COUNTS_BLOCK_ROWS = 1 << 16;  // rows counted together by the kern
 struct ShardCounts {
   int columns = COUNTS_COLUMNS;
   SampleRowRange range;  // what was read (the games only for the record: shards number from 0)
+  std::uint32_t source = 0;  // which folder was read (countsSourceOf); 0 when not known
   std::int64_t rows1 = 0, rows0 = 0;
   std::vector<std::int64_t> ones1, ones0;    // [c]
   std::vector<std::int64_t> agree1, agree0;  // [a · columns + b]: rows − 2 · rows where a and b differ
@@ -42,6 +43,10 @@ struct CountingResult {
   ShardCounts counts;
   SampleRowStream stream;
 };
+
+// A 32-bit identity of the sample folder `folder` as it stands: the low bits of XXH64 of its real
+// path and its index.tsv (never 0). Two counts of the same source must not overlap in games.
+std::uint32_t countsSourceOf(const std::filesystem::path& folder);
 
 // Counts the sample rows of `range` under `folder` exactly as "СУММИРУЕМ 9" reads them.
 CountingResult countSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
@@ -65,7 +70,9 @@ CountsRead decodeCounts(const std::string& bytes, const std::string& name);
 // differ, or a sum would overflow.
 std::string addCounts(ShardCounts& total, const ShardCounts& more, const std::string& name);
 
-// Reads every file and adds them; the error names the first file refused.
+// Reads every file and adds them; the error names the first file refused: one that cannot be read
+// or decoded, one given before (the same file, or the same bytes), one whose games overlap those of
+// another counts file of the same source, one that does not add up with the others.
 CountsRead readAndAddCounts(const std::vector<std::string>& files);
 
 // Why the model file cannot hold the counts (rows of a class above 2^31 − 1: its counts are 32-bit),

@@ -159,6 +159,12 @@ TablesView showTables(TablesState& s) {
 TablesView appendSampleFiles(TablesState& s, int n) {
   TablesView v;
   SampleRowStream stream;
+  std::string stamp;
+  if (!beginSampleRead(s.folder, stream, stamp)) {
+    v.ok = false;  // the table is left as it was
+    showProblems(v, stream);
+    return v;
+  }
   const bool room = appendOneGame(s, n, v, stream);
   mergeView(v, listTable(s));
   showCounts(v, s);
@@ -170,10 +176,16 @@ TablesView appendSampleFiles(TablesState& s, int n) {
 
 TablesView assembleSampleTable(TablesState& s, WorkProgress* progress) {
   TablesView v;
+  SampleRowStream stream;
+  std::string stamp;
+  if (sampleRangeError(sampleRowRange(s)).empty() && !beginSampleRead(s.folder, stream, stamp)) {
+    v.ok = false;  // the table is left as it was
+    showProblems(v, stream);
+    return v;
+  }
   s.nra = 0;
   bool room = true;
   int last = -1;
-  SampleRowStream stream;
   setTotal(progress, std::max<long long>(0, static_cast<long long>(s.NtpCON) - s.NtpNAC));
   for (int n = s.NtpNAC; n < s.NtpCON && room; ++n) {
     if (cancelRequested(progress)) {
@@ -187,6 +199,7 @@ TablesView assembleSampleTable(TablesState& s, WorkProgress* progress) {
     if (n == 2147483647) break;
   }
   if (room) setDone(progress, std::max<long long>(0, static_cast<long long>(s.NtpCON) - s.NtpNAC));
+  if (sampleRangeError(sampleRowRange(s)).empty()) endSampleRead(s.folder, stream, stamp);
   if (last >= s.NtpNAC && s.NtpCON > s.NtpNAC) {
     // The listing once at the end: the statistics it leaves are those of the last file's listing.
     mergeView(v, listTable(s));

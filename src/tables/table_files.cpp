@@ -413,6 +413,18 @@ TablesView writeTreeFiles(TablesState& s) {
   return v;
 }
 
+std::int32_t nextUnusedTreeNumber(const TablesState& s) {
+  std::int32_t n = std::max(tableio::readCount(at(s, TREE_NUMBER_FILE)).value_or(0), 0);
+  auto taken = [&](std::int32_t k) {
+    struct stat st{};
+    for (const std::string& name : {treeLevelsName(k), treeCodesName(k), treeCheckName(k)})
+      if (::lstat(at(s, name).c_str(), &st) == 0) return true;
+    return false;
+  };
+  while (n < 999999 && taken(n)) ++n;
+  return n;
+}
+
 TablesView readTreeFiles(TablesState& s) {
   const std::string unchanged = "; the tree is unchanged";
   const std::string levelsName = treeLevelsName(s.NumTr), codesName = treeCodesName(s.NumTr),

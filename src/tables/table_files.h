@@ -34,6 +34,10 @@ TablesView loadTableFrom(TablesState& s, const std::filesystem::path& dataFolder
 // "WR +1 18": TR/l + NumTr + .dat (NLEV), TR/ + NumTr + .dat (codes and reserved block), NumTr + 1,
 // TR/NumTr.dat. When a tree file cannot be written NumTr stays and the status says so.
 TablesView writeTreeFiles(TablesState& s);
+// The number a tree written now takes without replacing one saved before: the number in
+// TR/NumTr.dat (0 when it is missing or unreadable), moved on past every number whose tree files
+// stand already. gowb-cli tree numbers its trees so.
+std::int32_t nextUnusedTreeNumber(const TablesState& s);
 // "RE Numtr 19": NLEV and the tree of number NumTr (NumTr unchanged).
 TablesView readTreeFiles(TablesState& s);
 

@@ -58,7 +58,7 @@ TEST(CliCount, ModelOfSummedCountsIsTheTablesModelForAnySplit) {
   const Split splits[] = {
       {"whole, defaults", {}, {"--scores"}, {0, 24}},
       {"two shards, no corr", {}, {"--corr", "0", "--scores"}, {0, 11, 24}},
-      {"four shards with an empty one, ggg3 5", {"--window", "0", "70"}, {"--ggg3", "5"}, {0, 1, 9, 9, 24}},
+      {"four shards with a game of its own, ggg3 5", {"--window", "0", "70"}, {"--ggg3", "5"}, {0, 1, 9, 10, 24}},
       {"winners only", {"--half"}, {"--half", "--scores"}, {0, 20, 24}},
       {"model half over both classes", {"--window", "5", "40"}, {"--half", "--corr", "0"}, {0, 3, 24}},
   };
@@ -129,6 +129,72 @@ TEST(CliCount, BadCountsFilesAreRefusedByNameAndKeepTheModel) {
   const auto missing = test::runCliIn(out, {"model", "--counts", "none.counts"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("none.counts"), std::string::npos) << missing.err;
+}
+
+// Ranges that take nothing are refused as table build refuses them, and nothing is written: no
+// game (FIRST not below END), no record (N0 not below N1), no sample file of the games at all.
+TEST(CliCount, RangesThatTakeNothingAreRefused) {
+  TempFolder f;
+  convertedCollection(f, 3);
+  fs::create_directories(f.path() / "empty");
+  const struct {
+    const char* folder;
+    Args args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"out", {"count", "5", "5", "x.counts"}, 2, "count: FIRST 5 is not below END 5: no game to read"},
+      {"out", {"count", "10", "5", "x.counts"}, 2, "count: FIRST 10 is not below END 5"},
+      {"out", {"count", "0", "3", "x.counts", "--window", "5", "5"}, 2, "--window 5 5 takes no record"},
+      {"out", {"count", "30", "40", "x.counts"}, 1, "no sample files of games 30 .. 39"},
+      {"empty", {"count", "0", "3", "x.counts"}, 1, "no sample files of games 0 .. 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const auto r = test::runCliIn(f.path() / c.folder, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(f.path() / c.folder / "x.counts"));
+  }
+}
+
+// A shard's counts are added once: the same file given twice, a copy of it, and counts of games
+// of the same folder that overlap are refused by name; shards that do not overlap, and counts of
+// other folders, add up.
+TEST(CliCount, RepeatedAndOverlappingShardsAreRefused) {
+  TempFolder f;
+  convertedCollection(f, 4);
+  const fs::path out = f.path() / "out";
+  fs::copy(out, f.path() / "copy", fs::copy_options::recursive);
+  for (const Args& count : {Args{"count", "0", "2", "a.counts"}, Args{"count", "2", "4", "b.counts"},
+                            Args{"count", "1", "3", "middle.counts"}})
+    ASSERT_EQ(test::runCliIn(out, count).status, 0) << count[3];
+  ASSERT_EQ(test::runCliIn(f.path() / "copy", {"count", "0", "2", "../other-a.counts"}).status, 0);
+  fs::copy_file(out / "a.counts", out / "same.counts");
+  const struct {
+    Args counts;
+    const char* says;  // "" when they add up
+  } cases[] = {
+      {{"a.counts", "a.counts"}, "a.counts: the same file as a.counts; a shard's counts are added once"},
+      {{"a.counts", "./a.counts"}, "./a.counts: the same file as a.counts"},
+      {{"a.counts", "same.counts"}, "same.counts: holds the same counts as a.counts (a shard given twice)"},
+      {{"a.counts", "b.counts", "middle.counts"},
+       "middle.counts: counts games 1 .. 2 of the folder that a.counts counted games 0 .. 1 of"},
+      {{"a.counts", "b.counts"}, ""},
+      {{"a.counts", "../other-a.counts"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    Args model = {"model", "--counts"};
+    model.insert(model.end(), c.counts.begin(), c.counts.end());
+    const auto r = test::runCliIn(out, model);
+    EXPECT_EQ(r.status, *c.says ? 1 : 0) << r.err;
+    if (*c.says) {
+      EXPECT_EQ(r.err.find("gowb-cli: model: "), 0u) << r.err;
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+  }
 }
 
 TEST(CliCount, CommandLineErrors) {

@@ -84,12 +84,24 @@ TEST(CliTreeTest, RefusesWhatItCannotEvaluate) {
   r = test::runCliIn(f.path(), {"tree-test", "0", "1"});
   EXPECT_EQ(r.status, EXIT_FAILURE_IO);
   EXPECT_NE(r.err.find("724 columns"), std::string::npos) << r.err;
-  // No held-out row: the figures of nothing, and a word on the error stream.
+  // Ranges that take nothing are refused as table build refuses them; so are games without samples.
   f.write("TR/data/nraRAZz.dat", test::int32Bytes(12) + test::int32Bytes(723));
-  r = test::runCliIn(f.path(), {"tree-test", "5", "5"});
-  EXPECT_EQ(r.status, EXIT_OK);
-  EXPECT_EQ(outputLines(r.out).back(), "rows 0 accuracy 0.000000 baseline 0.000000 open 0");
-  EXPECT_NE(r.err.find("no held-out rows"), std::string::npos);
+  const struct {
+    Args args;
+    int status;
+    const char* says;
+  } empty[] = {
+      {{"tree-test", "5", "5"}, EXIT_USAGE, "tree-test: FIRST 5 is not below END 5: no game to read"},
+      {{"tree-test", "10", "5"}, EXIT_USAGE, "tree-test: FIRST 10 is not below END 5"},
+      {{"tree-test", "0", "1", "--window", "5", "5"}, EXIT_USAGE, "--window 5 5 takes no record"},
+      {{"tree-test", "0", "1"}, EXIT_FAILURE_IO, "no sample files of games 0 .. 0"},
+  };
+  for (const auto& c : empty) {
+    r = test::runCliIn(f.path(), c.args);
+    EXPECT_EQ(r.status, c.status) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 TEST(CliTreeTest, AgreesWithAnIndependentNumpyCount) {

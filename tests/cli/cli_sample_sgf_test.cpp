@@ -104,22 +104,23 @@ TEST(CliSampleSgf, FailuresAreReported) {
   // A folder where game 1's go_1 file should go: the game's set is refused as a whole, none of
   // its four files is put in place.
   f.write("out/go_1/001.dat/keep", "x");
+  const auto before = tree(f.path() / "out");
   auto r = runIn(f.path(), {"sample", "sgf", "out", "in", "missing"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "gowb-cli: sample sgf: missing: cannot read: No such file or directory; skipped\n"
             "gowb-cli: sample sgf: out/go_1/001.dat: is a folder, not a file; cannot write\n"
-            "gowb-cli: sample sgf: out: game 1 not written; its number is missing from index.tsv\n");
-  EXPECT_FALSE(f.exists("out/go_0/001.dat"));
-  for (const auto& e : fs::directory_iterator(f.path() / "out/go_1"))
-    EXPECT_NE(e.path().extension(), ".part") << e.path();  // no temporary file left
-  EXPECT_EQ(bytes(f, "out/index.tsv"), "0\tin/a.sgf\t0\t1\tB\t\t\n");  // the game not written is not listed
+            "gowb-cli: sample sgf: out: nothing of this run is put in place; OUT is as it was\n");
+  EXPECT_EQ(r.out.rfind("games 0 positions 0 skipped 1 ", 0), 0u) << r.out;
+  EXPECT_TRUE(tree(f.path() / "out") == before);  // not a file of the run, no private folder left
+  EXPECT_EQ(fs::directory_iterator(f.path() / "out")->path().filename(), "go_1");
 
   // OUT is a file: nothing can be written.
   f.write("file", "x");
   r = runIn(f.path(), {"sample", "sgf", "file", "in"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("file/go_0: cannot create the folder"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "gowb-cli: sample sgf: file: cannot make the folder (a file stands there)\n");
+  EXPECT_EQ(bytes(f, "file"), "x");
 }
 
 // Collections in the character sets of Go records, each written by the test from UTF-8 text. The
@@ -252,7 +253,8 @@ TEST(CliSampleSgf, EveryPathThatCannotBeReadIsNamed) {
 }
 
 // After a run OUT holds exactly the games of its index: the files of an earlier, larger run are
-// removed (and counted), files that are no game file are left alone.
+// removed (and counted), and so are the temporary files and private folders of runs that were
+// killed; files that are no game file are left alone.
 TEST(CliSampleSgf, AnEarlierLargerRunLeavesNoFiles) {
   TempFolder f;
   std::string ten;
@@ -262,10 +264,15 @@ TEST(CliSampleSgf, AnEarlierLargerRunLeavesNoFiles) {
   ASSERT_EQ(runIn(f.path(), {"sample", "sgf", "out", "ten.sgf"}).status, 0);
   f.write("out/go_0/notes.txt", "mine");
   f.write("out/go_0/0001.dat", "not a number of ours");
-  f.write("out/go_1/003.dat.part", "left by a crash");
+  f.write("out/go_1/003.dat.part", "left by a crash of an earlier version");
+  f.write("out/go_1u/004.dat.Ab3xYz.part", "left by a crash");
+  f.write("out/index.tsv.Qw7rT2.part", "left by a crash");
+  f.write("out/.sample-sgf-K9mmP1/go_0/000.dat", "a killed run's private folder");
   const auto r = runIn(f.path(), {"sample", "sgf", "out", "one.sgf"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "gowb-cli: sample sgf: out: removed 37 numbered files of games not in index.tsv\n");
+  EXPECT_EQ(r.err,
+            "gowb-cli: sample sgf: out: removed 4 leftovers of runs that were cut short\n"
+            "gowb-cli: sample sgf: out: removed 36 numbered files of games not in index.tsv\n");
   EXPECT_EQ(bytes(f, "out/index.tsv"), "0\tone.sgf\t0\t2\tW\t\t\n");
   std::map<std::string, std::string> want;
   const auto got = tree(f.path() / "out");
@@ -290,9 +297,9 @@ TEST(CliSampleSgf, SamplesWithoutAnIndexAreNotReplaced) {
   EXPECT_FALSE(f.exists("work/index.tsv"));
 }
 
-// On a full disk a game whose files could not all be written is neither listed nor left behind;
-// the run names the missing numbers and fails.
-TEST(CliSampleSgf, AFullDiskLeavesAnIndexOfTheGamesWritten) {
+// On a full disk a run fails as a whole: OUT keeps the earlier run's games and index, no file or
+// folder of the failed run is left, and the next run (with room) is not refused.
+TEST(CliSampleSgf, AFullDiskLeavesOutAsItWas) {
   test::SmallDisk disk(128);
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   TempFolder f;
@@ -303,20 +310,102 @@ TEST(CliSampleSgf, AFullDiskLeavesAnIndexOfTheGamesWritten) {
   f.write("big.sgf", "(;RE[B+R];B[aa])" + big + "(;RE[B+R];B[cc])");
   const std::string out = (disk.path() / "out").string();
   ASSERT_EQ(runIn(f.path(), {"sample", "sgf", "-j", "1", out, "small.sgf"}).status, 0);
-  ASSERT_TRUE(fs::exists(out + "/go_0/001.dat"));
+  const auto before = tree(out);
+  ASSERT_EQ(before.size(), 13u);
   const auto r = runIn(f.path(), {"sample", "sgf", "-j", "1", out, "big.sgf"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("No space left on device; cannot write\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(out + ": game 1 not written; its number is missing from index.tsv\n"), std::string::npos)
-      << r.err;
-  EXPECT_EQ(test::readWholeFile(out + "/index.tsv"),
-            "0\tbig.sgf\t0\t1\tB\t\t\n"
-            "2\tbig.sgf\t2\t1\tB\t\t\n");
-  for (const char* folder : {"go_0", "go_0u", "go_1", "go_1u"}) {
-    EXPECT_TRUE(fs::exists(out + "/" + folder + "/000.dat")) << folder;
-    EXPECT_FALSE(fs::exists(out + "/" + folder + "/001.dat")) << folder;  // not even the earlier run's
-    EXPECT_TRUE(fs::exists(out + "/" + folder + "/002.dat")) << folder;
-  }
+  EXPECT_NE(r.err.find(out + ": nothing of this run is put in place; OUT is as it was\n"), std::string::npos) << r.err;
+  EXPECT_TRUE(tree(out) == before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 5);  // no private folder
+  // A fresh OUT that cannot be filled is not left behind.
+  const auto fresh = runIn(f.path(), {"sample", "sgf", "-j", "1", (disk.path() / "new/out").string(), "big.sgf"});
+  EXPECT_EQ(fresh.status, 1);
+  EXPECT_FALSE(fs::exists(disk.path() / "new"));
+  EXPECT_EQ(runIn(f.path(), {"sample", "sgf", "-j", "1", out, "small.sgf"}).status, 0);  // not refused
+}
+
+// Text that breaks a game is said with its offset, never read past in silence: a lead byte of a
+// two-byte set that the next byte cannot continue (a "]" swallowed would shift every move after it),
+// nodes before the first game tree; a file read in a set whose letters iconv holds back (CP1258)
+// loses none of them; a game too long to hold is refused by name.
+TEST(CliSampleSgf, DamagedCharactersFirstGamesAndLongGamesAreSaid) {
+  TempFolder f;
+  const std::string moves = ";B[pd];W[dp];B[pq];W[dd])";
+  // 0xED 0x95 is one character of CP949; 0x9C then opens one that "]" cannot continue.
+  f.write("in/a-euc-kr.sgf", "(;GM[1]SZ[19]CA[EUC-KR]RE[B+R]PB[\xB0\xA1];B[pd]C[\xED\x95\x9C];W[dp];B[pq];W[dd])");
+  f.write("in/b-euc-jp.sgf", "(;GM[1]SZ[19]CA[EUC-JP]RE[B+R]C[\xA4\xA2\xA4];B[pd];W[dp];B[pq];W[dd])");
+  f.write("in/c-euc-jp-ascii.sgf", "(;GM[1]SZ[19]CA[EUC-JP]RE[B+R]C[\xA4" "a]" + moves);
+  f.write("in/d-first-lost.sgf", ";GM[1]SZ[19]RE[B+R];B[pd];W[dp])\n(;GM[1]SZ[19]RE[W+R]" + moves);
+  f.write("in/e-cp1258.sgf", "(;GM[1]SZ[19]CA[windows-1258]RE[W+R]PB[Pha\xF2m]PW[Tr\xE2\xCCn]" + moves);
+  f.write("in/f-euc-kr-whole.sgf", "(;GM[1]SZ[19]CA[EUC-KR]RE[B+R]PB[\xC0\xCC]C[\xB0\xA1\x5C]]" + moves);
+  std::string longGame = "(;RE[B+R]";
+  for (int m = 0; m < 10001; ++m) longGame += m % 2 ? ";W[]" : ";B[]";
+  f.write("in/g-long.sgf", longGame + ")");
+  const auto r = runIn(f.path(), {"sample", "sgf", "-j", "2", "out", "in"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "gowb-cli: sample sgf: in/a-euc-kr.sgf game 0: offset 46: byte 0x9C starts a character of EUC-KR that "
+            "0x5D cannot continue; skipped\n"
+            "gowb-cli: sample sgf: in/b-euc-jp.sgf game 0: offset 34: byte 0xA4 starts a character of EUC-JP that "
+            "0x5D cannot continue; skipped\n"
+            "gowb-cli: sample sgf: in/c-euc-jp-ascii.sgf game 0: offset 32: byte 0xA4 starts a character of EUC-JP "
+            "that 0x61 cannot continue; skipped\n"
+            "gowb-cli: sample sgf: in/d-first-lost.sgf game 0: offset 0: nodes outside any game tree; skipped\n"
+            "gowb-cli: sample sgf: in/g-long.sgf game 0: 10001 moves, more than the 10000 of a game that is "
+            "converted; skipped\n");
+  EXPECT_EQ(bytes(f, "out/index.tsv"),
+            "0\tin/d-first-lost.sgf\t1\t4\tW\t\t\n"
+            "1\tin/e-cp1258.sgf\t0\t4\tW\tPh\u1EA1m\tTr\u1EA7n\n"
+            "2\tin/f-euc-kr-whole.sgf\t0\t4\tB\t\uC774\t\n");
+}
+
+// A file named several ways is one source: read once under its first name, and said.
+TEST(CliSampleSgf, AFileNamedTwiceIsReadOnce) {
+  TempFolder f;
+  f.write("t0.sgf", "(;RE[B+R];B[aa];W[bb])");
+  f.write("games/t1.sgf", "(;RE[W+R];B[aa];W[bb])");
+  fs::create_symlink("../t0.sgf", f.path() / "games/link.sgf");
+  const auto r = runIn(f.path(), {"sample", "sgf", "out", "t0.sgf", "./t0.sgf", "t0.sgf", "games"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "gowb-cli: sample sgf: ./t0.sgf: the same file is also named games/link.sgf, t0.sgf; read once\n");
+  EXPECT_EQ(bytes(f, "out/index.tsv"),
+            "0\t./t0.sgf\t0\t2\tB\t\t\n"
+            "1\tgames/t1.sgf\t0\t2\tW\t\t\n");
+}
+
+// --list prints the sources a conversion reads, in its order; --files-from takes such a list (a
+// file, or standard input with "-"; NUL-separated with --null for names holding line breaks) and
+// converts the same games as the paths themselves would.
+TEST(CliSampleSgf, ListsAndListFiles) {
+  TempFolder f;
+  f.write("in/b.sgf", "(;RE[B+R];B[aa];W[bb])");
+  f.write("in/a\nline.sgf", "(;RE[W+R];B[cc];W[dd])");
+  f.write("in/sub/c.SGF", "(;RE[B+R];B[ee])");
+  f.write("in/notes.txt", "no");
+  auto listed = runIn(f.path(), {"sample", "sgf", "--list", "--null", "in"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, std::string("in/a\nline.sgf\0in/b.sgf\0in/sub/c.SGF\0", 36));
+  listed = runIn(f.path(), {"sample", "sgf", "--list", "in"});
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_EQ(listed.out, "in/b.sgf\nin/sub/c.SGF\n");
+  EXPECT_EQ(listed.err, "gowb-cli: sample sgf: in/a\\nline.sgf: holds a line break; list with --null\n");
+
+  ASSERT_EQ(runIn(f.path(), {"sample", "sgf", "whole", "in"}).status, 0);
+  f.write("names", std::string("in/a\nline.sgf\0in/b.sgf\0in/sub/c.SGF", 35));
+  ASSERT_EQ(runIn(f.path(), {"sample", "sgf", "--files-from", "names", "--null", "listed"}).status, 0);
+  EXPECT_EQ(bytes(f, "listed/index.tsv"), bytes(f, "whole/index.tsv"));
+  EXPECT_TRUE(tree(f.path() / "listed") == tree(f.path() / "whole"));
+  const auto before = fs::current_path();
+  fs::current_path(f.path());
+  const auto fromInput = test::runCli({"sample", "sgf", "--files-from", "-", "one"}, "in/sub\nin/b.sgf\n");
+  fs::current_path(before);
+  EXPECT_EQ(fromInput.status, 0) << fromInput.err;
+  EXPECT_EQ(bytes(f, "one/index.tsv"), "0\tin/b.sgf\t0\t2\tB\t\t\n1\tin/sub/c.SGF\t0\t1\tB\t\t\n");
+  f.write("empty-name", "in/b.sgf\n\nin/sub/c.SGF\n");
+  const auto empty = runIn(f.path(), {"sample", "sgf", "--files-from", "empty-name", "out"});
+  EXPECT_EQ(empty.status, EXIT_USAGE);
+  EXPECT_NE(empty.err.find("empty-name: name 2 is empty"), std::string::npos) << empty.err;
 }
 
 TEST(CliSampleSgf, UsageErrors) {

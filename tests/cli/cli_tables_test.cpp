@@ -81,6 +81,36 @@ TEST(CliTables, BuildReadsTheSampleFilesAndModelAndTreeFollow) {
   EXPECT_EQ(f.read("TR/NumTr.dat"), (std::vector<std::uint8_t>{1, 0, 0, 0}));
 }
 
+// Each tree made on the command line takes the next number of TR/NumTr.dat, so that none replaces
+// another and tree-test --tree can choose between them; a number whose files stand (a tree the
+// window saved after NumTr.dat was written) is passed over.
+TEST(CliTables, TreesOfTheCommandLineAreNumberedAndKept) {
+  TempFolder f;
+  ASSERT_EQ(test::runCliIn(f.path(), {"table", "random", "--tree", "B", "--rows", "400"}).status, 0);
+  const auto number = [&] {
+    const auto b = f.read("TR/NumTr.dat");
+    return b.size() == 4 ? int(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24) : -1;
+  };
+  ASSERT_EQ(test::runCliIn(f.path(), {"tree", "--levels", "2"}).status, 0);
+  const auto first = f.read("TR/000.dat");
+  ASSERT_EQ(test::runCliIn(f.path(), {"tree", "--levels", "3"}).status, 0);
+  EXPECT_EQ(number(), 2);
+  EXPECT_EQ(f.read("TR/000.dat"), first);
+  EXPECT_EQ(f.read("TR/l001.dat"), (std::vector<std::uint8_t>{3, 0, 0, 0}));
+  f.write("TR/l002.dat", test::le32(5));  // saved by the window, which counts from 0 in a new session
+  ASSERT_EQ(test::runCliIn(f.path(), {"tree", "--levels", "4"}).status, 0);
+  EXPECT_EQ(f.read("TR/l002.dat"), (std::vector<std::uint8_t>{5, 0, 0, 0}));
+  EXPECT_EQ(f.read("TR/l003.dat"), (std::vector<std::uint8_t>{4, 0, 0, 0}));
+  EXPECT_EQ(number(), 4);
+  f.write("TR/NumTr.dat", test::le32(999));
+  ASSERT_EQ(test::runCliIn(f.path(), {"tree", "--levels", "2"}).status, 0);
+  EXPECT_TRUE(f.exists("TR/999.dat"));
+  EXPECT_EQ(number(), 1000);
+  for (const char* tree : {"0", "1", "3", "999"})
+    EXPECT_EQ(test::runCliIn(f.path(), {"tree-test", "0", "1", "--tree", tree}).err.find("TR/"), std::string::npos)
+        << tree;  // each tree is there to be read (the samples are not)
+}
+
 TEST(CliTables, BadArgumentsAndMissingTable) {
   TempFolder f;
   const Args bad[] = {

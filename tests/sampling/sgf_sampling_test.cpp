@@ -1,7 +1,8 @@
 // Standard SGF games into records: the same records as the window's sampling step for plain
 // move lists, setup stones and passes against a plain model of the board, and which games are
 // skipped. A conversion that may be stopped: stopped at any point it leaves OUT as it was, run to
-// its end it writes what a plain run writes, and its progress counts the skipped games.
+// its end it writes what a plain run writes, and its progress counts the skipped games. A file
+// changed while a run converts it gives an index that agrees with the samples.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -242,6 +243,14 @@ TEST(SgfSampling, WhichGamesAreSkipped) {
       {"(;RE[B+R];B[zz])", "move 0 off the board"},
   };
   for (const auto& c : cases) EXPECT_EQ(sgfSkipReason(readOne(c.sgf)), c.reason) << c.sgf;
+  // A game's records are held in memory: beyond MAX_GAME_MOVES moves it is refused by name.
+  for (const int moves : {MAX_GAME_MOVES, MAX_GAME_MOVES + 1}) {
+    std::string sgf = "(;RE[B+R]";
+    for (int m = 0; m < moves; ++m) sgf += m % 2 ? ";W[]" : ";B[]";
+    EXPECT_EQ(sgfSkipReason(readOne(sgf + ")")),
+              moves > MAX_GAME_MOVES ? std::to_string(moves) + " moves, more than the 10000 of a game that is converted"
+                                     : "");
+  }
   EXPECT_EQ(sampleNumberName(7), "007");
   EXPECT_EQ(sampleNumberName(42), "042");
   EXPECT_EQ(sampleNumberName(999), "999");
@@ -297,7 +306,7 @@ TEST(SgfConversionStop, AStoppedRunLeavesOutAsItWas) {
       SgfConversionOptions counting = optionsFor(f, "counted", workers);
       counting.stopRequested = [&] { return ++asked < 0; };
       ASSERT_FALSE(convertSgfCollection(counting).stopped);
-      ASSERT_GT(asked.load(), 40);  // files of both passes, games, and between the passes
+      ASSERT_GT(asked.load(), 40);  // files and games
       for (int stopAt : {0, 1, 12, asked.load() / 2, asked.load() - 1}) {
         SCOPED_TRACE(std::string(out) + " workers " + std::to_string(workers) + " stop at " + std::to_string(stopAt));
         std::filesystem::remove_all(f.path() / "new");
@@ -370,10 +379,10 @@ TEST(SgfConversionStop, ARunNotStoppedWritesWhatAPlainRunWrites) {
   SgfConversionOptions o = optionsFor(f, "staged", 3);
   o.stopRequested = [] { return false; };
   std::mutex m;
-  std::vector<std::array<long long, 4>> reports;
-  o.progress = [&](long long games, long long positions, long long total, long long skipped) {
+  std::vector<SgfProgress> reports;
+  o.progress = [&](const SgfProgress& p) {
     std::lock_guard lock(m);
-    reports.push_back({games, positions, total, skipped});
+    reports.push_back(p);
   };
   const SgfConversionResult staged = convertSgfCollection(o);
   EXPECT_FALSE(staged.stopped);
@@ -393,13 +402,42 @@ TEST(SgfConversionStop, ARunNotStoppedWritesWhatAPlainRunWrites) {
   EXPECT_NE(plain.messages.back().find("removed"), std::string::npos);  // the earlier run's files
   EXPECT_TRUE(entriesUnder(f.path() / "staged") == entriesUnder(f.path() / "plain"));  // no private folder left
   ASSERT_FALSE(reports.empty());
-  const std::array<long long, 4> last{30, staged.positions, 30, 3};
-  EXPECT_EQ(reports.back(), last);
-  for (const auto& r : reports) {
-    EXPECT_LE(r[3], 3);
-    if (r[2] >= 0) {
-      EXPECT_EQ(r[3], 3);  // all counted once the numbers are known
-    }
+  const SgfProgress& last = reports.back();
+  EXPECT_EQ(std::vector<long long>({last.files, last.totalFiles, last.games, last.positions, last.skipped}),
+            std::vector<long long>({12, 12, 30, staged.positions, 3}));
+  for (const SgfProgress& r : reports) {
+    EXPECT_LE(r.skipped, 3);
+    if (r.files == r.totalFiles) EXPECT_EQ(r.skipped, 3);  // all counted once every file is read
+  }
+}
+
+// A file edited while the run converts it (the result turned from White's win to Black's once the
+// run has begun) gives an index and samples of one and the same reading: the winner in index.tsv is
+// the side whose moves fill go_0. Asked before and after the file is read, the edit lands between
+// two readings of a run that reads a file twice.
+TEST(SgfConversionChange, AFileEditedDuringTheRunGivesAnIndexThatAgreesWithItsSamples) {
+  test::TempFolder f;
+  // Black makes 3 moves and White 2: go_0 holds 3 records when Black won, 2 when White did.
+  const std::string white = "(;RE[W+R];B[aa];W[bb];B[cc];W[dd];B[ee])", black = "(;RE[B+R];B[aa];W[bb];B[cc];W[dd];B[ee])";
+  for (int editAt : {1, 2, 3}) {
+    SCOPED_TRACE("edited at question " + std::to_string(editAt));
+    f.write("games/a.sgf", white);
+    SgfConversionOptions o = optionsFor(f, "out" + std::to_string(editAt), 1);
+    int asked = 0;
+    o.stopRequested = [&] {
+      if (++asked == editAt) f.write("games/a.sgf", black);
+      return false;
+    };
+    const SgfConversionResult r = convertSgfCollection(o);
+    ASSERT_FALSE(r.failed) << (r.messages.empty() ? "" : r.messages.front());
+    const std::string out = "out" + std::to_string(editAt);
+    const std::string index = test::readWholeFile(f.path() / out / "index.tsv");
+    std::size_t at = 0;  // the winner is field 4 (from 0) of the one line
+    for (int tab = 0; tab < 4 && at != std::string::npos; ++tab) at = index.find('\t', at + 1);
+    ASSERT_NE(at, std::string::npos) << index;
+    const char winner = index[at + 1];
+    const std::string won = test::readWholeFile(f.path() / out / "go_0u/000.dat");
+    EXPECT_EQ(won, std::string(winner == 'B' ? "\x03" : "\x02") + std::string(3, '\0')) << index;
   }
 }
 

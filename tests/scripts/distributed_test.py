@@ -3,16 +3,24 @@
 single-machine path over the same generated collection: `sample sgf`, `table build 0 G`, `model`.
 
 The model file, the renumbered sample files and the index are the same bytes; a shard whose worker
-is killed once is run again and the model is still the same; a second run into the same OUT gives
-the same files. Usage: distributed_test.py GOWB_CLI
+is killed once, while its gowb-cli runs, is run again, the model is still the same and no gowb-cli
+is left running; a second run into the same OUT gives the same files. The driver keeps the rules of
+`sample sgf`: it reads what `sample sgf --list` lists (links to folders followed), refuses to
+renumber into samples that are not a conversion's, waits for (or refuses) another writer of OUT,
+passes each shard's list in a file (a million names in a shard), and on Ctrl-C stops the cluster,
+removes what it made and exits 130 with one line. Usage: distributed_test.py GOWB_CLI
 """
+import fcntl
 import filecmp
 import os
 import re
 import shutil
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -41,6 +49,68 @@ def sample_files(out):
     return files
 
 
+def everything_under(root):
+    """Relative path -> bytes (or "<folder>") of every entry under `root`."""
+    entries = {}
+    for folder, dirs, names in os.walk(root):
+        for name in dirs + names:
+            path = os.path.join(folder, name)
+            if os.path.isdir(path):
+                entries[os.path.relpath(path, root)] = "<folder>"
+            else:
+                with open(path, "rb") as f:
+                    entries[os.path.relpath(path, root)] = f.read()
+    return entries
+
+
+def processes_naming(text):
+    """The processes whose command line holds `text`: a gowb-cli left running into a folder given up."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if pid.isdigit() and int(pid) != os.getpid():
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    if os.fsencode(text) in f.read():
+                        found.append(pid)
+            except OSError:
+                pass
+    return found
+
+
+def shard_running(out):
+    """Whether a shard is being converted into the driver's private folder in `out`."""
+    try:
+        return any(name.startswith(".shard-") for folder in os.listdir(out) if folder.startswith(".shards-")
+                   for name in os.listdir(os.path.join(out, folder)))
+    except OSError:  # a folder went meanwhile
+        return False
+
+
+# A stand-in for gowb-cli that lists a million long names and counts the names each shard is given
+# (in the order given) into a log, as the driver's `sample sgf`, `count` and `model` calls see it.
+STUB = r'''#!/usr/bin/python3
+import os, sys
+NAMES = 1000000
+args = sys.argv[1:]
+log = os.environ["STUB_LOG"]
+if args[:3] == ["sample", "sgf", "--list"]:
+    folder = "g" * 120
+    sys.stdout.buffer.write(b"".join(b"%s/%07d.sgf\0" % (folder.encode(), k) for k in range(NAMES)))
+elif args[:2] == ["sample", "sgf"]:
+    listing, out = args[args.index("--files-from") + 1], args[-1]
+    with open(listing, "rb") as f:
+        names = f.read().split(b"\0")[:-1]
+    first, last = int(names[0][-11:-4]), int(names[-1][-11:-4])
+    with open(log, "a") as f:
+        f.write("%d %d %d\n" % (len(names), first, last))
+    os.makedirs(out)
+    print("games %d positions 0 skipped 0 seconds 0.000" % len(names))
+elif args[0] == "count":
+    open(args[3], "wb").write(b"counts")
+print(end="")
+'''
+
+
 class DistributedDriver(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -60,6 +130,7 @@ class DistributedDriver(unittest.TestCase):
         cls.single = os.path.join(cls.root, "single")
         run([CLI, "table", "build", "0", str(cls.games)], cls.single)
         run([CLI, "model"], cls.single)
+
 
     @classmethod
     def tearDownClass(cls):
@@ -93,13 +164,106 @@ class DistributedDriver(unittest.TestCase):
         # Without --renumber the shards keep their own numbering from 0; nothing half-done is left.
         self.assertEqual(sorted(os.listdir(os.path.join(out, "shards"))),
                          ["shard-000%d%s" % (s, ext) for s in range(3) for ext in ("", ".counts")])
+        self.assertEqual(sorted(os.listdir(out)), ["RESUL", "shards"])
+        # The killed worker's gowb-cli (held still by the hook) died with it.
+        self.assertEqual(processes_naming(out), [])
 
     def test_missing_path_is_refused_before_any_work(self):
         r = subprocess.run([PYTHON, DRIVER, "--local", "1", "--cli", CLI, "none-out", "no-such-folder"],
                            cwd=self.root, capture_output=True, text=True, timeout=120)
         self.assertEqual(r.returncode, 1)
-        self.assertIn("no-such-folder: neither a readable file nor a folder", r.stderr)
+        self.assertEqual(r.stderr, "gowb-cli: sample sgf: no-such-folder: cannot read: No such file or directory; "
+                                   "skipped\ndistributed.py: the paths cannot all be read (see above); nothing is done\n")
         self.assertFalse(os.path.exists(os.path.join(self.root, "none-out")))
+
+    def test_an_empty_path_is_a_usage_error(self):
+        for args in (["", "games"], ["empty-out", ""]):
+            r = subprocess.run([PYTHON, DRIVER, "--local", "1", "--cli", CLI, *args], cwd=self.root,
+                               capture_output=True, text=True, timeout=120)
+            self.assertEqual(r.returncode, 2, r.stderr)
+            self.assertIn("an empty path is no file or folder", r.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.root, "empty-out")))
+
+    def test_renumber_refuses_samples_that_are_not_a_conversions(self):
+        work = os.path.join(self.root, "work")
+        shutil.copytree(self.single, work)
+        os.remove(os.path.join(work, "index.tsv"))  # samples made another way, as sample sgf sees them
+        before = everything_under(work)
+        r = subprocess.run([PYTHON, DRIVER, "--local", "2", "--cli", CLI, "--renumber", work, "games"],
+                           cwd=self.root, capture_output=True, text=True, timeout=600)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("OUT holds numbered sample files but no index.tsv", r.stderr)
+        self.assertTrue(r.stderr.endswith("distributed.py: OUT cannot take the collection's samples (see above); "
+                                          "nothing is done\n"), r.stderr)
+        self.assertEqual(everything_under(work), before)
+
+    def test_links_to_folders_are_followed_as_sample_sgf_follows_them(self):
+        linked = os.path.join(self.root, "linked")
+        os.makedirs(os.path.join(linked, "own"))
+        shutil.copy(os.path.join(self.root, "games", "0007.sgf"), os.path.join(linked, "own", "a.sgf"))
+        os.symlink(os.path.join(self.root, "games", "b-nested"), os.path.join(linked, "elsewhere"))
+        run([CLI, "sample", "sgf", "single-linked", "linked"], self.root)
+        out = os.path.join(self.root, "driven-linked")
+        r = run([PYTHON, DRIVER, "--local", "2", "--cli", CLI, "--renumber", out, "linked"], self.root)
+        self.assertTrue(LAST_LINE.match(r.stdout.splitlines()[-1]).group(1) == "6", r.stdout)
+        self.assertEqual(sample_files(out), sample_files(os.path.join(self.root, "single-linked")))
+
+    def test_another_writer_of_out_is_waited_for_or_refused(self):
+        out = os.path.join(self.root, "locked")
+        os.makedirs(out)
+        fd = os.open(out, os.O_RDONLY | os.O_DIRECTORY)
+        fcntl.flock(fd, fcntl.LOCK_EX)  # another run into OUT
+        try:
+            r = subprocess.run([PYTHON, DRIVER, "--local", "1", "--cli", CLI, "--no-wait", out, "games"],
+                               cwd=self.root, capture_output=True, text=True, timeout=120)
+            self.assertEqual(r.returncode, 1)
+            self.assertEqual(r.stderr, "distributed.py: %s: is being written by another process\n" % out)
+            waiting = subprocess.Popen([PYTHON, DRIVER, "--local", "1", "--cli", CLI, out, "games"], cwd=self.root,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            line = waiting.stderr.readline()
+            self.assertEqual(line, "distributed.py: another process is writing %s; waiting for it\n" % out)
+            self.assertEqual(os.listdir(out), [])
+        finally:
+            os.close(fd)
+        _, err = waiting.communicate(timeout=600)
+        self.assertEqual(waiting.returncode, 0, err)
+        self.assertEqual(sorted(os.listdir(out)), ["RESUL", "shards"])
+
+    def test_ctrl_c_stops_the_cluster_and_removes_what_the_run_made(self):
+        run([PYTHON, os.path.join(SOURCE, "bench", "make_sgf_games.py"), "many", "1500", "200"], self.root)
+        out = os.path.join(self.root, "interrupted")
+        shutil.copytree(self.single, out)
+        before = everything_under(out)
+        # In its own session, as a terminal's Ctrl-C reaches the whole foreground group.
+        driver = subprocess.Popen([PYTHON, DRIVER, "--local", "2", "--cli", CLI, "--renumber", "--shards", "6", out,
+                                   "many"], cwd=self.root, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                  start_new_session=True)
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline and not shard_running(out):
+            time.sleep(0.05)
+        os.killpg(driver.pid, signal.SIGINT)
+        stdout, stderr = driver.communicate(timeout=300)
+        self.assertEqual(driver.returncode, 130, stderr)
+        self.assertEqual(stderr, "distributed.py: interrupted: the cluster is stopped and what this run made is "
+                                 "removed\n")
+        self.assertEqual(everything_under(out), before)
+        time.sleep(0.5)
+        self.assertEqual(processes_naming(out), [])
+
+    def test_a_shard_list_of_a_million_names(self):
+        stub = os.path.join(self.root, "stub-cli")
+        with open(stub, "w") as f:
+            f.write(STUB)
+        os.chmod(stub, os.stat(stub).st_mode | stat.S_IXUSR)
+        log = os.path.join(self.root, "stub.log")
+        r = subprocess.run([PYTHON, DRIVER, "--local", "2", "--cli", stub, "--shards", "2",
+                            os.path.join(self.root, "million"), "games"], cwd=self.root, capture_output=True,
+                           text=True, timeout=600, env=dict(os.environ, STUB_LOG=log))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertRegex(r.stdout.splitlines()[-1], r"^games 1000000 positions 0 skipped 0 shards 2 seconds ")
+        with open(log) as f:
+            shards = sorted(tuple(int(x) for x in line.split()) for line in f)
+        self.assertEqual(shards, [(500000, 0, 499999), (500000, 500000, 999999)])
 
 
 if __name__ == "__main__":

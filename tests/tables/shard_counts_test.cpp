@@ -186,9 +186,8 @@ TEST(ShardCounts, ReadingNamesTheFirstBadFile) {
   f.write("b.counts", encodeCounts(smallCounts(500)));
   const std::string a = (f.path() / "a.counts").string(), b = (f.path() / "b.counts").string(),
                     missing = (f.path() / "none.counts").string();
-  const CountsRead twice = readAndAddCounts({a, a});
-  ASSERT_TRUE(twice.ok()) << twice.error;
-  EXPECT_EQ(twice.counts.rows1, 2 * smallCounts().rows1);
+  // The same shard given twice would count its rows twice: refused by name.
+  EXPECT_EQ(readAndAddCounts({a, a}).error, a + ": the same file as " + a + "; a shard's counts are added once");
   EXPECT_EQ(readAndAddCounts({a, b}).error.rfind(b + ": ", 0), 0u);
   EXPECT_EQ(readAndAddCounts({a, missing}).error.rfind(missing, 0), 0u);
 }

@@ -284,17 +284,19 @@ void SamplingPanel::SampleSGFcollection1Click() {
   options.out = out->toStdString();
   options.paths = {from->toStdString()};
   options.workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  options.lock.wait = false;  // the window does not wait for another conversion into OUT: it says so
   const QString outText = *out;
   showSgfStatus("");
   // The conversion writes only under OUT and reads nothing of the program's state. Cancel stops it
   // between games; a stopped conversion leaves OUT as it was, one that ended first is shown as done.
   Task->startAnsweringCancel(
-      "Sample SGF collection", "games",
+      "Sample SGF collection", "files",
       [this, options, outText, check = onSgfStopCheck](WorkProgress& progress) mutable -> tk::BackgroundTask::Commit {
-        options.progress = [&progress](long long games, long long positions, long long total, long long skipped) {
-          progress.total = std::max(0LL, total);  // 0 while the files are counted: a busy bar
-          progress.done = games;
-          progress.setNote("positions " + std::to_string(positions) + "  skipped " + std::to_string(skipped));
+        options.progress = [&progress](const SgfProgress& p) {
+          progress.total = p.totalFiles;  // 0 while the files are listed: a busy bar
+          progress.done = p.files;
+          progress.setNote("games " + std::to_string(p.games) + "  positions " + std::to_string(p.positions) +
+                           "  skipped " + std::to_string(p.skipped));
         };
         options.stopRequested = [&progress, check] {
           if (check) check();

@@ -1,8 +1,9 @@
 // "Sample SGF collection…" on the main window: both folders come from the dialog seam, the
 // conversion runs off the window's thread with its progress strip, writes the same bytes as
 // gowb-cli sample sgf, and ends with a summary whose reasons for skipped games can be copied.
-// While it runs the strip names the games, positions and skipped games; Cancel stops it and
-// leaves OUT as it was. A chain of "Go(!) 46" waits for the conversion: the strip shows one at a time.
+// While it runs the strip counts the files read and names the games, positions and skipped games;
+// Cancel stops it and leaves OUT as it was, and another process writing OUT is said at once. A chain
+// of "Go(!) 46" waits for the conversion: the strip shows one at a time.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <mutex>
 
 #include "app/application.h"
+#include "common/file_io.h"
 #include "sampling/sampling_fixture.h"
 #include "support/read_file.h"
 #include "support/app_under_test.h"
@@ -40,6 +42,7 @@ class SgfCollectionWindowTest : public QObject, public test::AppUnderTest {
   void convertsLikeTheCommandLine();
   void cancelledDialogsConvertNothing();
   void theStripCountsSkippedGamesAndCancelLeavesOut();
+  void anotherWriterOfOutIsSaid();
   void chainWaitsWhileAConversionRuns();
 
  private:
@@ -150,10 +153,11 @@ void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
   for (int n = 0; n < 6; ++n) {
     std::string text;
     for (int g = 0; g < 3; ++g) text += "(;RE[B+R];B[pd];W[dp];B[p" + std::string(1, char('e' + g + n)) + "])\n";
-    folder->write("games/" + std::to_string(n) + ".sgf", text);
+    folder->write("games/c" + std::to_string(n) + ".sgf", text);
   }
-  folder->write("games/damaged.sgf", "(;RE[B+R];B[aa];C[never closed");
-  folder->write("games/skips.sgf", "(;SZ[9]RE[B+R];B[aa])(;RE[Void];B[aa])");
+  // First in the order of the paths: both are read before any worker asks a third time.
+  folder->write("games/a-damaged.sgf", "(;RE[B+R];B[aa];C[never closed");
+  folder->write("games/b-skips.sgf", "(;SZ[9]RE[B+R];B[aa])(;RE[Void];B[aa])");
   folder->write("earlier/a.sgf", "(;RE[B+R];B[aa];W[bb])(;RE[W+R];B[cc];W[dd])");
 
   for (const bool cancel : {true, false}) {
@@ -164,10 +168,11 @@ void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
     folder->write("out/notes.txt", "mine");
     const auto before = entriesUnder(folder->path() / "out");
 
-    // Files asked about in the first pass (8), once between the passes, then four games: every
-    // worker that asks after that waits until the test lets it go.
+    // Asked before each file is read and before each game is written: the two files of skipped
+    // games, then four more questions (games written): every worker that asks after that waits
+    // until the test lets it go.
     ConversionGate gate;
-    f.sampling->onSgfStopCheck = gate.holdFrom(8 + 1 + 4);
+    f.sampling->onSgfStopCheck = gate.holdFrom(2 + 4 + 1);
     seam->folderAnswers = {at("games"), at("out")};
     seam->log.clear();
     QString figures;
@@ -177,8 +182,8 @@ void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
     QTRY_VERIFY_WITH_TIMEOUT(gate.isHeld(), 20000);
     tk::BackgroundTask& task = *f.sampling->Task;
     QTRY_VERIFY_WITH_TIMEOUT(task.Label->text().contains("skipped 3"), 5000);
-    QVERIFY2(task.Label->text().startsWith("Sample SGF collection  positions "), qPrintable(task.Label->text()));
-    QTRY_COMPARE_WITH_TIMEOUT(task.ProgressBar->format().section(' ', 1, 3), QString("of 18 games"), 5000);
+    QVERIFY2(task.Label->text().startsWith("Sample SGF collection  games "), qPrintable(task.Label->text()));
+    QTRY_COMPARE_WITH_TIMEOUT(task.ProgressBar->format().section(' ', 1, 3), QString("of 8 files"), 5000);
     QVERIFY(task.CancelButton->isEnabled());
     if (cancel) task.CancelButton->click();
     gate.release();
@@ -197,6 +202,27 @@ void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
     }
     QVERIFY(f.sampling->SgfStatus->isVisibleTo(&f));
   }
+}
+
+// While another process writes OUT (holding its lock) the window does not wait: the summary says so
+// and OUT is as it was.
+void SgfCollectionWindowTest::anotherWriterOfOutIsSaid() {
+  TForm1& f = *windows.form1;
+  folder->write("games/a.sgf", "(;RE[B+R];B[pd];W[dp];B[pp])");
+  folder->write("out/notes.txt", "mine");
+  FolderLock other;
+  QVERIFY(other.lock((folder->path() / "out").string()).ok());
+  seam->folderAnswers = {at("games"), at("out")};
+  QString figures, reasons;
+  seam->onModal = [&](QWidget* w) {
+    figures = w->findChild<QLabel*>("SgfSummaryFigures")->text();
+    reasons = w->findChild<QPlainTextEdit*>("SgfSummaryReasons")->toPlainText();
+  };
+  f.SampleSGFcollection1->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!f.sampling->Task->isRunning(), 60000);
+  QCOMPARE(reasons, at("out") + ": is being written by another process");
+  QVERIFY(figures.endsWith("; some files could not be read or written"));
+  QCOMPARE(tree(folder->path() / "out").size(), std::size_t(1));
 }
 
 void SgfCollectionWindowTest::chainWaitsWhileAConversionRuns() {
