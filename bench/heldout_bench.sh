@@ -64,4 +64,4 @@ printf 'median: suggest %.3f s a position | suggest-test -j 1 %.4f s a position 
   "$ms" "$(echo "$m1 / $positions" | bc -l)" "$(echo "$positions / $m1" | bc -l)" \
   "$(echo "$m2 / $positions" | bc -l)" "$(echo "$positions / $m2" | bc -l)" "$(echo "$m1 / $m2" | bc -l)"
 
-/usr/bin/python3 "$here/heldout_sklearn.py" . "$half" "$games" --levels 8 || true
+/usr/bin/python3 "$here/heldout_sklearn.py" . "$half" "$games" --levels 8 --window 0 1000 || true

@@ -6,6 +6,9 @@ reads them. Prints the times of training and testing and both accuracies. Stops 
 scikit-learn is not installed: it is no dependency of the workbench.
 
     bench/heldout_sklearn.py WORKDIR FIRST END [--levels N] [--window N0 N1]
+
+The held-out rows are those `gowb-cli tree-test FIRST END` takes with the same --window, whose
+default (records 10 .. 59 of each file) is also this script's.
 """
 import argparse
 import os
@@ -24,7 +27,7 @@ def main():
     ap.add_argument("first", type=int)
     ap.add_argument("end", type=int)
     ap.add_argument("--levels", type=int, default=8)
-    ap.add_argument("--window", type=int, nargs=2, default=(0, 1000))
+    ap.add_argument("--window", type=int, nargs=2, default=(10, 60))
     a = ap.parse_args()
     try:
         from sklearn.tree import DecisionTreeClassifier

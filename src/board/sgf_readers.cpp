@@ -39,6 +39,27 @@ LongSgfRead readLongSgf(std::string_view bytes, std::size_t wordBuffer) {
   return r;
 }
 
+namespace {
+
+// Whether `bytes` holds a move property with a short name: "B[" or "W[" not preceded by a letter.
+bool holdsShortMoves(std::string_view bytes) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  for (std::size_t p = bytes.find('['); p != std::string_view::npos; p = bytes.find('[', p + 1))
+    if (p >= 1 && (bytes[p - 1] == 'B' || bytes[p - 1] == 'W') && (p < 2 || !letter(bytes[p - 2]))) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string longFormProblem(std::string_view bytes, const LongSgfRead& read) {
+  if (!read.lines.empty()) return "";
+  if (holdsShortMoves(bytes))
+    return "holds standard SGF (moves written B[..], W[..]), not the long form Black[..], White[..]; "
+           "convert it with 'gowb-cli sample sgf OUT' and give OUT with --sgf";
+  if (!read.resultComment) return "holds no game in the long form (no Black[..], White[..] or Comment[..])";
+  return "";
+}
+
 CompactSgfRead readCompactSgf(std::string_view bytes, const CompactSgfOptions& options) {
   CompactSgfRead r;
   WordReader reader(bytes, options.wordBuffer);

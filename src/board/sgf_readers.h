@@ -40,6 +40,12 @@ struct LongSgfRead {
 // comment labels. The winner is what the collection reader takes from the same comment.
 LongSgfRead readLongSgf(std::string_view bytes, std::size_t wordBuffer = LONG_SGF_WORD_BUFFER);
 
+// Why `bytes`, read by readLongSgf as `read`, is no game in the long form, or "" when it is one:
+// a file that gives no move and no result holds no such game, and one that gives no move but holds
+// moves with short names (";B[pd]", standard SGF) is a game in another form, which the reader
+// would take as an empty one. A file with a move word or a result comment is kept as it reads.
+std::string longFormProblem(std::string_view bytes, const LongSgfRead& read);
+
 struct CompactSgfOptions {
   std::size_t wordBuffer = COMPACT_SGF_WORD_BUFFER;
   int maxMoves = -1;  // -1: no limit besides the move offsets (the collection reader uses 130)

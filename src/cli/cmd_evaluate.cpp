@@ -5,15 +5,17 @@
 // FIRST .. END − 1, read as `table build` reads them, classified by the tree files of TR/ (the
 // latest, or number NNN) with the saved table TR/data/ giving the answers of inner and open nodes.
 //
-// suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE]: every position of games FIRST .. LAST
-// of kelvardo/ after K0 .. K1 replay steps rated with RESUL/DT.dat as `suggest` rates it, and the
-// move played next looked up among the candidates.
+// suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT]: every position of games
+// FIRST .. LAST of kelvardo/ (or of the standard-SGF conversion OUT) after K0 .. K1 replay steps
+// rated with RESUL/DT.dat as `suggest` rates it, and the move played next looked up among the
+// candidates.
 #include <memory>
 #include <ostream>
 #include <thread>
 
 #include "cli/cli.h"
 #include "sampling/conversion_out.h"
+#include "sampling/indexed_games.h"
 #include "tables/evaluation.h"
 #include "tables/model.h"
 #include "tables/move_suggestion.h"
@@ -104,9 +106,9 @@ int cmdTreeTest(const Args& args, Streams& io) {
 int cmdSuggestTest(const Args& args, Streams& io) {
   const std::string command = "suggest-test";
   if (args.size() < 2)
-    return usageError(io, command + ": use 'suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE]'");
+    return usageError(io, command + ": use 'suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT]'");
   long long first = 0, last = 0, k0 = 0, k1 = 100000, threads = 0;
-  std::string tsv;
+  std::string tsv, sgf;
   if (!parseWholeNumber(args[0], 0, 999999, first))
     return usageError(io, command + ": FIRST wants a whole number 0 .. 999999, not '" + args[0] + "'");
   if (!parseWholeNumber(args[1], 0, 999999, last))
@@ -122,6 +124,9 @@ int cmdSuggestTest(const Args& args, Streams& io) {
     } else if (args[i] == "--tsv") {
       if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(io, command + ": --tsv wants a file name");
       tsv = args[++i];
+    } else if (args[i] == "--sgf") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(io, command + ": --sgf wants a folder");
+      sgf = args[++i];
     } else return usageError(io, command + ": unknown option '" + args[i] + "'");
   }
   if (last < first) return usageError(io, command + ": LAST " + args[1] + " comes before FIRST " + args[0]);
@@ -139,7 +144,14 @@ int cmdSuggestTest(const Args& args, Streams& io) {
   setColumnCount(*t, SAMPLE_MODEL_COLUMNS);
   recomputeWholeModel(*t);
 
+  ConversionIndex conversion;
+  if (std::string error; !sgf.empty() && !readConversionIndex(sgf, first, last, conversion, error)) {
+    io.err << "gowb-cli: " << command << ": " << error << "\n";
+    return EXIT_FAILURE_IO;
+  }
+
   SuggestionRange range;
+  range.conversion = sgf.empty() ? nullptr : &conversion;
   range.firstGame = int(first);
   range.lastGame = int(last);
   range.firstMove = int(k0);

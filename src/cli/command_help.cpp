@@ -103,10 +103,13 @@ const std::map<std::string, const char*> kHelpTexts = {
      "  --half       only the first half of the columns\n"},
     {"suggest",
      "Reads game NTEK of kelvardo/, replays K moves, and rates the free points of that position with\n"
-     "the model RESUL/DT.dat; prints every candidate's value and the three best points.\n"
+     "the model RESUL/DT.dat; prints every candidate's value and the three best points. A file of\n"
+     "kelvardo/ that is no game in the long form (Black[pd], standard SGF included) is refused.\n"
      "\n"
      "Options:\n"
-     "  --moves K    the moves replayed first, 0 .. 100000 (default 20)\n"},
+     "  --moves K    the moves replayed first, 0 .. 100000 (default 20)\n"
+     "  --sgf OUT    game NTEK of the conversion OUT of 'sample sgf', read from the source that\n"
+     "               OUT/index.tsv names (a relative one from the working folder)\n"},
     {"tree-test",
      "Classifies the rows of held-out games FIRST .. END - 1 (their sample files) with the tree of TR/\n"
      "(the saved table TR/data/ answers for inner and open nodes) and prints the accuracy at every\n"
@@ -125,7 +128,9 @@ const std::map<std::string, const char*> kHelpTexts = {
      "Options:\n"
      "  --moves K0 K1  only positions after K0 .. K1 moves (default: all)\n"
      "  -j N           N threads, 1 .. 256 (default: one a core)\n"
-     "  --tsv FILE     also write one line a position to FILE\n"},
+     "  --tsv FILE     also write one line a position to FILE\n"
+     "  --sgf OUT      the numbered games of the conversion OUT of 'sample sgf', read from the\n"
+     "                 sources that OUT/index.tsv names (a relative one from the working folder)\n"},
     {"export-npy",
      "Writes the saved table of TABLE_DIR (nraRAZz.dat and DT.dat) as a NumPy array file of unsigned\n"
      "bytes, one row a table row, the class column first.\n"},

@@ -28,6 +28,10 @@ std::optional<MoveListFile> readMoveListFile(MoveListFormat format, const std::s
       break;
     case MoveListFormat::Long: {
       auto r = readLongSgf(*bytes);
+      if (std::string problem = longFormProblem(*bytes, r); !problem.empty()) {
+        if (error) *error = std::move(problem);
+        return std::nullopt;
+      }
       file.lines = std::move(r.lines);
       file.winner = r.winner;
       break;

@@ -19,8 +19,9 @@ struct MoveListFile {
   std::optional<int> winner;       // --long and --compact: 0 Black, 1 White
 };
 
-// Reads `path` with the reader of `format`; nothing when the file cannot be read, with the
-// reason in `error` when given.
+// Reads `path` with the reader of `format`; nothing when the file cannot be read, or for --long
+// is no game in the long form (longFormProblem: standard SGF would read as an empty game), with
+// the reason in `error` when given.
 std::optional<MoveListFile> readMoveListFile(MoveListFormat format, const std::string& path,
                                              std::string* error = nullptr);
 

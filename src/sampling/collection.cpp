@@ -33,6 +33,7 @@ CollectionRead readMasterGame(const SamplingState& s, BoardWorkbench& wb, const 
   r.opened = bytes.ok();
   r.readError = bytes.error;
   LongSgfRead read = bytes ? readLongSgf(bytes.bytes, MASTER_WORD_BUFFER) : LongSgfRead{};
+  if (bytes) r.notLongForm = longFormProblem(bytes.bytes, read);
   storeLongSgfRead(wb, read);
   if (read.winner) {
     wb.gameWinner = static_cast<std::uint8_t>(*read.winner);
@@ -44,6 +45,12 @@ CollectionRead readMasterGame(const SamplingState& s, BoardWorkbench& wb, const 
   r.lines = std::move(read.lines);
   r.moveCount = wb.moves.moveCount;
   return r;
+}
+
+std::string gameReadProblem(const CollectionRead& read) {
+  if (!read.opened) return read.readError.empty() ? read.path + ": cannot be read" : read.readError;
+  if (!read.notLongForm.empty()) return read.path + ": " + read.notLongForm;
+  return "";
 }
 
 CollectionRead readNextMasterGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset) {

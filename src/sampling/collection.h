@@ -34,6 +34,7 @@ struct CollectionRead {
   std::string path;                  // the game file
   bool opened = false;               // it could be read
   std::string readError;             // why not, naming the path
+  std::string notLongForm;           // reader A: why the file is no game in the long form ("": it is)
   std::vector<std::string> lines;    // new lines of the move list
   std::optional<std::string> resultComment;           // result text of the comment (reader A)
   std::optional<std::string> commentWords[4];   // the four words after it (the first also in the status bar)
@@ -44,8 +45,14 @@ struct CollectionRead {
 };
 
 // "Read to RichE (Ntek)": reader A over game Ntek of the master's collection. A file without a
-// result keeps gameWinner; a missing file gives an empty list.
+// result keeps gameWinner; a missing file gives an empty list. A file that is no game in the long
+// form (longFormProblem) is read all the same, with the reason in notLongForm for the commands
+// that refuse it.
 CollectionRead readMasterGame(const SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});
+
+// Why a read gives no game to replay: the file could not be read, or is no game in the long form;
+// "" when it gives one.
+std::string gameReadProblem(const CollectionRead& read);
 
 // "Read to RichE (Ntek++)": Ntek + 1 (shown), then reader A.
 CollectionRead readNextMasterGame(SamplingState& s, BoardWorkbench& wb, const EngineReset& reset = {});

@@ -12,6 +12,7 @@
 #include "common/folder_path.h"
 #include "sampling/collection.h"
 #include "sampling/conversion_out.h"
+#include "sampling/indexed_games.h"
 #include "sampling/orientation.h"
 #include "sampling/sample_files.h"
 #include "tables/move_suggestion.h"
@@ -239,9 +240,10 @@ void evaluateGame(const TablesState& t, const std::filesystem::path& folder, int
   auto s = std::make_unique<SamplingState>();
   s->folder = folder;
   s->Ntek = game;
-  const CollectionRead read = readMasterGame(*s, *wb);
-  if (!read.opened) {
-    problem = read.readError.empty() ? read.path + ": cannot be read" : read.readError;
+  const CollectionRead read =
+      range.conversion ? readIndexedGame(*range.conversion, game, folder, *wb) : readMasterGame(*s, *wb);
+  if (std::string why = gameReadProblem(read); !why.empty()) {
+    problem = std::move(why);
     return;
   }
   const int last = std::min(range.lastMove, wb->moves.moveCount - 1);

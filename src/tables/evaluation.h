@@ -9,7 +9,7 @@
 // counted from the saved table when the evaluation starts, so trees read back from files work too.
 //
 // The suggestion on played games: every position of a range of games of the own collection
-// (kelvardo/) after K replay steps is rated as `suggest` rates it, and the move played next
+// (kelvardo/), or of a standard-SGF conversion read back from its sources, after K replay steps is rated as `suggest` rates it, and the move played next
 // (move K + 1) is looked up in the suggestion's order of the candidates.
 #pragma once
 
@@ -133,8 +133,12 @@ long long rangeRowBound(const SampleRowRange& range);
 
 // ---- The suggestion on played games -----------------------------------------------------------
 
+struct ConversionIndex;
+
 struct SuggestionRange {
   int firstGame = 0, lastGame = 0;        // games firstGame .. lastGame of kelvardo/
+  // When given, the games come from this standard-SGF conversion instead (its numbered games).
+  const ConversionIndex* conversion = nullptr;
   int firstMove = 0, lastMove = 100000;   // positions after K = firstMove .. lastMove replay steps
   int threads = 1;
 };
@@ -164,7 +168,7 @@ struct SuggestionFigures {
 struct SuggestionEvaluation {
   std::map<int, SuggestionFigures> perMove;
   SuggestionFigures total;
-  std::vector<std::string> problems;  // games that could not be read
+  std::vector<std::string> problems;  // games that could not be read, or are no game in their form
 };
 
 // The rank of candidate `played` in the suggestion's own order: candidates 1 .. N − 1 whose value is

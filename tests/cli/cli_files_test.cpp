@@ -108,15 +108,16 @@ TEST(CliFiles, FilesAboveTheReadLimitAreRefused) {
 TEST(CliFiles, EverySubcommandFailsWhenStandardOutputCannotBeWritten) {
   TempFolder f;
   f.write("game.sgf", "(;SZ[19]RE[B+R];B[pd];W[dd])");
+  f.write("long.sgf", test::masterGame({"B[pd]", "W[dd]"}, "B+R"));
   f.write("own.txt", "B[pd]\n");
   f.write("kelvardo/kelvardo000.sgf", test::masterGame({"B[dd]", "W[pp]"}, "B+R"));
   ASSERT_EQ(shell(f.path(), "write-own own.sgf < own.txt"), 0);
   const char* commands[] = {
       "--help",
       "--version",
-      "read --long game.sgf",
+      "read --long long.sgf",
       "read --own own.sgf",
-      "play --long game.sgf",
+      "play --long long.sgf",
       "selfplay --seed 1 --max-moves 4",
       "zhegalkin 0110100110010110",
       "sample master 0",

@@ -1,5 +1,6 @@
-// The worked example of docs/heldout.md: its shell commands run as written (gowb-cli on the PATH,
-// bench/ beside them) in a fresh folder, and what they print is what the document shows.
+// The worked examples of docs/heldout.md, on generated own-form games and on generated standard-SGF
+// games: their shell commands run as written (gowb-cli on the PATH, bench/ beside them) in a fresh
+// folder, and what they print is what the document shows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,8 +29,22 @@ std::string block(const std::string& doc, const std::string& open, std::size_t f
   return end == std::string::npos ? "" : doc.substr(start, end - start);
 }
 
+std::string heldOutDoc() { return readText(std::filesystem::path(GOWB_SOURCE_DIR) / "docs/heldout.md"); }
+
+// Runs `commands` as a script in `f` (bench/ linked beside it, gowb-cli on the PATH); false when
+// they fail, with their output in `output`.
+bool runExample(const test::TempFolder& f, const std::string& commands, std::string& output) {
+  std::filesystem::create_directory_symlink(std::filesystem::path(GOWB_SOURCE_DIR) / "bench", f.path() / "bench");
+  std::ofstream(f.path() / "example.sh") << "set -e\n" << commands;
+  const std::string cliFolder = std::filesystem::path(GOWB_CLI).parent_path().string();
+  const std::string run = "cd '" + f.path().string() + "' && PATH='" + cliFolder + "':\"$PATH\" sh example.sh >out.txt 2>&1";
+  const bool ok = std::system(run.c_str()) == 0;
+  output = readText(f.path() / "out.txt");
+  return ok;
+}
+
 TEST(HeldOutDoc, WorkedExampleRunsAsWrittenAndPrintsWhatItShows) {
-  const std::string doc = readText(std::filesystem::path(GOWB_SOURCE_DIR) / "docs/heldout.md");
+  const std::string doc = heldOutDoc();
   const std::string commands = block(doc, "```sh");
   ASSERT_NE(commands.find("gowb-cli tree-test"), std::string::npos);
   ASSERT_NE(commands.find("gowb-cli suggest-test"), std::string::npos);
@@ -42,18 +57,32 @@ TEST(HeldOutDoc, WorkedExampleRunsAsWrittenAndPrintsWhatItShows) {
   const std::string suggestLine = doc.substr(lineStart, doc.find('`', lineStart) - lineStart);
 
   test::TempFolder f;
-  std::filesystem::create_directory_symlink(std::filesystem::path(GOWB_SOURCE_DIR) / "bench", f.path() / "bench");
-  std::ofstream(f.path() / "example.sh") << "set -e\n" << commands;
-  const std::string cliFolder = std::filesystem::path(GOWB_CLI).parent_path().string();
-  const std::string run = "cd '" + f.path().string() + "' && PATH='" + cliFolder + "':\"$PATH\" sh example.sh >out.txt 2>&1";
-  ASSERT_EQ(std::system(run.c_str()), 0) << readText(f.path() / "out.txt");
+  std::string output;
+  ASSERT_TRUE(runExample(f, commands, output)) << output;
 
   const std::filesystem::path example = f.path() / "heldout-example";
   EXPECT_EQ(readText(example / "tree-test.txt"), treeTest);
-  EXPECT_NE(readText(f.path() / "out.txt").find(suggestLine + "\n"), std::string::npos) << readText(f.path() / "out.txt");
+  EXPECT_NE(output.find(suggestLine + "\n"), std::string::npos) << output;
   const std::string tsv = readText(example / "suggest.tsv");
   EXPECT_EQ(tsv.substr(0, tsv.find('\n')), "moves\tpositions\ttop1\ttop3\tmeanrank\trandom1\trandom3\tnotcandidate");
   EXPECT_EQ(std::count(tsv.begin(), tsv.end(), '\n'), 31);  // K = 20 .. 49 and the header
+}
+
+TEST(HeldOutDoc, RealGamesExampleRunsAsWrittenAndPrintsWhatItShows) {
+  const std::string doc = heldOutDoc();
+  const std::size_t section = doc.find("## Real games");
+  ASSERT_NE(section, std::string::npos);
+  const std::string commands = block(doc, "```sh", section);
+  ASSERT_NE(commands.find("--sgf"), std::string::npos);
+  const std::size_t prints = doc.find("\n`positions ", section);  // the line it prints, after the commands
+  ASSERT_NE(prints, std::string::npos);
+  const std::size_t lineStart = prints + 2;
+  const std::string suggestLine = doc.substr(lineStart, doc.find('`', lineStart) - lineStart);
+
+  test::TempFolder f;
+  std::string output;
+  ASSERT_TRUE(runExample(f, commands, output)) << output;
+  EXPECT_NE(output.find(suggestLine + "\n"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// The games of a standard-SGF conversion read back from their sources: OUT/index.tsv of
+// `sample sgf OUT ...` names, for each numbered game k, its source and its place there, so that
+// `suggest` and `suggest-test` replay real games the way they replay the own collection's.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/board_workbench.h"
+#include "sampling/collection.h"
+
+namespace gowb {
+
+// One line of OUT/index.tsv (escapes resolved).
+struct IndexedGameRow {
+  long long number = 0;        // k, the game's number in OUT
+  std::string source;          // the source as the conversion named it
+  long long gameInSource = 0;  // the game's place in its source, from 0
+  int moves = 0;               // moves of the main line, passes included
+  char winner = 0;             // 'B' or 'W'
+  std::string black, white;    // the players, UTF-8
+};
+
+// The rows of games first .. last of a conversion (those that exist): rows[k - first] is game k.
+struct ConversionIndex {
+  std::string out;
+  long long first = 0;
+  long long games = 0;  // lines of the whole index
+  std::vector<IndexedGameRow> rows;
+};
+
+// Reads the rows of games first .. last of `out`/index.tsv, line by line (an index of millions of
+// games is not held whole). False, with the reason in `error`, when OUT holds no index, a commit
+// into it was cut short, or a line is not the index's line of its game (naming the line).
+bool readConversionIndex(const std::string& out, long long first, long long last, ConversionIndex& index,
+                         std::string& error);
+
+// A stone put on the board before the first move (a handicap stone), or taken off (EMPTY).
+struct SetupStone {
+  int x = 0, y = 0;
+  std::uint8_t color = EMPTY;
+};
+
+// A numbered game as the move list takes it.
+struct IndexedGame {
+  std::vector<std::string> lines;  // one MoveRecord a move: "B[pd]", a pass "B[tt]"
+  std::vector<SetupStone> setup;   // the setup before the first move, in file order
+  int winner = 0;                  // 0 Black, 1 White
+  std::string problem;             // why the game cannot be given ("": it can)
+};
+
+// The one place where a numbered game's source is opened. Reads game row.gameInSource of
+// row.source (a relative name is taken under `folder`, the working folder when empty, as the
+// conversion took it from its own) with the SGF reader, in any character set, and checks that it
+// is still the game the index names: 19 x 19 with the index's winner, moves and players. Gives its
+// moves, setup and winner, or the problem, naming the source: a source that is gone or cannot be
+// read, a game that is not there or changed, setup stones after the first move (a move list holds
+// moves only), more moves than the move list holds. Sources are plain files: a name holding "//"
+// (a member of an archive) is refused by name, never read as empty.
+IndexedGame openIndexedGame(const IndexedGameRow& row, const std::filesystem::path& folder);
+
+// Game k of `index` loaded as reader A loads a game of the own collection: the board cleared to
+// 19 x 19 with the setup stones on it, the move list filled, gameWinner set; `opened` false with
+// the reason in readError (game k not in the index, or openIndexedGame's problem).
+CollectionRead readIndexedGame(const ConversionIndex& index, long long k, const std::filesystem::path& folder,
+                               BoardWorkbench& wb);
+
+}  // namespace gowb

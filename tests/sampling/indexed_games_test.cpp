@@ -1,0 +1,116 @@
+// The games of a conversion read back through its index: setup stones and passes as the move list
+// and the board take them, names with the index's escapes, and the rows and games refused by name.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "sampling/indexed_games.h"
+#include "sampling/sampling_fixture.h"
+
+namespace gowb {
+namespace {
+
+using test::TempFolder;
+
+// A conversion's folder "conv" with index.tsv `index`, and the sources beside it.
+struct Conversion {
+  TempFolder f;
+  explicit Conversion(const std::string& index) { f.write("conv/index.tsv", index); }
+  std::string out() const { return (f.path() / "conv").string(); }
+};
+
+const std::string HANDICAP = "(;GM[1]SZ[19]HA[2]AB[dd][pp]PB[Kō]PW[Ann]RE[W+3.5];W[dp];B[];W[pd];B[qq])";
+
+TEST(IndexedGames, SetupStonesGoOnTheBoardAndPassesBecomeTtRecords) {
+  // Two games in the file; the second is game 0 of the conversion; the name holds a tab.
+  Conversion c("0\tsrc/two\\tgames.sgf\t1\t4\tW\tKō\tAnn\n");
+  c.f.write("src/two\tgames.sgf", "(;GM[1]SZ[9]RE[B+R];B[cc])\n" + HANDICAP);
+  ConversionIndex index;
+  std::string error;
+  ASSERT_TRUE(readConversionIndex(c.out(), 0, 0, index, error)) << error;
+  auto wb = std::make_unique<BoardWorkbench>();
+  wb->board.cells[3][15] = BLACK;  // left from an earlier game
+  const CollectionRead r = readIndexedGame(index, 0, c.f.path(), *wb);
+  ASSERT_TRUE(r.opened) << r.readError;
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"W[dp]", "B[tt]", "W[pd]", "B[qq]"}));
+  EXPECT_EQ(wb->moves.moveText, "W[dp]\r\nB[tt]\r\nW[pd]\r\nB[qq]\r\n");
+  EXPECT_EQ(wb->moves.moveCount, 4);
+  EXPECT_EQ(wb->gameWinner, 1);
+  EXPECT_EQ(wb->movePosition, -1);
+  int stones = 0;
+  for (const auto& column : wb->board.cells)
+    for (const std::uint8_t cell : column) stones += cell != EMPTY;
+  EXPECT_EQ(stones, 2);
+  EXPECT_EQ(wb->board.cells[3][3], BLACK);
+  EXPECT_EQ(wb->board.cells[15][15], BLACK);
+}
+
+TEST(IndexedGames, GamesThatCannotBeGivenAreRefusedByName) {
+  struct Case {
+    const char* what;
+    std::string line;    // the index row of game 0
+    std::string source;  // the text of src/g.sgf
+    const char* says;
+  };
+  const std::string row = "0\tsrc/g.sgf\t0\t4\tW\tKō\tAnn\n";
+  const Case cases[] = {
+      {"a member of an archive", "0\tsrc/g.tar.gz//g.sgf\t0\t4\tW\tKō\tAnn\n", HANDICAP,
+       "src/g.tar.gz//g.sgf game 0: a member of an archive"},
+      {"setup after the first move", "0\tsrc/g.sgf\t0\t2\tB\t\t\n", "(;RE[B+R];B[aa];W[bb];AB[cc])",
+       "src/g.sgf game 0: setup stones (AB, AW, AE) after move 2"},
+      {"players changed", row, "(;HA[2]AB[dd][pp]PB[Ko]PW[Ann]RE[W+3.5];W[dp];B[];W[pd];B[qq])",
+       "src/g.sgf game 0: not the game the index names"},
+      {"not 19 x 19 any more", row, "(;SZ[13]AB[dd][jj]PB[Kō]PW[Ann]RE[W+3.5];W[dp];B[];W[jd];B[jj])",
+       "src/g.sgf game 0: not the game the index names"},
+      {"a file no SGF reader takes", row, "no game here", "src/g.sgf game 0: not in the file any more"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Conversion c(k.line);
+    c.f.write("src/g.sgf", k.source);
+    ConversionIndex index;
+    std::string error;
+    ASSERT_TRUE(readConversionIndex(c.out(), 0, 0, index, error)) << error;
+    auto wb = std::make_unique<BoardWorkbench>();
+    const CollectionRead r = readIndexedGame(index, 0, c.f.path(), *wb);
+    EXPECT_FALSE(r.opened);
+    EXPECT_NE(r.readError.find(k.says), std::string::npos) << r.readError;
+    EXPECT_EQ(wb->moves.moveCount, 0);
+  }
+}
+
+TEST(IndexedGames, IndexesThatAreNoConversionsAreRefused) {
+  struct Case {
+    const char* what;
+    std::string index;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"numbers out of order", "0\ta.sgf\t0\t4\tW\t\t\n2\ta.sgf\t1\t4\tW\t\t\n", "line 2 is not the line of game 1"},
+      {"a field missing", "0\ta.sgf\t0\t4\tW\t\n", "line 1 is not the line of game 0"},
+      {"no winner", "0\ta.sgf\t0\t4\t?\t\t\n", "line 1 is not the line of game 0"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Conversion c(k.index);
+    ConversionIndex index;
+    std::string error;
+    EXPECT_FALSE(readConversionIndex(c.out(), 0, 5, index, error));
+    EXPECT_NE(error.find(k.says), std::string::npos) << error;
+  }
+  // Rows outside the range asked for are not looked at; the index's length is counted.
+  Conversion c("0\ta.sgf\t0\t4\tW\t\t\n1\tb.sgf\t0\t9\tB\t\t\nbroken\n");
+  ConversionIndex index;
+  std::string error;
+  ASSERT_TRUE(readConversionIndex(c.out(), 1, 1, index, error)) << error;
+  ASSERT_EQ(index.rows.size(), 1u);
+  EXPECT_EQ(index.rows[0].source, "b.sgf");
+  EXPECT_EQ(index.games, 3);
+  TempFolder empty;
+  EXPECT_FALSE(readConversionIndex(empty.path().string(), 0, 0, index, error));
+  EXPECT_NE(error.find("index.tsv: cannot be read"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace gowb
