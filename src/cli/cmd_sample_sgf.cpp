@@ -2,6 +2,7 @@
 // with OUT written as one transaction (sampling/conversion_out.h).
 //
 //   sample sgf [-j N] [--no-wait] [--files-from FILE [--null]] OUT [PATH...]   convert
+//   sample sgf [--games FIRST END] OUT PATH                                     convert some of one source
 //   sample sgf --list [--null] [--files-from FILE [--null]] [PATH...]          print the sources
 //   sample sgf --join [--no-wait] OUT FOLDER...                                join finished conversions
 //   sample sgf --recover [--no-wait] OUT                                       finish a commit cut short
@@ -35,6 +36,7 @@ struct SampleSgfLine {
   bool noWait = false, nul = false;
   int lockFd = -1;
   std::string filesFrom;          // "" when not given
+  long long firstGame = 0, endGame = -1;  // --games FIRST END
   std::vector<std::string> names; // OUT (but for --list), then the paths or folders
 };
 
@@ -60,6 +62,14 @@ bool readOption(const Args& args, std::size_t& at, SampleSgfLine& line, Streams&
   else if (a == "--files-from") {
     if (!optionValue(args, at, line.filesFrom, io, status)) return false;
     if (line.filesFrom.empty()) return status = usageError(io, "sample sgf: --files-from wants a file, not ''"), false;
+  } else if (a == "--games") {
+    std::string end;
+    if (!optionValue(args, at, value, io, status) || !optionValue(args, at, end, io, status)) return false;
+    if (!parseWholeNumber(value, line.firstGame) || !parseWholeNumber(end, line.endGame) || line.firstGame < 0 ||
+        line.endGame < line.firstGame)
+      return status = usageError(io, "sample sgf: --games wants two game numbers FIRST <= END, not '" + value + "' '" +
+                                         end + "'"),
+             false;
   } else if (a == "--lock-fd") {
     if (!optionValue(args, at, value, io, status)) return false;
     if (!parseWholeNumber(value, line.lockFd) || line.lockFd < 0)
@@ -177,6 +187,8 @@ int convert(const SampleSgfLine& line, std::vector<std::string> paths, Streams& 
   options.paths = std::move(paths);
   options.workers = line.workers;
   options.lock = lockOptions(line, io);
+  options.firstGame = line.firstGame;
+  options.endGame = line.endGame;
   const bool progress = stderrIsTerminal(io);
   if (progress)
     options.progress = [&io](const SgfProgress& p) {

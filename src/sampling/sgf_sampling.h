@@ -95,6 +95,9 @@ struct SgfConversionOptions {
   // Called from the calling thread about five times a second while a stopped run removes the files
   // it staged: the files removed so far and all of them.
   std::function<void(long long removed, long long total)> removalProgress;
+  // Only the game trees firstGame .. endGame - 1 of the one source given (all when endGame < 0);
+  // the others are read and passed over, neither converted nor said.
+  long long firstGame = 0, endGame = -1;
 };
 
 struct SgfConversionResult {
