@@ -55,6 +55,7 @@ const std::map<std::string, const char*> kHelpTexts = {
      "                                files, compressed or not, and their archives; an archive member\n"
      "                                is named ARCHIVE//MEMBER\n"
      "  sgf --list PATH...            print the sources a conversion of PATH... reads, sorted, each once\n"
+     "  sgf --trees PATH              print the game trees of one source, as --games counts them\n"
      "  sgf --join OUT FOLDER...      the finished conversions FOLDER... into OUT as the games of one run\n"
      "  sgf --recover OUT             finish (or undo) a commit of OUT that a killed run left\n"
      "\n"

@@ -257,6 +257,21 @@ UnitReading readSourceUnit(const std::string& path, const OnSourceBytes& onSourc
   return out;
 }
 
+long long countGameTrees(const std::string& path, std::vector<std::string>& problems) {
+  long long trees = 0;
+  UnitReading unit = readSourceUnit(path, [&](const std::string& source, ByteStream& bytes) {
+    SgfGameStream stream(bytes);
+    SgfGame game;
+    SgfError error;
+    int r;
+    while ((r = stream.next(game, error)) == 1) ++trees;
+    if (r < 0) problems.push_back(tsvField(source) + ": " + error.text());
+    return true;
+  });
+  problems.insert(problems.end(), unit.problems.begin(), unit.problems.end());
+  return trees;
+}
+
 bool readSourceGames(const std::string& name, const std::function<void(SgfGame&&)>& onGame, std::string& error) {
   struct stat st{};
   const std::size_t cut = name.find("//");

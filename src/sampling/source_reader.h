@@ -45,6 +45,11 @@ using OnSourceBytes = std::function<bool(const std::string& name, ByteStream& by
 // under an SGF name: each is a problem; the sources before it have been handed over.
 UnitReading readSourceUnit(const std::string& path, const OnSourceBytes& onSource);
 
+// The game trees of the unit at `path`, counted as `sample sgf --games` counts them: every tree of
+// every source in order, whole or damaged, up to a source's fault. `problems` gets what could not be
+// read (the unit's, and the fault of each source, "<name>: offset N: reason").
+long long countGameTrees(const std::string& path, std::vector<std::string>& problems);
+
 // The game trees of one source as index.tsv names it (its field with the escapes resolved): a
 // path, "-", or "ARCHIVE//MEMBER" (a name that is an existing file is a path). Each tree is handed
 // to `onGame` in order, whole or with the damage that breaks it (sgf_stream.h), as a conversion
