@@ -64,15 +64,16 @@ SgfGameStream::SgfGameStream(ByteStream& in, std::size_t bound) : in_(in), bound
 
 bool SgfGameStream::fill(std::size_t more) {
   if (start_ > 0) {
-    std::memmove(buf_.data(), buf_.data() + start_, end_ - start_);
+    std::memmove(buf_.get(), buf_.get() + start_, end_ - start_);
     base_ += start_;
     end_ -= start_;
     start_ = 0;
   }
   const std::size_t want = end_ + more;
-  if (buf_.size() < want) buf_.resize(want);
   while (end_ < want && !eof_) {
-    const std::size_t n = in_.read(buf_.data() + end_, std::min(PIECE, want - end_));
+    const std::size_t piece = std::min(PIECE, want - end_);
+    reserve(end_ + piece);
+    const std::size_t n = in_.read(buf_.get() + end_, piece);
     if (n == 0) {
       eof_ = true;
       readError_ = in_.error();
@@ -82,10 +83,19 @@ bool SgfGameStream::fill(std::size_t more) {
   return readError_.empty();
 }
 
+void SgfGameStream::reserve(std::size_t size) {
+  if (size <= capacity_) return;
+  const std::size_t capacity = std::max(size, 2 * capacity_);
+  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (end_ > 0) std::memcpy(grown.get(), buf_.get(), end_);
+  buf_ = std::move(grown);
+  capacity_ = capacity;
+}
+
 void SgfGameStream::start() {
   started_ = true;
   fill(std::min(STREAM_WHOLE_BYTES, bound_) + 1);
-  const std::string_view read(buf_.data(), end_);
+  const std::string_view read(buf_.get(), end_);
   if (eof_ && readError_.empty() && end_ <= std::min(STREAM_WHOLE_BYTES, bound_)) {
     whole_ = true;
     reader_.emplace(read);
@@ -101,7 +111,7 @@ int SgfGameStream::next(SgfGame& game, SgfError& error) {
   if (!started_) start();
   if (whole_) return finalResult(reader_->next(game, error), error);
   for (;;) {
-    const std::string_view window(buf_.data() + start_, end_ - start_);
+    const std::string_view window(buf_.get() + start_, end_ - start_);
     reader_->setWindow(window, base_ + start_, first_);
     game = SgfGame{};
     const int r = reader_->next(game, error);
@@ -158,7 +168,7 @@ int SgfGameStream::passOver(std::size_t tree, SgfGame& game, SgfError& error) {
   TreeScan scan(reader_->charset().step);
   std::size_t from = start_ + tree;
   for (;;) {
-    const std::size_t k = scan.feed(std::string_view(buf_.data() + from, end_ - from));
+    const std::size_t k = scan.feed(std::string_view(buf_.get() + from, end_ - from));
     if (k != NOT_FOUND) {
       start_ = from + k;
       break;

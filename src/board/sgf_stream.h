@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,7 +67,11 @@ class SgfGameStream {
 
   ByteStream& in_;
   const std::size_t bound_;
-  std::string buf_;
+  void reserve(std::size_t size);
+
+  // Grown as bytes come, never filled first: a small file costs what it holds, not a whole piece.
+  std::unique_ptr<char[]> buf_;
+  std::size_t capacity_ = 0;
   std::size_t base_ = 0;   // the stream offset of buf_[0]
   std::size_t start_ = 0;  // the first byte of buf_ not yet read as a game
   std::size_t end_ = 0;    // the bytes of buf_ that hold input
