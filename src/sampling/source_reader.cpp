@@ -120,6 +120,39 @@ class InnerStream {
   char block_[BLOCK];
 };
 
+// The bytes of an open file, read as they are.
+class FileStream : public ByteStream {
+ public:
+  explicit FileStream(int fd) : fd_(fd) {}
+  std::size_t read(char* data, std::size_t size) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, data, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno == EINTR) continue;
+      error_ = std::strerror(errno);
+      return 0;
+    }
+  }
+  std::string error() const override { return error_; }
+
+ private:
+  int fd_;
+  std::string error_;
+};
+
+// Whether a file that starts with `head` is plain SGF text, read without libarchive: it opens with
+// a blank, a "(" (but not a zstd frame's mark) or a byte-order mark, and has no archive's mark where
+// a tar keeps it. Anything else
+// (a compressed stream, a zip, a tar, text that is neither) is left to libarchive to tell.
+bool plainSgfStart(std::string_view head) {
+  if (head.empty()) return false;
+  const char c = head[0];
+  const bool text = c == '(' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || head.substr(0, 3) == "\xEF\xBB\xBF" ||
+                    head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF";
+  const bool zstd = head.substr(0, 4) == "\x28\xB5\x2F\xFD";  // a zstd frame opens with "("
+  return text && !zstd && (head.size() < 262 || head.substr(257, 5) != "ustar");
+}
+
 // Opens `path` for reading: a regular file (refused without blocking otherwise) or standard input.
 int openUnit(const std::string& path, std::string& error) {
   if (path == "-") return STDIN_FILENO;
@@ -236,6 +269,16 @@ UnitReading readSourceUnit(const std::string& path, const OnSourceBytes& onSourc
   if (fd < 0) {
     out.problems.push_back(tsvField(path) + ": " + error);
     return out;
+  }
+  if (fd != STDIN_FILENO) {
+    char head[512];
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    if (n > 0 && plainSgfStart(std::string_view(head, static_cast<std::size_t>(n)))) {
+      FileStream data(fd);
+      onSource(path, data);
+      ::close(fd);
+      return out;
+    }
   }
   ArchivePtr a = newReader(true);
   archive_entry* entry = nullptr;
