@@ -5,7 +5,8 @@
 #     `tar xzf` followed by `sample sgf` of the unpacked folder;
 #   - the collection as one .sgf.xz file streamed from `xzcat` (`sample sgf OUT -`), against
 #     `xzcat > /dev/null` alone and against `sample sgf -j 1` of the same games as plain files;
-#   - the peak resident memory of a one-file collection of a tenth of the games and of all of them.
+#   - the peak resident memory of the one-file collection and of one ten times as long (the same
+#     games ten times over).
 # Each conversion is followed by `sync`, so that the figures are the time to the disk.
 #
 #   bench/sample_sources_bench.sh [GOWB_CLI] [FOLDER] [GAMES] [RUNS] [MOVES] [WORKERS]
@@ -25,7 +26,7 @@ workers=${6:-$(nproc)}
 
 mkdir -p "$folder"
 cd "$folder"
-if [ ! -f tenth.sgf ]; then
+if [ ! -f all10.sgf ]; then
   echo "generating $games games of up to $moves moves in $folder ..." >&2
   rm -rf in years all.sgf all.sgf.xz
   python3 "$here/make_sgf_games.py" in "$games" "$moves"
@@ -40,7 +41,7 @@ if [ ! -f tenth.sgf ]; then
   done
   find in -name '*.sgf' | sort | xargs cat > all.sgf
   xz -T1 -k -6 all.sgf
-  find in -name '*.sgf' | sort | head -n $((games / 10)) | xargs cat > tenth.sgf
+  for k in 1 2 3 4 5 6 7 8 9 10; do cat all.sgf; done > all10.sgf
 fi
 
 # peak KB: the peak resident memory of a command.
@@ -70,7 +71,7 @@ printf 'median of %d, %d games: five archives: sample sgf -j %s straight %.3f s 
   "$runs" "$games" "$workers" "$md" "$mb" "$(echo "$md / $mb" | bc -l)" "$mt" "$(echo "$md / $mt" | bc -l)"
 printf 'median of %d: one .sgf.xz: xzcat | sample sgf - %.3f s | xzcat alone %.3f s | added %.3f s against sample sgf -j 1 of plain files %.3f s\n' \
   "$runs" "$ms" "$mx" "$(echo "$ms - $mx" | bc -l)" "$mp"
-one=$(peak "$cli" sample sgf out-rss1 tenth.sgf); rm -rf out-rss1
-ten=$(peak "$cli" sample sgf out-rss10 all.sgf); rm -rf out-rss10
-printf 'peak RSS: one file of %d games %d KB | ten times as long %d KB (ratio %.3f)\n' "$((games / 10))" "$one" "$ten" \
+one=$(peak "$cli" sample sgf out-rss1 all.sgf); rm -rf out-rss1
+ten=$(peak "$cli" sample sgf out-rss10 all10.sgf); rm -rf out-rss10
+printf 'peak RSS: one file of %d games %d KB | ten times as long %d KB (ratio %.3f)\n' "$games" "$one" "$ten" \
   "$(echo "$ten / $one" | bc -l)"

@@ -183,6 +183,12 @@ class Numbering {
     cv_.wait(lock, [&] { return frontier_ > i; });
     return first_[i];
   }
+  // The same for a file that is still being read: known once the files before it are.
+  long long firstOfOpen(std::size_t i) {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return frontier_ >= i; });
+    return frontier_ == i ? next_ : first_[i];
+  }
 
  private:
   std::mutex m_;
@@ -259,7 +265,7 @@ struct UnitOutcome {
 class ConversionRun;
 
 // Converts the games of one unit: they are held until the unit ends, numbered then (so that units
-// are read side by side); a unit whose games outgrow HOLD_BYTES waits for its number and for its
+// are read side by side); a unit whose games outgrow the options' holdBytes waits for its number and for its
 // turn in the index, then writes each game as it is read, so memory stays that of one game.
 class UnitConversion {
  public:
@@ -270,7 +276,6 @@ class UnitConversion {
   void end(const UnitReading& reading);
 
  private:
-  static constexpr std::size_t HOLD_BYTES = std::size_t{16} << 20;
   void take(const std::string& source, int index, SgfGame&& game);
   void fault(const std::string& source, const SgfError& error, bool readFault, int index);
   void startStreaming();
@@ -376,12 +381,12 @@ void UnitConversion::take(const std::string& source, int index, SgfGame&& game) 
   if (streaming_) return write(game, line);
   heldBytes_ += game.events.size() * sizeof(SgfEvent) + line.size() + sizeof(SgfGame);
   held_.emplace_back(std::move(game), std::move(line));
-  if (heldBytes_ > HOLD_BYTES) startStreaming();
+  if (heldBytes_ > run_.options_.holdBytes) startStreaming();
 }
 
 void UnitConversion::startStreaming() {
   streaming_ = true;
-  first_ = next_ = run_.numbering_.firstOf(unit_);
+  first_ = next_ = run_.numbering_.firstOfOpen(unit_);
   run_.index_.waitTurn(unit_);
   for (auto& [game, line] : held_) write(game, line);
   held_.clear();

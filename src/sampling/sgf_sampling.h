@@ -98,6 +98,9 @@ struct SgfConversionOptions {
   // Only the game trees firstGame .. endGame - 1 of the one source given (all when endGame < 0);
   // the others are read and passed over, neither converted nor said.
   long long firstGame = 0, endGame = -1;
+  // The bytes of games a source holds until the sources before it are counted; past them it waits
+  // for its number and writes its games as they are read.
+  std::size_t holdBytes = std::size_t{4} << 20;
 };
 
 struct SgfConversionResult {

@@ -43,12 +43,14 @@ std::string allInOne(const std::vector<test::Member>& files) {
   return all;
 }
 
-SgfConversionResult convert(const test::TempFolder& f, const std::string& out, std::vector<std::string> paths) {
+SgfConversionResult convert(const test::TempFolder& f, const std::string& out, std::vector<std::string> paths,
+                            int workers = 2, std::size_t holdBytes = std::size_t{4} << 20) {
   SgfConversionOptions o;
+  o.holdBytes = holdBytes;
   o.out = (f.path() / out).string();
   for (std::string& p : paths) p = (f.path() / p).string();
   o.paths = std::move(paths);
-  o.workers = 2;
+  o.workers = workers;
   return convertSgfCollection(o);
 }
 
@@ -113,6 +115,21 @@ TEST(SourceForms, EveryFormGivesTheSameSamplesAsThePlainFolder) {
       EXPECT_TRUE(at != got.end() && at->second == bytes) << name << " differs";
     }
     EXPECT_EQ(got.size(), expected.size());
+  }
+}
+
+TEST(SourceForms, SourcesThatOutgrowWhatIsHeldWriteAsTheyReadTheSameBytes) {
+  test::TempFolder f;
+  for (const auto& m : twelveGames()) f.write("plain/" + m.name, m.bytes);
+  f.write("one.sgf", allInOne(twelveGames()));
+  ASSERT_EQ(convert(f, "held", {"plain", "one.sgf"}).games, 24);
+  const auto expected = test::filesUnder(f.path() / "held");
+  // Holding nothing, every source waits for the ones before it and writes each game as it comes.
+  for (int workers : {1, 2, 5}) {
+    SCOPED_TRACE(workers);
+    const std::string out = "streamed-" + std::to_string(workers);
+    ASSERT_EQ(convert(f, out, {"plain", "one.sgf"}, workers, 0).games, 24);
+    EXPECT_TRUE(test::filesUnder(f.path() / out) == expected);
   }
 }
 
