@@ -329,6 +329,29 @@ SGF_WORDS = ["(", ")", ";", "[", "]", "\\", "\\]", "(;", "GM[1]", "FF[4]", "SZ[1
 PART_WORDS = [MARK.decode(), "\x01\x00\x00\x00\x00", "\x02", "\x03"]
 
 
+def game_stream_seeds():
+    """The games as a tar, a zip, a gzip and a bzip2 file (read as a source), and in pieces."""
+    import bz2
+    import gzip
+    import io
+    import tarfile
+    import zipfile
+    collection = b"\n".join(GAMES)
+    tar = io.BytesIO()
+    with tarfile.open(fileobj=tar, mode="w", format=tarfile.USTAR_FORMAT) as t:
+        for k, g in enumerate(GAMES):
+            info = tarfile.TarInfo("games/%02d.sgf" % k)
+            info.size, info.mtime = len(g), 1000000000
+            t.addfile(info, io.BytesIO(g))
+    packed = io.BytesIO()
+    with zipfile.ZipFile(packed, "w", zipfile.ZIP_DEFLATED) as z:
+        for k, g in enumerate(GAMES):
+            z.writestr(zipfile.ZipInfo("games/%02d.sgf" % k, (2001, 1, 1, 0, 0, 0)), g)
+            z.writestr(zipfile.ZipInfo("notes-%02d.txt" % k, (2001, 1, 1, 0, 0, 0)), b"not a game")
+    return [b"\x00" + tar.getvalue(), b"\x00" + packed.getvalue(), b"\x00" + gzip.compress(collection, mtime=0),
+            b"\x00" + bz2.compress(collection), b"\x00" + collection, b"\x07" + collection, b"\x01" + collection]
+
+
 def main():
     write_corpus("sgf_collection", [b"\x00" + g for g in GAMES] + [bytes([k]) + s for k, s in CHARSET_SEEDS])
     write_corpus("sgf_conversion", GAMES + [b"\xef\xbb\xbf" + GAMES[0], "(;RE[B+R]PB[本];B[aa])".encode("utf-16")])
@@ -344,8 +367,9 @@ def main():
     write_corpus("influence_kernels", kernel_seeds())
     write_corpus("sample_files", sample_seeds())
     write_corpus("frame_template", frame_seeds())
+    write_corpus("game_stream", game_stream_seeds())
 
-    for name in ("sgf_collection", "sgf_conversion"):
+    for name in ("sgf_collection", "sgf_conversion", "game_stream"):
         write_dict(name, SGF_WORDS)
     write_dict("long_sgf", ["Black[", "White[", "Comment[", "Comme", "PlayerBlack[", "[B+", "[W+", " ", "\n", "]"])
     write_dict("compact_sgf", ["RE[B", "RE[W", "RE[", ";B[", ";W[", ")", "]", " ", "(;GM[1]SZ[19]"])

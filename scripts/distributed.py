@@ -5,8 +5,10 @@ writes the model of the whole collection.
 Usage: distributed.py (--scheduler ADDRESS | --local N) [--shards K] [--renumber] [--no-wait] [--cli GOWB_CLI]
                       OUT PATH...
 
-The files under PATH... are listed by `gowb-cli sample sgf --list` (the files a conversion reads,
-sorted, each once) and cut into K contiguous shards. Each shard runs on a worker: `gowb-cli sample
+The sources under PATH... (SGF files, compressed ones, archives) are listed by `gowb-cli sample sgf
+--list` (what a conversion reads, sorted, each once) and cut into K contiguous shards; a source larger
+than one and a half shards' bytes (a one-file collection of several GB) is split into ranges of its
+game trees, counted by `sample sgf --trees` and converted by `sample sgf --games FIRST END`. Each shard runs on a worker: `gowb-cli sample
 sgf -j 1` over the shard's list (passed in a file, so that no list meets the system's argument
 limit) into a fresh folder of its own, then `gowb-cli count` over its games; only the counts come
 back to this process, which writes them as OUT/shards/shard-NNNN.counts and adds them with `gowb-cli
@@ -78,6 +80,54 @@ def cut(files, shards):
     return [files[len(files) * s // shards:len(files) * (s + 1) // shards] for s in range(shards)]
 
 
+def source_size(name):
+    try:
+        return os.stat(name).st_size
+    except OSError:
+        return 0  # read (and said) by the shard
+
+
+def count_trees(cli, name):
+    """The game trees of one source, as `sample sgf --games` counts them."""
+    r = subprocess.run([cli, "sample", "sgf", "--trees", "--", name], capture_output=True)
+    found = re.match(rb"trees (\d+)\n", r.stdout)
+    if not found:
+        raise Refused("%s: its game trees cannot be counted: %s" % (name, r.stderr.decode("utf-8", "replace").strip()))
+    return int(found.group(1))
+
+
+def plan(cli, files, shards):
+    """The shards: each a list of whole sources, or one source with a range of its game trees (first,
+    end). Sources are cut into contiguous pieces by their bytes on disk; a source larger than one and a
+    half shards is split into game ranges of about a shard each, so that the shards stay even."""
+    if not files:
+        return []
+    sizes = [source_size(name) for name in files]
+    share = max(1, sum(sizes) // max(1, shards))
+    pieces, group, held = [], [], 0
+    for name, size in zip(files, sizes):
+        parts = round(size / share) if size * 2 > 3 * share and shards > 1 else 1
+        if parts > 1:
+            if group:
+                pieces.append({"files": group, "games": None})
+                group, held = [], 0
+            trees = count_trees(cli, name)
+            parts = max(1, min(parts, trees))
+            pieces += [{"files": [name], "games": (trees * k // parts, trees * (k + 1) // parts)}
+                       for k in range(parts)]
+            continue
+        group.append(name)
+        held += size
+        if held >= share:
+            pieces.append({"files": group, "games": None})
+            group, held = [], 0
+    if group:
+        pieces.append({"files": group, "games": None})
+    if all(p["games"] is None for p in pieces):
+        return [{"files": piece, "games": None} for piece in cut(files, shards)]  # no source to split: by count
+    return pieces
+
+
 def shard_name(s):
     return "shard-%04d" % s
 
@@ -108,7 +158,7 @@ def write_listing(run_dir, s, files):
     return listing
 
 
-def run_shard(s, listing, cli, cwd, run_dir, kill_marker=None):
+def run_shard(s, listing, games, cli, cwd, run_dir, kill_marker=None):
     """On a worker: converts shard `s` (the files of `listing`) into a fresh folder, counts it, renames
     the folder into place. Returns the shard's figures, its messages and the bytes of its counts file
     (None without games)."""
@@ -127,8 +177,9 @@ def run_shard(s, listing, cli, cwd, run_dir, kill_marker=None):
                     break
                 time.sleep(0.05)
             os.kill(os.getpid(), signal.SIGKILL)  # the worker dies halfway through the shard
-    status, out, err = run_child(child_command(cli, "sample", "sgf", "-j", "1", "--files-from", listing, "--null",
-                                               attempt), cwd, env, kill_once)
+    game_range = ["--games", str(games[0]), str(games[1])] if games else []
+    status, out, err = run_child(child_command(cli, "sample", "sgf", "-j", "1", *game_range, "--files-from", listing,
+                                               "--null", attempt), cwd, env, kill_once)
     if status != 0:
         raise RuntimeError("%s: sample sgf failed (status %d): %s" % (shard_name(s), status, err.strip()))
     summary = SUMMARY.search(out)
@@ -232,9 +283,10 @@ def run_cluster(args, files, cli, run_dir):
         client = Client(args.scheduler)
     try:
         threads = sum(client.nthreads().values()) or 1
-        pieces = cut(files, args.shards or 2 * threads) if files else []
+        pieces = plan(cli, files, args.shards or 2 * threads)
         kill_marker = os.path.join(run_dir, ".kill-once") if args.kill_worker_once is not None else None
-        futures = [client.submit(run_shard, s, write_listing(run_dir, s, piece), cli, os.getcwd(), run_dir,
+        futures = [client.submit(run_shard, s, write_listing(run_dir, s, piece["files"]), piece["games"], cli,
+                                 os.getcwd(), run_dir,
                                  kill_marker if s == args.kill_worker_once else None,
                                  key="%s-%s" % (shard_name(s), uuid.uuid4().hex), retries=args.retries, pure=False)
                    for s, piece in enumerate(pieces)]

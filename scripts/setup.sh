@@ -12,6 +12,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev                  # Qt Charts; its CMake files need Qt OpenGL, only recommended
   libgtest-dev libgmock-dev                         # GoogleTest and GoogleMock for the core tests
   libbenchmark-dev                                  # Google Benchmark for bench/
+  libarchive-dev                                    # reads SGF collections from archives and compressed files
   xvfb xauth                                        # xvfb-run: the program on a virtual display
   python3-numpy                                     # the NumPy readers of docs/formats.md, checked by a test
   python3-dask python3-distributed                  # scripts/distributed.py hands shards to Dask workers (tested on loopback)

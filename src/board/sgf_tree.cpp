@@ -143,7 +143,7 @@ class GameReader {
     bool mainOpen = true;    // that tree is still open: its nodes are on the main line
     for (;;) {
       skipSpace();
-      if (p_ >= t_.size()) return fail(game_.offset, "game tree not closed");
+      if (p_ >= t_.size()) return failAtEnd(game_.offset, "game tree not closed");
       const char c = t_[p_];
       if (c == '(') {
         // The first tree opened inside the open tree of the main line continues it.
@@ -174,6 +174,8 @@ class GameReader {
   }
 
   std::size_t position() const { return p_; }
+  // The fault was the end of the text: more text could have continued the tree.
+  bool endedEarly() const { return endedEarly_; }
   // The first damage seen in the tree: its offset and reason (empty: none).
   std::size_t damageAt() const { return damageAt_; }
   const std::string& damageReason() const { return damage_; }
@@ -186,6 +188,10 @@ class GameReader {
   bool fail(std::size_t at, std::string reason) {
     error_ = SgfError{at, std::move(reason)};
     return false;
+  }
+  bool failAtEnd(std::size_t at, std::string reason) {
+    endedEarly_ = true;
+    return fail(at, std::move(reason));
   }
 
   void problem(std::string why) {
@@ -222,14 +228,15 @@ class GameReader {
         const std::size_t open = p_;
         std::size_t broken = 0;
         const std::size_t q = valueEnd(t_, open, charset_, broken);
-        if (q >= t_.size()) return fail(open, "property value not closed");
+        if (q >= t_.size()) return failAtEnd(open, "property value not closed");
         if (broken != std::string_view::npos) damage(broken, brokenCharacter(t_, broken, charset_));
         const std::string_view raw = t_.substr(open + 1, q - open - 1);
         p_ = q + 1;
         if (onMain) property(prop, raw, values);
         ++values;
       }
-      if (values == 0) return fail(idStart, "property without value");
+      if (values == 0) return p_ >= t_.size() ? failAtEnd(idStart, "property without value")
+                                              : fail(idStart, "property without value");
     }
     game_.events.insert(game_.events.end(), moves_.begin(), moves_.end());
     return true;
@@ -343,6 +350,7 @@ class GameReader {
   const SgfCharset& charset_;
   std::size_t damageAt_ = 0;
   std::string damage_;
+  bool endedEarly_ = false;
   std::vector<SgfEvent> moves_;
   bool sizeSeen_ = false;
   bool resultSeen_ = false;
@@ -437,8 +445,38 @@ SgfFileReader::SgfFileReader(std::string_view bytes) : text_(bytes) {
   }
 }
 
+SgfFileReader SgfFileReader::forStream(std::string_view prefix, std::size_t& skip) {
+  SgfFileReader r;
+  r.stream_ = true;
+  skip = 0;
+  std::string_view ca;
+  std::size_t at = 0;
+  if (prefix.substr(0, 3) == "\xEF\xBB\xBF") {
+    r.charset_ = sgfUtf8Charset("UTF-8 (byte-order mark)");
+    r.bomDecides_ = true;
+    skip = 3;
+  } else if (prefix.substr(0, 2) == "\xFF\xFE" || prefix.substr(0, 2) == "\xFE\xFF") {
+    r.fault_ = SgfError{0, "a UTF-16 collection is read whole, and this one is too large for that"};
+  } else if (findCharsetProperty(prefix, ca, at)) {
+    r.fromCa_ = true;
+    const std::string name(trimmed(ca));
+    if (!sgfCharsetNamed(name, r.charset_))
+      r.fault_ = SgfError{at, "character set CA[" + shown(name) + "] cannot be read"};
+  } else {
+    r.charset_ = sgfUtf8Charset("UTF-8 (no CA)");
+  }
+  return r;
+}
+
+void SgfFileReader::setWindow(std::string_view text, std::size_t base, bool first) {
+  text_ = text;
+  base_ = base;
+  pos_ = 0;
+  first_ = first;
+}
+
 std::size_t SgfFileReader::fileOffset(std::size_t at) const {
-  if (utf16_ == 0) return at;
+  if (utf16_ == 0) return base_ + at;
   // Every character of the UTF-8 text is one UTF-16 unit of two bytes, or two units when it takes
   // four bytes in UTF-8. Offsets are asked for in file order, so the count goes on from the last.
   at = std::min(at, text_.size());
@@ -494,45 +532,81 @@ void SgfFileReader::lookAfter(SgfGame& game) {
   pos_ = next;
 }
 
-int SgfFileReader::next(SgfGame& game, SgfError& error) {
-  if (!fault_.reason.empty()) {
-    error = fault_;
-    return -1;
+bool SgfFileReader::leadingNodes(SgfGame& game) {
+  // Text before the first game tree (mail headers, notes) is skipped; but nodes there are a game
+  // whose "(" is lost, damaged as nodes after a game are: it is handed over as a game of its own.
+  first_ = false;
+  const std::size_t start = pos_;
+  while (pos_ < text_.size() && !treeAt(pos_)) {
+    const std::size_t open = text_.find('(', pos_ + 1);
+    pos_ = open == std::string_view::npos ? text_.size() : open;
   }
-  if (first_) {
-    // Text before the first game tree (mail headers, notes) is skipped; but nodes there are a game
-    // whose "(" is lost, damaged as nodes after a game are: it is handed over as a game of its own.
-    first_ = false;
-    const std::size_t start = pos_;
-    while (pos_ < text_.size() && !treeAt(pos_)) {
-      const std::size_t open = text_.find('(', pos_ + 1);
-      pos_ = open == std::string_view::npos ? text_.size() : open;
-    }
-    if (const std::size_t nodes = firstNode(start, pos_); nodes != std::string_view::npos) {
-      game.offset = fileOffset(nodes);
-      game.damage = "offset " + std::to_string(game.offset) + ": nodes outside any game tree";
-      return 1;
-    }
-  }
-  if (pos_ >= text_.size()) return 0;
-  GameReader reader(text_, pos_, game, error, charset_);
+  const std::size_t nodes = firstNode(start, pos_);
+  if (nodes == std::string_view::npos) return false;
+  game.offset = fileOffset(nodes);
+  game.damage = "offset " + std::to_string(game.offset) + ": nodes outside any game tree";
+  return true;
+}
+
+bool SgfFileReader::readTree(std::size_t start, const SgfCharset& charset, SgfGame& game, SgfError& error) {
+  pos_ = start;
+  GameReader reader(text_, pos_, game, error, charset);
   if (!reader.read()) {
+    endedEarly_ = reader.endedEarly();
     error.offset = fileOffset(error.offset);
-    return -1;
+    return false;
   }
-  pos_ = reader.position();
+  pos_ = treeEnd_ = reader.position();
   game.offset = fileOffset(game.offset);
   if (!reader.damageReason().empty())
     game.damage = "offset " + std::to_string(fileOffset(reader.damageAt())) + ": " + reader.damageReason();
   lookAfter(game);
-  if (fromCa_ && !game.charset.empty() && game.damage.empty()) {
-    // Values are scanned in the file's set: a game naming another one was not read right.
-    SgfCharset own;
-    if (!sgfCharsetNamed(game.charset, own))
-      game.damage = "character set CA[" + shown(game.charset) + "] cannot be read";
-    else if (!own.sameAs(charset_))
-      game.damage = "CA[" + shown(game.charset) + "] differs from the file's CA[" + shown(charset_.name) + "]";
+  return true;
+}
+
+void SgfFileReader::checkFileSet(SgfGame& game) const {
+  if (!fromCa_ || game.charset.empty() || !game.damage.empty()) return;
+  // Values are scanned in the file's set: a game naming another one was not read right.
+  SgfCharset own;
+  if (!sgfCharsetNamed(game.charset, own))
+    game.damage = "character set CA[" + shown(game.charset) + "] cannot be read";
+  else if (!own.sameAs(charset_))
+    game.damage = "CA[" + shown(game.charset) + "] differs from the file's CA[" + shown(charset_.name) + "]";
+}
+
+bool SgfFileReader::rereadInOwnSet(std::size_t start, SgfGame& game, SgfError& error) {
+  if (bomDecides_) return true;  // a CA naming another set is ignored, as in a file read whole
+  SgfCharset own;
+  if (game.charset.empty()) {
+    if (fromCa_ || isValidUtf8(text_.substr(start, pos_ - start))) return true;
+    own = sgfLatin1Charset();
+  } else if (!sgfCharsetNamed(game.charset, own)) {
+    if (game.damage.empty()) game.damage = "character set CA[" + shown(game.charset) + "] cannot be read";
+    return true;
+  } else if (own.sameAs(charset_)) {
+    return true;
   }
+  const std::string named = game.charset;
+  game = SgfGame{};
+  if (!readTree(start, own, game, error)) return false;
+  if (game.damage.empty() && game.charset != named)
+    game.damage = "CA[" + shown(game.charset) + "] read in the set of CA[" + shown(named) + "]";
+  return true;
+}
+
+int SgfFileReader::next(SgfGame& game, SgfError& error) {
+  treeStart_ = treeEnd_ = std::string_view::npos;
+  endedEarly_ = false;
+  if (!fault_.reason.empty()) {
+    error = fault_;
+    return -1;
+  }
+  if (first_ && leadingNodes(game)) return 1;
+  if (pos_ >= text_.size()) return 0;
+  const std::size_t start = treeStart_ = pos_;
+  if (!readTree(start, charset_, game, error)) return -1;
+  if (stream_) return rereadInOwnSet(start, game, error) ? 1 : -1;
+  checkFileSet(game);
   return 1;
 }
 

@@ -51,6 +51,7 @@ struct SgfGame {
   std::string charset;         // the CA text of the game, "" when it has none
   std::string damage;          // "offset N: reason" when damaged text breaks the game (empty: whole)
   std::string problem;         // why the game cannot be played through (empty: it can)
+  bool oversized = false;      // its tree is larger than a stream reader's bound: not read
 };
 
 // Why a file was refused.
@@ -91,30 +92,62 @@ std::string sgfValueText(std::string_view raw, const SgfCharset* charset = nullp
 
 // The games of one file, one after the other: finds its character set, and for a UTF-16 file
 // reads the text converted to UTF-8 while giving offsets in the file's bytes.
+// A reader made by forStream() reads a collection too large to hold whole through windows of it
+// (sgf_stream.h): each window starts where the last game read ended, and a game is final only when
+// the text after it reaches the next game tree or the end of the collection.
 class SgfFileReader {
  public:
   explicit SgfFileReader(std::string_view bytes);
+  // A reader of a stream whose first bytes are `prefix` (at least the bytes that decide the
+  // character set): a byte-order mark of UTF-8 decides for every game (UTF-16 is refused: it is
+  // read whole only); else a game is read in the set its own CA names, a game without CA in that
+  // of the first CA of `prefix`, or, without one, in UTF-8 when its bytes are valid UTF-8 and in
+  // ISO-8859-1 otherwise. `skip` gets the bytes of a byte-order mark, which are no text.
+  static SgfFileReader forStream(std::string_view prefix, std::size_t& skip);
+  // The window of a stream reader: `text` starts at byte `base` of the stream; `first` when no
+  // game tree has been read yet (text before the first tree is passed over).
+  void setWindow(std::string_view text, std::size_t base, bool first);
   // Reads the next game. Returns 1 for a game, 0 at the end of the collection, -1 for a fault
   // (in `error`).
   int next(SgfGame& game, SgfError& error);
   // The error of a file in which no game was found.
   SgfError noGame() const;
   const SgfCharset& charset() const { return charset_; }
+  // Where the last next() ended in the window: the start of the next game tree, or the window's end.
+  std::size_t position() const { return pos_; }
+  bool first() const { return first_; }
+  // The window offset of the game tree the last next() began, or npos.
+  std::size_t treeStart() const { return treeStart_; }
+  // The window offset just past the last game tree next() read whole, or npos.
+  std::size_t treeEnd() const { return treeEnd_; }
+  // The last next() failed at the window's end: more text could have continued the tree.
+  bool endedEarly() const { return endedEarly_; }
 
  private:
+  SgfFileReader() = default;
   std::size_t fileOffset(std::size_t at) const;
   bool treeAt(std::size_t at) const;
   std::size_t skipStray(std::size_t at) const;
   // The offset of the first node (";" and a property) in text_[from, to), or npos.
   std::size_t firstNode(std::size_t from, std::size_t to) const;
+  bool leadingNodes(SgfGame& game);
+  bool readTree(std::size_t start, const SgfCharset& charset, SgfGame& game, SgfError& error);
+  bool rereadInOwnSet(std::size_t start, SgfGame& game, SgfError& error);
+  void checkFileSet(SgfGame& game) const;
   void lookAfter(SgfGame& game);
 
   std::string decoded_;  // a UTF-16 file as UTF-8
   std::string_view text_;
   SgfCharset charset_;
   bool fromCa_ = false;   // charset_ was named by CA
+  bool stream_ = false;   // read through windows, each game in its own set
+  bool bomDecides_ = false;  // a stream's byte-order mark decides every game's set
   int utf16_ = 0;         // 0, or the bytes of its byte-order mark (2)
+  std::size_t base_ = 0;  // the stream offset of text_[0]
   std::size_t pos_ = 0;
+  std::size_t treeStart_ = std::string_view::npos;
+  std::size_t treeEnd_ = std::string_view::npos;
+  bool endedEarly_ = false;
   bool first_ = true;
   SgfError fault_;        // a fault found before the first game (character set, UTF-16)
   mutable std::size_t mappedAt_ = 0, mappedUnits_ = 0;  // fileOffset's count so far

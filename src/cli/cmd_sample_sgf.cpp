@@ -2,7 +2,9 @@
 // with OUT written as one transaction (sampling/conversion_out.h).
 //
 //   sample sgf [-j N] [--no-wait] [--files-from FILE [--null]] OUT [PATH...]   convert
+//   sample sgf [--games FIRST END] OUT PATH                                     convert some of one source
 //   sample sgf --list [--null] [--files-from FILE [--null]] [PATH...]          print the sources
+//   sample sgf --trees PATH                                                    count the game trees of a source
 //   sample sgf --join [--no-wait] OUT FOLDER...                                join finished conversions
 //   sample sgf --recover [--no-wait] OUT                                       finish a commit cut short
 //
@@ -18,6 +20,7 @@
 
 #include "cli/cli.h"
 #include "sampling/sgf_sampling.h"
+#include "sampling/source_reader.h"
 
 namespace gowb::cli {
 
@@ -25,9 +28,10 @@ namespace {
 
 constexpr const char* USAGE =
     "sample sgf: use 'sample sgf [-j N] [--no-wait] [--files-from FILE [--null]] OUT [PATH...]', "
-    "'sample sgf --list [--null] PATH...', 'sample sgf --join OUT FOLDER...' or 'sample sgf --recover OUT'";
+    "'sample sgf --list [--null] PATH...', 'sample sgf --trees PATH', 'sample sgf --join OUT FOLDER...' or "
+    "'sample sgf --recover OUT'";
 
-enum class Mode { Convert, List, Join, Recover };
+enum class Mode { Convert, List, Trees, Join, Recover };
 
 struct SampleSgfLine {
   Mode mode = Mode::Convert;
@@ -35,6 +39,7 @@ struct SampleSgfLine {
   bool noWait = false, nul = false;
   int lockFd = -1;
   std::string filesFrom;          // "" when not given
+  long long firstGame = 0, endGame = -1;  // --games FIRST END
   std::vector<std::string> names; // OUT (but for --list), then the paths or folders
 };
 
@@ -54,12 +59,21 @@ bool readOption(const Args& args, std::size_t& at, SampleSgfLine& line, Streams&
   std::string value;
   if (a == "--list") line.mode = Mode::List;
   else if (a == "--join") line.mode = Mode::Join;
+  else if (a == "--trees") line.mode = Mode::Trees;
   else if (a == "--recover") line.mode = Mode::Recover;
   else if (a == "--no-wait") line.noWait = true;
   else if (a == "--null") line.nul = true;
   else if (a == "--files-from") {
     if (!optionValue(args, at, line.filesFrom, io, status)) return false;
     if (line.filesFrom.empty()) return status = usageError(io, "sample sgf: --files-from wants a file, not ''"), false;
+  } else if (a == "--games") {
+    std::string end;
+    if (!optionValue(args, at, value, io, status) || !optionValue(args, at, end, io, status)) return false;
+    if (!parseWholeNumber(value, line.firstGame) || !parseWholeNumber(end, line.endGame) || line.firstGame < 0 ||
+        line.endGame < line.firstGame)
+      return status = usageError(io, "sample sgf: --games wants two game numbers FIRST <= END, not '" + value + "' '" +
+                                         end + "'"),
+             false;
   } else if (a == "--lock-fd") {
     if (!optionValue(args, at, value, io, status)) return false;
     if (!parseWholeNumber(value, line.lockFd) || line.lockFd < 0)
@@ -94,10 +108,10 @@ int parseLine(const Args& args, SampleSgfLine& line, Streams& io) {
   for (const std::string& n : line.names)
     if (n.empty()) return usageError(io, "sample sgf: an empty path is no file or folder");
   const std::size_t least = line.mode == Mode::List                                 ? 0
-                            : line.mode == Mode::Recover                              ? 1
+                            : line.mode == Mode::Recover || line.mode == Mode::Trees  ? 1
                             : line.mode == Mode::Convert && !line.filesFrom.empty() ? 1
                                                                                       : 2;
-  if (line.names.size() < least || (line.mode == Mode::Recover && line.names.size() != 1) ||
+  if (line.names.size() < least || ((line.mode == Mode::Recover || line.mode == Mode::Trees) && line.names.size() != 1) ||
       (line.mode == Mode::List && line.names.empty() && line.filesFrom.empty()))
     return usageError(io, USAGE);
   if (line.nul && line.filesFrom.empty() && line.mode != Mode::List)
@@ -171,12 +185,23 @@ int listSources(const std::vector<std::string>& paths, bool nul, Streams& io) {
   return status;
 }
 
+// --trees: the game trees of one source, as --games counts them.
+int countTrees(const std::string& path, Streams& io) {
+  std::vector<std::string> problems;
+  const long long trees = countGameTrees(path, problems);
+  for (const std::string& p : problems) io.err << "gowb-cli: sample sgf: " << p << "\n";
+  io.out << "trees " << trees << "\n";
+  return problems.empty() ? EXIT_OK : EXIT_FAILURE_IO;
+}
+
 int convert(const SampleSgfLine& line, std::vector<std::string> paths, Streams& io) {
   SgfConversionOptions options;
   options.out = line.names.front();
   options.paths = std::move(paths);
   options.workers = line.workers;
   options.lock = lockOptions(line, io);
+  options.firstGame = line.firstGame;
+  options.endGame = line.endGame;
   const bool progress = stderrIsTerminal(io);
   if (progress)
     options.progress = [&io](const SgfProgress& p) {
@@ -205,6 +230,8 @@ int cmdSampleSgf(const Args& args, Streams& io) {
   switch (line.mode) {
     case Mode::List:
       return listSources(paths, line.nul, io);
+    case Mode::Trees:
+      return countTrees(line.names.front(), io);
     case Mode::Convert:
       return convert(line, std::move(paths), io);
     case Mode::Join: {

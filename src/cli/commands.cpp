@@ -30,7 +30,8 @@ const std::vector<Command>& commands() {
        cmdZhegalkin},
       {"sample",
        "sample master FIRST [LAST] | numbered NUMDIR FIRST [LAST] | sgf [-j N] [--no-wait] [--files-from FILE "
-       "[--null]] OUT [PATH...] | sgf --list [--null] PATH... | sgf --join OUT FOLDER... | sgf --recover OUT   games "
+       "[--null]] [--games FIRST END] OUT [PATH...] | sgf --list [--null] PATH... | sgf --trees PATH | "
+       "sgf --join OUT FOLDER... | sgf --recover OUT   games "
        "into sample files",
        cmdSample},
       {"table",

@@ -22,6 +22,7 @@
 #include "common/text.h"
 #include "sampling/position_passes.h"
 #include "sampling/sample_files.h"
+#include "sampling/source_reader.h"
 
 namespace gowb {
 
@@ -182,6 +183,12 @@ class Numbering {
     cv_.wait(lock, [&] { return frontier_ > i; });
     return first_[i];
   }
+  // The same for a file that is still being read: known once the files before it are.
+  long long firstOfOpen(std::size_t i) {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return frontier_ >= i; });
+    return frontier_ == i ? next_ : first_[i];
+  }
 
  private:
   std::mutex m_;
@@ -189,24 +196,6 @@ class Numbering {
   std::vector<long long> counts_, first_;
   std::size_t frontier_ = 0;
   long long next_ = 0;
-};
-
-// A converted game's line of the index, but for its number.
-struct IndexEntry {
-  int gameInFile = 0;
-  int moves = 0;
-  char winner = 0;
-  std::string black, white;
-};
-
-// What became of one source file.
-struct SourceOutcome {
-  std::string readError;           // it could not be read
-  std::string refused;             // the reader's reason with its offset
-  std::string writeError;          // a game of it could not be written
-  std::vector<std::string> skips;  // one message per skipped game
-  std::vector<IndexEntry> games;   // the converted games, numbered from firstNumber
-  long long firstNumber = 0;
 };
 
 std::string_view bytesOf(const RecordBytes& v) { return {reinterpret_cast<const char*>(v.data()), v.size()}; }
@@ -225,23 +214,106 @@ FileStatus writeStagedGame(const std::string& staging, long long k, const GameRe
   return {};
 }
 
-// The workers of one run: each source file is read once, its games parsed and their number
-// published, then sampled and written into the private folder.
+// A game's line of the index but for its number.
+std::string indexLine(const std::string& source, int gameInSource, const SgfGame& g) {
+  return "\t" + tsvField(source) + "\t" + std::to_string(gameInSource) + "\t" + std::to_string(g.moves) + "\t" +
+         g.winner + "\t" + tsvField(g.blackPlayer) + "\t" + tsvField(g.whitePlayer) + "\n";
+}
+
+// The run's index.tsv, written in the order of the units: the lines of a unit wait until the units
+// before it are written, and a unit too long to hold waits for its turn and writes as it goes.
+class IndexWriter {
+ public:
+  explicit IndexWriter(std::size_t units) : done_(units, false), lines_(units) {}
+  FileStatus open(const std::string& path) { return file_.open(path); }
+  // Unit i is read to its end, with these lines (numbered).
+  void finish(std::size_t i, std::string lines) {
+    std::lock_guard lock(m_);
+    lines_[i] = std::move(lines);
+    done_[i] = true;
+    for (; next_ < done_.size() && done_[next_]; ++next_) {
+      file_.append(lines_[next_]);
+      std::string().swap(lines_[next_]);
+    }
+    cv_.notify_all();
+  }
+  // Until the units before unit i are written; then unit i alone appends, until it finishes.
+  void waitTurn(std::size_t i) {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return next_ >= i; });
+  }
+  void append(std::string_view text) { file_.append(text); }
+  FileStatus commit() { return file_.commit(); }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<bool> done_;
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  AtomicFileWriter file_;
+};
+
+// What became of one unit of reading (a file, an archive, standard input): its messages in order.
+struct UnitOutcome {
+  std::vector<std::string> messages;
+  long long skipped = 0;   // games and sources skipped
+  bool failed = false;     // something of it could not be read
+  std::string writeError;  // a game of it could not be written
+};
+
+class ConversionRun;
+
+// Converts the games of one unit: they are held until the unit ends, numbered then (so that units
+// are read side by side); a unit whose games outgrow the options' holdBytes waits for its number and for its
+// turn in the index, then writes each game as it is read, so memory stays that of one game.
+class UnitConversion {
+ public:
+  UnitConversion(ConversionRun& run, std::size_t unit) : run_(run), unit_(unit) {}
+  // Reads the games of one source of the unit; false to stop reading the unit.
+  bool readSource(const std::string& name, ByteStream& bytes);
+  // The unit is read: numbers its held games, writes them and its lines of the index.
+  void end(const UnitReading& reading);
+
+ private:
+  void take(const std::string& source, int index, SgfGame&& game);
+  void fault(const std::string& source, const SgfError& error, bool readFault, int index);
+  void startStreaming();
+  void write(SgfGame& game, const std::string& line);
+
+  ConversionRun& run_;
+  const std::size_t unit_;
+  std::vector<std::pair<SgfGame, std::string>> held_;
+  std::size_t heldBytes_ = 0;
+  bool streaming_ = false;
+  long long trees_ = 0, first_ = 0, next_ = 0;
+  std::string lines_;
+};
+
+// The workers of one run: each unit is read once by one worker, its games sampled and written
+// into the private folder, numbered as one reading of the units in order would.
 class ConversionRun {
  public:
-  ConversionRun(const SgfConversionOptions& options, const std::vector<std::string>& files, std::string staging,
+  ConversionRun(const SgfConversionOptions& options, const std::vector<std::string>& units, std::string staging,
                 long long skipped)
-      : options_(options), files_(files), staging_(std::move(staging)), outcomes(files.size()),
-        numbering_(files.size()), skipped_(skipped) {}
+      : outcomes(units.size()), options_(options), units_(units), staging_(std::move(staging)),
+        numbering_(units.size()), index_(units.size()), skipped_(skipped) {}
 
-  void convertSource(std::size_t i) {
-    std::vector<SgfGame> games = readSource(i);
-    numbering_.publish(i, static_cast<long long>(games.size()));
-    filesDone_.fetch_add(1, std::memory_order_relaxed);
-    if (!games.empty()) writeGames(i, games);
+  FileStatus openIndex() { return index_.open(staging_ + "/" + CONVERSION_INDEX); }
+  FileStatus commitIndex() { return index_.commit(); }
+
+  void convertUnit(std::size_t i) {
+    UnitConversion unit(*this, i);
+    UnitReading reading;
+    if (!stopNow() && !writeFailed())
+      reading = readSourceUnit(units_[i], [&](const std::string& name, ByteStream& bytes) {
+        return unit.readSource(name, bytes);
+      });
+    unit.end(reading);
+    unitsDone_.fetch_add(1, std::memory_order_relaxed);
   }
 
-  // Asked between files and games; once it has said stop, it stays stopped without asking again.
+  // Asked between units and games; once it has said stop, it stays stopped without asking again.
   bool stopNow() {
     if (!options_.stopRequested) return false;
     if (stopSeen_.load(std::memory_order_relaxed)) return true;
@@ -251,80 +323,117 @@ class ConversionRun {
   }
   bool writeFailed() const { return writeFailed_.load(); }
   SgfProgress progress() const {
-    return {filesDone_.load(), static_cast<long long>(files_.size()), gamesDone_.load(), positionsDone_.load(),
+    return {unitsDone_.load(), static_cast<long long>(units_.size()), gamesDone_.load(), positionsDone_.load(),
             skipped_.load()};
   }
 
-  std::vector<SourceOutcome> outcomes;
+  std::vector<UnitOutcome> outcomes;
 
  private:
-  // The games of file i to convert; none when the run stops, or the file cannot be read or is refused.
-  std::vector<SgfGame> readSource(std::size_t i) {
-    std::vector<SgfGame> games;
-    if (stopNow() || writeFailed()) return games;
-    SourceOutcome& o = outcomes[i];
-    const FileRead read = readFile(files_[i]);
-    if (!read) {
-      o.readError = read.error;
-      skipped_.fetch_add(1, std::memory_order_relaxed);
-      return games;
-    }
-    int index = 0;
-    SgfError error;
-    const bool ok = readSgfGames(
-        read.bytes,
-        [&](SgfGame&& g) {
-          if (const std::string why = sgfSkipReason(g); !why.empty()) {
-            o.skips.push_back(tsvField(files_[i]) + " game " + std::to_string(index) + ": " + why + "; skipped");
-          } else {
-            o.games.push_back({index, g.moves, g.winner, std::move(g.blackPlayer), std::move(g.whitePlayer)});
-            games.push_back(std::move(g));
-          }
-          ++index;
-        },
-        error);
-    if (!ok) {
-      o.refused = error.text();
-      o.skips.clear();
-      o.games.clear();
-      games.clear();
-    }
-    skipped_.fetch_add(ok ? static_cast<long long>(o.skips.size()) : 1, std::memory_order_relaxed);
-    return games;
-  }
-
-  void writeGames(std::size_t i, std::vector<SgfGame>& games) {
-    SourceOutcome& o = outcomes[i];
-    o.firstNumber = numbering_.firstOf(i);
-    // Kept by the worker from file to file, so that the record buffers are not allocated and handed
-    // back to the system for every game.
-    thread_local std::unique_ptr<SgfSampler> sampler;
-    thread_local GameRecords records;
-    if (!sampler) sampler = std::make_unique<SgfSampler>();
-    long long k = o.firstNumber;
-    for (SgfGame& g : games) {
-      if (stopNow() || writeFailed()) return;
-      sampleSgfGame(g, *sampler, records);
-      g = SgfGame{};
-      if (FileStatus s = writeStagedGame(staging_, k++, records); !s) {
-        o.writeError = s.error;
-        writeFailed_.store(true);
-        return;
-      }
-      gamesDone_.fetch_add(1, std::memory_order_relaxed);
-      positionsDone_.fetch_add(records.countWon + records.countLost, std::memory_order_relaxed);
-      testHookPoint("game-staged");
-    }
-  }
-
+  friend class UnitConversion;
   const SgfConversionOptions& options_;
-  const std::vector<std::string>& files_;
+  const std::vector<std::string>& units_;
   const std::string staging_;
   Numbering numbering_;
+  IndexWriter index_;
   std::atomic<bool> stopSeen_{false}, writeFailed_{false};
-  std::atomic<long long> filesDone_{0}, gamesDone_{0}, positionsDone_{0}, skipped_{0};
+  std::atomic<long long> unitsDone_{0}, gamesDone_{0}, positionsDone_{0}, skipped_{0};
 };
 
+bool UnitConversion::readSource(const std::string& name, ByteStream& bytes) {
+  SgfGameStream stream(bytes);
+  for (int index = 0;; ++index) {
+    if (run_.stopNow() || run_.writeFailed()) return false;
+    SgfGame game;
+    SgfError error;
+    const int r = stream.next(game, error);
+    if (r == 0) return true;
+    if (r < 0) {
+      fault(name, error, !bytes.error().empty(), index);
+      return true;
+    }
+    const long long tree = trees_++;
+    if (tree < run_.options_.firstGame) continue;
+    if (run_.options_.endGame >= 0 && tree >= run_.options_.endGame) return false;
+    take(name, index, std::move(game));
+  }
+}
+
+void UnitConversion::fault(const std::string& source, const SgfError& error, bool readFault, int index) {
+  UnitOutcome& o = run_.outcomes[unit_];
+  o.messages.push_back(tsvField(source) + ": " + error.text() +
+                       (index == 0 ? "; file skipped" : "; the rest of it is not read"));
+  o.failed = o.failed || readFault;
+  o.skipped += 1;
+  run_.skipped_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void UnitConversion::take(const std::string& source, int index, SgfGame&& game) {
+  if (const std::string why = sgfSkipReason(game); !why.empty()) {
+    UnitOutcome& o = run_.outcomes[unit_];
+    o.messages.push_back(tsvField(source) + " game " + std::to_string(index) + ": " + why + "; skipped");
+    o.failed = o.failed || game.oversized;
+    o.skipped += 1;
+    run_.skipped_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  std::string line = indexLine(source, index, game);
+  if (streaming_) return write(game, line);
+  heldBytes_ += game.events.size() * sizeof(SgfEvent) + line.size() + sizeof(SgfGame);
+  held_.emplace_back(std::move(game), std::move(line));
+  if (heldBytes_ > run_.options_.holdBytes) startStreaming();
+}
+
+void UnitConversion::startStreaming() {
+  streaming_ = true;
+  first_ = next_ = run_.numbering_.firstOfOpen(unit_);
+  run_.index_.waitTurn(unit_);
+  for (auto& [game, line] : held_) write(game, line);
+  held_.clear();
+  heldBytes_ = 0;
+}
+
+void UnitConversion::write(SgfGame& game, const std::string& line) {
+  if (run_.stopNow() || run_.writeFailed()) return;
+  // Kept by the worker from game to game, so that the record buffers are not allocated and handed
+  // back to the system for every game.
+  thread_local std::unique_ptr<SgfSampler> sampler;
+  thread_local GameRecords records;
+  if (!sampler) sampler = std::make_unique<SgfSampler>();
+  sampleSgfGame(game, *sampler, records);
+  game = SgfGame{};
+  if (FileStatus s = writeStagedGame(run_.staging_, next_, records); !s) {
+    run_.outcomes[unit_].writeError = s.error;
+    run_.writeFailed_.store(true);
+    return;
+  }
+  const std::string numbered = std::to_string(next_++) + line;
+  if (streaming_) run_.index_.append(numbered);
+  else lines_ += numbered;
+  run_.gamesDone_.fetch_add(1, std::memory_order_relaxed);
+  run_.positionsDone_.fetch_add(records.countWon + records.countLost, std::memory_order_relaxed);
+  testHookPoint("game-staged");
+}
+
+void UnitConversion::end(const UnitReading& reading) {
+  UnitOutcome& o = run_.outcomes[unit_];
+  for (const std::string& p : reading.problems) o.messages.push_back(p + "; skipped");
+  o.failed = o.failed || !reading.problems.empty();
+  o.skipped += static_cast<long long>(reading.problems.size());
+  run_.skipped_.fetch_add(static_cast<long long>(reading.problems.size()), std::memory_order_relaxed);
+  if (reading.passedOver > 0)
+    o.messages.push_back(tsvField(run_.units_[unit_]) + ": " + std::to_string(reading.passedOver) + " member" +
+                         (reading.passedOver > 1 ? "s" : "") + " passed over, not SGF files by name");
+  if (streaming_) {
+    run_.numbering_.publish(unit_, next_ - first_);
+  } else {
+    run_.numbering_.publish(unit_, static_cast<long long>(held_.size()));
+    first_ = next_ = run_.numbering_.firstOf(unit_);
+    for (auto& [game, line] : held_) write(game, line);
+    held_.clear();
+  }
+  run_.index_.finish(unit_, std::move(lines_));
+}
 // One run's hold on OUT: its lock, the levels of OUT it made and its private folder. A run that
 // ends without a commit leaves OUT as it was: the private folder goes, and so do the levels made.
 class OutTransaction {
@@ -356,8 +465,10 @@ class OutTransaction {
 
   // The staged games with `index` replace OUT's. False (said) when OUT is left as it was, or when a
   // commit that was begun could not be finished (its journal then marks OUT).
-  bool commit(const std::string& index) {
-    if (FileStatus s = writeFileAtomic(staging_ + "/" + CONVERSION_INDEX, index); !s) return fail(shown(s.error));
+  // `index` is written into the private folder first, unless it is null: the run wrote it there.
+  bool commit(const std::string* index) {
+    if (index != nullptr)
+      if (FileStatus s = writeFileAtomic(staging_ + "/" + CONVERSION_INDEX, *index); !s) return fail(shown(s.error));
     testHookPoint("index-staged");
     long long removed = 0;
     const FileStatus s = commitStagingFolder(out_, staging_, removed);
@@ -423,33 +534,41 @@ void reportSources(const SgfSources& sources, SgfConversionResult& result) {
   for (const std::string& r : sources.repeated) result.messages.push_back(r);
 }
 
-// The messages of the sources in file order and the index of their games; false when a game could
-// not be written.
-bool collectOutcomes(const std::vector<std::string>& files, const std::vector<SourceOutcome>& outcomes,
-                     const OutTransaction& t, SgfConversionResult& result, std::string& index) {
+// The messages of the units in order; false when a game could not be written.
+bool collectOutcomes(const std::vector<UnitOutcome>& outcomes, const OutTransaction& t, SgfConversionResult& result) {
   bool written = true;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const SourceOutcome& o = outcomes[i];
-    if (!o.readError.empty()) {
-      result.messages.push_back(shownError(o.readError, files[i]) + "; skipped");
-      result.failed = true;
-      result.skipped += 1;
-    } else if (!o.refused.empty()) {
-      result.messages.push_back(tsvField(files[i]) + ": " + o.refused + "; file skipped");
-      result.skipped += 1;
-    }
-    for (const std::string& s : o.skips) result.messages.push_back(s);
-    result.skipped += static_cast<long long>(o.skips.size());
+  for (const UnitOutcome& o : outcomes) {
+    result.messages.insert(result.messages.end(), o.messages.begin(), o.messages.end());
+    result.skipped += o.skipped;
+    result.failed = result.failed || o.failed;
     if (!o.writeError.empty()) {
       result.messages.push_back(t.shown(o.writeError) + "; cannot write");
       written = false;
     }
-    long long k = o.firstNumber;
-    for (const IndexEntry& g : o.games)
-      index += std::to_string(k++) + "\t" + tsvField(files[i]) + "\t" + std::to_string(g.gameInFile) + "\t" +
-               std::to_string(g.moves) + "\t" + g.winner + "\t" + tsvField(g.black) + "\t" + tsvField(g.white) + "\n";
   }
   return written;
+}
+
+// A run stopped by the caller: nothing is counted; only a private folder that could not be
+// removed is said.
+SgfConversionResult stoppedRun(const SgfConversionOptions& options, OutTransaction& t, SgfConversionResult& result) {
+  SgfConversionResult stopped;
+  stopped.stopped = true;
+  const std::size_t said = result.messages.size();
+  // Removing is waiting on the file system more than working: more removers than cores help.
+  t.discard(std::clamp(options.workers * 2, 4, 16), options.removalProgress);
+  stopped.messages.assign(result.messages.begin() + static_cast<long>(said), result.messages.end());
+  stopped.failed = !stopped.messages.empty();
+  return stopped;
+}
+
+// Reads and writes every unit, on the workers.
+void runUnits(ConversionRun& run, std::size_t units, const SgfConversionOptions& options) {
+  runParallel(
+      units, options.workers, [&](std::size_t i) { run.convertUnit(i); },
+      [&] {
+        if (options.progress) options.progress(run.progress());
+      });
 }
 
 }  // namespace
@@ -494,31 +613,34 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
   if (!t.begin(options.lock)) return result;
   const SgfSources sources = listSgfSources(options.paths);
   reportSources(sources, result);
+  if (options.firstGame > 0 || options.endGame >= 0) {
+    if (sources.files.size() != 1 || !sources.unreadable.empty()) {
+      result.messages.push_back("a range of games is taken from one source, not " +
+                                std::to_string(sources.files.size() + sources.unreadable.size()));
+      result.failed = true;
+      return result;
+    }
+  }
   if (!t.stage()) return result;
 
   ConversionRun run(options, sources.files, t.staging(), result.skipped);
-  runParallel(
-      sources.files.size(), options.workers, [&](std::size_t i) { run.convertSource(i); },
-      [&] {
-        if (options.progress) options.progress(run.progress());
-      });
-  if (run.stopNow()) {
-    // Nothing is counted; only a private folder that could not be removed is said.
-    SgfConversionResult stopped;
-    stopped.stopped = true;
-    const std::size_t said = result.messages.size();
-    // Removing is waiting on the file system more than working: more removers than cores help.
-    t.discard(std::clamp(options.workers * 2, 4, 16), options.removalProgress);
-    stopped.messages.assign(result.messages.begin() + static_cast<long>(said), result.messages.end());
-    stopped.failed = !stopped.messages.empty();
-    return stopped;
-  }
-  std::string index;
-  if (!collectOutcomes(sources.files, run.outcomes, t, result, index)) {
+  if (FileStatus s = run.openIndex(); !s) {
+    result.messages.push_back(t.shown(s.error) + "; cannot write");
     t.abandon();
     return result;
   }
-  if (!t.commit(index)) return result;
+  runUnits(run, sources.files.size(), options);
+  if (run.stopNow()) return stoppedRun(options, t, result);
+  if (!collectOutcomes(run.outcomes, t, result)) {
+    t.abandon();
+    return result;
+  }
+  if (FileStatus s = run.commitIndex(); !s) {
+    result.messages.push_back(t.shown(s.error) + "; cannot write");
+    t.abandon();
+    return result;
+  }
+  if (!t.commit(nullptr)) return result;
   const SgfProgress done = run.progress();
   result.games = done.games;
   result.positions = done.positions;
@@ -578,7 +700,7 @@ SgfConversionResult joinSgfConversions(const std::string& out, const std::vector
   bool joined = true;
   for (const std::string& folder : folders)
     if (!(joined = joinOne(folder, t.staging(), games, index, moved, result))) break;
-  if (joined && t.commit(index)) {
+  if (joined && t.commit(&index)) {
     result.games = games;
     return result;
   }

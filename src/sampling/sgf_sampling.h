@@ -2,8 +2,8 @@
 // through its main line by the sampling step's rules and becomes the four files of one numbered
 // game: OUT/go_0/k.dat (the winner's positions), OUT/go_0u/k.dat (their count), OUT/go_1/k.dat
 // and OUT/go_1u/k.dat (the loser's), with k counting the converted games in the order of the
-// sorted file paths and of the games in each file. Workers convert files side by side, each file
-// read once; the numbering and every byte written are the same for any number of workers.
+// sorted sources and of the games in each. Workers convert sources side by side, each read once;
+// the numbering and every byte written are the same for any number of workers.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +95,12 @@ struct SgfConversionOptions {
   // Called from the calling thread about five times a second while a stopped run removes the files
   // it staged: the files removed so far and all of them.
   std::function<void(long long removed, long long total)> removalProgress;
+  // Only the game trees firstGame .. endGame - 1 of the one source given (all when endGame < 0);
+  // the others are read and passed over, neither converted nor said.
+  long long firstGame = 0, endGame = -1;
+  // The bytes of games a source holds until the sources before it are counted; past them it waits
+  // for its number and writes its games as they are read.
+  std::size_t holdBytes = std::size_t{4} << 20;
 };
 
 struct SgfConversionResult {
@@ -106,14 +112,22 @@ struct SgfConversionResult {
   std::vector<std::string> messages;  // one line each: what was done to OUT first, then in file order
 };
 
-// Converts every game of the files under `paths` into OUT as one transaction (conversion_out.h):
-// holding OUT's lock, each file is read once and its games are written, numbered in the order of
-// the sorted paths and of the games in each file, into a private folder with index.tsv (one line
-// per game: k, path, game number in its file from 0, moves with passes, winner B/W, black and
-// white players). Only when every game is written do they replace OUT's games, the files of
-// earlier games that are no game of the new index going with them (counted in the messages).
-// A game or file that cannot be read is skipped and said; a game that cannot be written, or an OUT
-// whose sample folders cannot be replaced, fails the run and leaves OUT as it was.
+// Converts every game of the sources under `paths` into OUT as one transaction (conversion_out.h).
+// The run is a pipeline of stages:
+//   1. list the sources (sgf_sources.h): the units of reading (files, archives, "-"), sorted;
+//   2. read each unit once, on the workers side by side (source_reader.h): its sources (the file,
+//      or the SGF members of an archive) as streams of game trees (board/sgf_stream.h);
+//   3. sample each game a unit gives (sampleSgfGame), numbered in the order of the units and of the
+//      games in each (a unit's games are held until the units before it are counted, or, past a
+//      bound, written as they come once its number is known, so memory stays that of one game);
+//   4. write its four files into the run's private folder and its line into the private index.tsv
+//      (k, source, game number in its source from 0, moves with passes, winner B/W, black and
+//      white players), in the same order;
+//   5. commit: only when every game is written do they replace OUT's games, the files of earlier
+//      games that are no game of the new index going with them (counted in the messages).
+// A game or source that cannot be read is skipped and said (what is unreadable fails the run, the
+// games read before it kept); a game that cannot be written, or an OUT whose sample folders cannot
+// be replaced, fails the run and leaves OUT as it was.
 SgfConversionResult convertSgfCollection(const SgfConversionOptions& options);
 
 // Removes the private folder `base` of a staged run: first the files of its four sample folders,

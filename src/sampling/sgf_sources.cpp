@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include "sampling/source_reader.h"
+
 namespace gowb {
 
 namespace fs = std::filesystem;
@@ -28,11 +30,7 @@ std::string tsvField(std::string_view s) {
 
 namespace {
 
-bool isSgfName(const fs::path& p) {
-  std::string ext = p.extension().string();
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return ext == ".sgf";
-}
+bool isSgfName(const fs::path& p) { return sourceFileName(p.filename().string()); }
 
 struct FileId {
   dev_t dev;
@@ -119,7 +117,9 @@ SgfSources listSgfSources(const std::vector<std::string>& paths) {
   FolderWalk walk(found, sources.unreadable);
   for (const std::string& given : paths) {
     struct stat st{};
-    if (::stat(given.c_str(), &st) != 0)
+    if (given == "-")
+      found.push_back({given, FileId{0, 0}});  // standard input: read once, whatever else is given
+    else if (::stat(given.c_str(), &st) != 0)
       sources.unreadable.push_back({given, reasonOf(errno)});
     else if (S_ISDIR(st.st_mode))
       walk.walk(given, FileId{st.st_dev, st.st_ino});

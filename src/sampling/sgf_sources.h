@@ -1,6 +1,7 @@
-// The sources of a conversion of SGF collections: every ".sgf" file (any letter case) under the
-// folders given, at any depth, links to folders followed and each folder walked once, and every
-// file given whatever its name; sorted by the bytes of the paths, each file once. `gowb-cli sample
+// The sources of a conversion of SGF collections: every SGF file, compressed SGF file or archive
+// (by name: source_reader.h's sourceFileName) under the folders given, at any depth, links to
+// folders followed and each folder walked once, every file given whatever its name, and "-" for
+// standard input; sorted by the bytes of the paths, each file once. `gowb-cli sample
 // sgf --list` prints them, and the Dask driver cuts its shards from that list, so both read the
 // same files in the same order.
 #pragma once

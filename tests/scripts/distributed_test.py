@@ -154,6 +154,34 @@ class DistributedDriver(unittest.TestCase):
                                         os.path.join(self.single, "RESUL", "DT.dat"), shallow=False))
             self.assertEqual(sample_files(out), sample_files(self.single))
 
+    def test_archive_and_one_file_sources_split_into_game_ranges_give_the_single_machine_files(self):
+        import tarfile
+        sources = os.path.join(self.root, "published")
+        os.makedirs(sources)
+        with tarfile.open(os.path.join(sources, "games.tar.gz"), "w:gz") as tar:
+            for name in sorted(os.listdir(os.path.join(self.root, "games"))):
+                if name.endswith(".sgf"):
+                    tar.add(os.path.join(self.root, "games", name), arcname="2001/" + name)
+        with open(os.path.join(sources, "all.sgf"), "wb") as whole:
+            for name in sorted(os.listdir(os.path.join(self.root, "games"))):
+                if name.endswith(".sgf"):
+                    with open(os.path.join(self.root, "games", name), "rb") as f:
+                        whole.write(f.read())
+        for source in ("published/games.tar.gz", "published/all.sgf"):
+            single = os.path.join(self.root, "single-" + os.path.basename(source))
+            converted = run([CLI, "sample", "sgf", single, source], self.root)
+            games = re.search(r"games (\d+)", converted.stdout).group(1)
+            run([CLI, "table", "build", "0", games], single)
+            run([CLI, "model"], single)
+            out = os.path.join(self.root, "driven-" + os.path.basename(source))
+            r = run([PYTHON, DRIVER, "--local", "2", "--cli", CLI, "--shards", "3", "--renumber", out, source],
+                    self.root)
+            self.assertEqual(LAST_LINE.match(r.stdout.splitlines()[-1]).group(1), games, r.stdout)
+            self.assertEqual(LAST_LINE.match(r.stdout.splitlines()[-1]).group(4), "3", r.stdout)
+            self.assertTrue(filecmp.cmp(os.path.join(out, "RESUL", "DT.dat"), os.path.join(single, "RESUL", "DT.dat"),
+                                        shallow=False))
+            self.assertEqual(sample_files(out), sample_files(single))
+
     def test_shard_whose_worker_is_killed_is_run_again(self):
         out = os.path.join(self.root, "killed")
         r, figures = self.drive(out, "--shards", "3", "--kill-worker-once", "1")

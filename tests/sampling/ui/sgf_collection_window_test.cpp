@@ -18,6 +18,7 @@
 
 #include "app/application.h"
 #include "common/file_io.h"
+#include "sampling/archive_fixture.h"
 #include "sampling/sampling_fixture.h"
 #include "support/read_file.h"
 #include "support/app_under_test.h"
@@ -60,6 +61,7 @@ void SgfCollectionWindowTest::convertsLikeTheCommandLine() {
                 "(;RE[W+2.5]AB[dd][pd]HA[2];W[pp];B[];W[dp];B[tt];W[qq])");
   folder->write("games/broken.sgf", "(;RE[B+R];B[aa];C[never closed");
   folder->write("games/sub/b.SGF", "(;RE[Void];B[aa])\n(;RE[B+T];B[aa](;W[bb])(;W[cc]))");
+  folder->write("games/z/c.sgf.gz", test::compressed("gzip", "(;RE[W+R];B[aa];W[bb])"));  // read through gzip
   fs::create_directories(folder->path() / "out");
   seam->folderAnswers = {at("games"), at("out")};
   QString figures, reasons;
@@ -80,7 +82,7 @@ void SgfCollectionWindowTest::convertsLikeTheCommandLine() {
   QVERIFY(!f.sampling->Task->isVisibleTo(&f));
   QCOMPARE(seam->log, QStringList({"folder Sample SGF collection: the collection", "folder Sample SGF collection: OUT",
                                    "modal Sample SGF collection"}));
-  QCOMPARE(figures, at("out") + ": games 3, positions 8, skipped 3");
+  QCOMPARE(figures, at("out") + ": games 4, positions 10, skipped 3");
   QCOMPARE(reasons, at("games/a.sgf") + " game 1: board 9 x 9, not 19 x 19; skipped\n" + at("games/broken.sgf") +
                         ": offset 17: property value not closed; file skipped\n" + at("games/sub/b.SGF") +
                         " game 0: no winner in RE[Void]; skipped");
@@ -90,7 +92,7 @@ void SgfCollectionWindowTest::convertsLikeTheCommandLine() {
   QVERIFY(cli.waitForFinished(60000));
   QCOMPARE(cli.exitCode(), 0);
   const auto window = tree(folder->path() / "out");
-  QCOMPARE(window.size(), std::size_t(13));  // four files of each of the three games, and the index
+  QCOMPARE(window.size(), std::size_t(17));  // four files of each of the four games, and the index
   QVERIFY(window == tree(folder->path() / "cli"));
 }
 

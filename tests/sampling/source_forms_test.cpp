@@ -1,0 +1,256 @@
+// Collections as they are published: the same games as a folder, as archives of every kind, as
+// one compressed file and as a folder of compressed files give the same sample files; damaged and
+// hostile archives are said by name, and what could be read of them is kept.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive_fixture.h"
+#include "sampling/sgf_sampling.h"
+#include "sampling/source_reader.h"
+#include "sampling_fixture.h"
+#include "support/read_file.h"
+
+namespace gowb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Twelve games in four files of three, with moves of their own so that every game's records differ.
+std::vector<test::Member> twelveGames() {
+  const char* names[4] = {"g0.sgf", "g1.sgf", "sub/g2.sgf", "sub/g3.sgf"};
+  std::vector<test::Member> files;
+  for (int f = 0; f < 4; ++f) {
+    std::string text;
+    for (int g = 0; g < 3; ++g) {
+      const int n = 3 * f + g;
+      std::vector<std::string> moves = {"B[pd]", "W[dp]", "B[" + std::string{char('a' + n), 'c'} + "]"};
+      if (n % 2 == 1) moves.push_back("W[qq]");
+      text += test::numberedGame(moves, n % 3 == 0 ? "W+R" : "B+3.5") + "\n";
+    }
+    files.push_back({names[f], text});
+  }
+  return files;
+}
+
+std::string allInOne(const std::vector<test::Member>& files) {
+  std::string all;
+  for (const auto& m : files) all += m.bytes;
+  return all;
+}
+
+SgfConversionResult convert(const test::TempFolder& f, const std::string& out, std::vector<std::string> paths,
+                            int workers = 2, std::size_t holdBytes = std::size_t{4} << 20) {
+  SgfConversionOptions o;
+  o.holdBytes = holdBytes;
+  o.out = (f.path() / out).string();
+  for (std::string& p : paths) p = (f.path() / p).string();
+  o.paths = std::move(paths);
+  o.workers = workers;
+  return convertSgfCollection(o);
+}
+
+// The sample files of OUT, and its index without the source and the game's place in it.
+std::map<std::string, std::string> samplesOf(const fs::path& out) {
+  std::map<std::string, std::string> files = test::filesUnder(out);
+  std::string index, line;
+  for (std::size_t at = 0, end; (end = files["index.tsv"].find('\n', at)) != std::string::npos; at = end + 1) {
+    line = files["index.tsv"].substr(at, end - at);
+    const std::size_t a = line.find('\t'), b = line.find('\t', line.find('\t', a + 1) + 1);
+    index += line.substr(0, a) + line.substr(b) + "\n";
+  }
+  files["index.tsv"] = index;
+  return files;
+}
+
+TEST(SourceForms, EveryFormGivesTheSameSamplesAsThePlainFolder) {
+  test::TempFolder f;
+  const std::vector<test::Member> games = twelveGames();
+  for (const auto& m : games) f.write("plain/" + m.name, m.bytes);
+  const SgfConversionResult plain = convert(f, "out-plain", {"plain"});
+  ASSERT_FALSE(plain.failed);
+  ASSERT_EQ(plain.games, 12);
+  const auto expected = samplesOf(f.path() / "out-plain");
+
+  std::vector<test::Member> compressedFiles = games;
+  const char* filters[4] = {"gzip", "bzip2", "xz", "zstd"};
+  const char* suffixes[4] = {".gz", ".bz2", ".xz", ".zst"};
+  for (int k = 0; k < 4; ++k) {
+    compressedFiles[k].name += suffixes[k];
+    compressedFiles[k].bytes = test::compressed(filters[k], games[k].bytes);
+  }
+  struct Form {
+    std::string name;                  // the file written, or a folder
+    std::vector<test::Member> files;   // its files, when a folder
+    std::string bytes;                 // its bytes, when a file
+  };
+  const std::vector<Form> forms = {
+      {"c.tar", {}, test::archiveBytes("ustar", "", games)},
+      {"c.tar.gz", {}, test::archiveBytes("ustar", "gzip", games)},
+      {"c.tar.bz2", {}, test::archiveBytes("ustar", "bzip2", games)},
+      {"c.tar.xz", {}, test::archiveBytes("ustar", "xz", games)},
+      {"c.tar.zst", {}, test::archiveBytes("ustar", "zstd", games)},
+      {"c.zip", {}, test::archiveBytes("zip", "", games)},
+      {"zip-of-compressed.zip", {}, test::archiveBytes("zip", "", compressedFiles)},
+      {"all.sgf.gz", {}, test::compressed("gzip", allInOne(games))},
+      {"all.sgf.xz", {}, test::compressed("xz", allInOne(games))},
+      {"named-wrongly.sgf", {}, test::archiveBytes("ustar", "xz", games)},  // told by its bytes
+      {"compressed-folder", compressedFiles, ""},
+      {"archive-in-a-folder", {{"c.tgz", test::archiveBytes("ustar", "gzip", games)}}, ""},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    if (form.files.empty()) f.write(form.name, form.bytes);
+    for (const auto& m : form.files) f.write(form.name + "/" + m.name, m.bytes);
+    const SgfConversionResult r = convert(f, "out-" + form.name, {form.name});
+    EXPECT_FALSE(r.failed) << (r.messages.empty() ? "" : r.messages.front());
+    EXPECT_EQ(r.games, 12);
+    const auto got = samplesOf(f.path() / ("out-" + form.name));
+    for (const auto& [name, bytes] : expected) {
+      const auto at = got.find(name);
+      EXPECT_TRUE(at != got.end() && at->second == bytes) << name << " differs";
+    }
+    EXPECT_EQ(got.size(), expected.size());
+  }
+}
+
+TEST(SourceForms, SourcesThatOutgrowWhatIsHeldWriteAsTheyReadTheSameBytes) {
+  test::TempFolder f;
+  for (const auto& m : twelveGames()) f.write("plain/" + m.name, m.bytes);
+  f.write("one.sgf", allInOne(twelveGames()));
+  ASSERT_EQ(convert(f, "held", {"plain", "one.sgf"}).games, 24);
+  const auto expected = test::filesUnder(f.path() / "held");
+  // Holding nothing, every source waits for the ones before it and writes each game as it comes.
+  for (int workers : {1, 2, 5}) {
+    SCOPED_TRACE(workers);
+    const std::string out = "streamed-" + std::to_string(workers);
+    ASSERT_EQ(convert(f, out, {"plain", "one.sgf"}, workers, 0).games, 24);
+    EXPECT_TRUE(test::filesUnder(f.path() / out) == expected);
+  }
+}
+
+TEST(SourceForms, MembersAreNamedInTheArchivesOwnOrder) {
+  test::TempFolder f;
+  f.write("c.zip", test::archiveBytes("zip", "", {{"z.sgf", "(;RE[B+R];B[aa])"},
+                                                 {"notes.txt", "(;RE[B+R];B[aa])"},
+                                                 {"dir/a.SGF", "(;RE[W+R];B[aa];W[bb])"}}));
+  const SgfConversionResult r = convert(f, "out", {"c.zip"});
+  EXPECT_FALSE(r.failed);
+  const std::string zip = (f.path() / "c.zip").string();
+  EXPECT_EQ(test::readWholeFile(f.path() / "out/index.tsv"),
+            "0\t" + zip + "//z.sgf\t0\t1\tB\t\t\n1\t" + zip + "//dir/a.SGF\t0\t2\tW\t\t\n");
+  ASSERT_EQ(r.messages.size(), 1u);
+  EXPECT_EQ(r.messages[0], zip + ": 1 member passed over, not SGF files by name");
+}
+
+// A game tree larger than the bound, in the middle of a member: refused by name, its neighbours kept.
+std::string bombMember() {
+  return "(;RE[B+R];B[aa])(;RE[B+R]C[" + std::string((std::size_t{65} << 20), 'x') + "];B[bb])(;RE[W+R];W[cc])";
+}
+
+TEST(SourceForms, DamagedAndHostileArchivesAreSaidAndTheirReadableGamesKept) {
+  const std::string game = "(;RE[B+R];B[aa])";
+  std::string corruptGzip = test::compressed("gzip", game + game);
+  corruptGzip.replace(12, 8, "\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8");
+  const std::string tarGz = test::archiveBytes("ustar", "gzip", {{"a.sgf", game}, {"b.sgf", game}, {"c.sgf", game}});
+  struct Case {
+    std::string name, bytes;
+    long long games;
+    std::vector<std::string> said;  // each is in one of the messages
+  };
+  const std::vector<Case> cases = {
+      {"truncated.tar", test::archiveBytes("ustar", "", {{"a.sgf", game}, {"b.sgf", std::string(4000, ' ') + game}})
+                            .substr(0, 2048), 1, {"truncated.tar"}},
+      {"cut.tar.gz", tarGz.substr(0, tarGz.size() / 2), 0, {"cut.tar.gz"}},
+      {"corrupt-member.tar", test::archiveBytes("ustar", "", {{"a.sgf", game}, {"mid.sgf.gz", corruptGzip},
+                                                             {"z.sgf", game}}), 2, {"corrupt-member.tar//mid.sgf.gz"}},
+      {"encrypted.zip", test::archiveBytes("zip", "", {{"secret.sgf", game}}, "zip:encryption=zipcrypt", "pass"), 0,
+       {"encrypted.zip//secret.sgf: encrypted, not read"}},
+      {"links.tar", test::archiveBytes("ustar", "", {{"l.sgf", "a.sgf", AE_IFLNK}, {"d.sgf", "", AE_IFCHR},
+                                                    {"a.sgf", game}}), 1,
+       {"links.tar//l.sgf: a symbolic link, not read", "links.tar//d.sgf: a device, not read"}},
+      {"bomb.zip", test::archiveBytes("zip", "", {{"bomb.sgf", bombMember()}, {"z.sgf", game}}), 3,
+       {"bomb.zip//bomb.sgf game 1: offset 16: game tree of more than 64 MiB, not read; skipped"}},
+      {"names.tar", test::archiveBytes("ustar", "", {{"../../escaped.sgf", game}, {"/abs/rooted.sgf", game}}), 2,
+       {}},
+  };
+  test::TempFolder f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.write("in/" + c.name, c.bytes);
+    const SgfConversionResult r = convert(f, "out/" + c.name, {"in/" + c.name});
+    EXPECT_EQ(r.games, c.games);
+    EXPECT_EQ(r.failed, !c.said.empty());
+    std::string all;
+    for (const std::string& m : r.messages) all += m + "\n";
+    for (const std::string& s : c.said) EXPECT_NE(all.find(s), std::string::npos) << all;
+  }
+  // Member names are names only: nothing was written outside OUT.
+  EXPECT_FALSE(fs::exists(f.path().parent_path() / "escaped.sgf"));
+  EXPECT_FALSE(fs::exists(f.path() / "escaped.sgf"));
+  EXPECT_FALSE(fs::exists("/abs/rooted.sgf"));
+  EXPECT_NE(test::readWholeFile(f.path() / "out/names.tar/index.tsv").find("names.tar///abs/rooted.sgf"),
+            std::string::npos);
+}
+
+TEST(SourceForms, ASourceIsReadAgainByItsIndexName) {
+  test::TempFolder f;
+  f.write("c.tar.xz", test::archiveBytes("ustar", "xz", twelveGames()));
+  f.write("plain.sgf", twelveGames()[1].bytes);
+  struct Case {
+    std::string name;
+    int games;
+    std::string error;
+  };
+  const std::string tar = (f.path() / "c.tar.xz").string();
+  const std::vector<Case> cases = {
+      {tar + "//sub/g2.sgf", 3, ""},
+      {(f.path() / "plain.sgf").string(), 3, ""},
+      {tar + "//absent.sgf", 0, tar + "//absent.sgf: no such member"},
+      {(f.path() / "nothing//x.sgf").string(), 0, (f.path() / "nothing").string() + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int games = 0;
+    std::string error;
+    std::vector<int> moves;
+    const bool ok = readSourceGames(c.name, [&](SgfGame&& g) { moves.push_back(g.moves), ++games; }, error);
+    EXPECT_EQ(ok, c.error.empty());
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(games, c.games);
+  }
+}
+
+TEST(SourceForms, AOneFileCollectionOverTheOldWholeFileBoundConvertsEveryGame) {
+  // On a tmpfs when there is one, so that the test does not wear a disk.
+  const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string pattern = (base / "gowb-large-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) GTEST_SKIP() << "cannot make a folder in " << base;
+  const fs::path dir = pattern;
+  std::string game = "(;GM[1]SZ[19]RE[B+R]C[" + std::string(std::size_t{1} << 20, 'c') + "];B[pd];W[dp])\n";
+  {
+    std::FILE* out = std::fopen((dir / "big.sgf").c_str(), "wb");
+    bool written = out != nullptr;
+    for (int k = 0; written && k < 100; ++k) written = std::fwrite(game.data(), 1, game.size(), out) == game.size();
+    if (out != nullptr) written = std::fclose(out) == 0 && written;
+    if (!written) {
+      fs::remove_all(dir);
+      GTEST_SKIP() << "cannot write a 100 MB collection in " << dir;
+    }
+  }
+  SgfConversionOptions o;
+  o.out = (dir / "out").string();
+  o.paths = {(dir / "big.sgf").string()};
+  const SgfConversionResult r = convertSgfCollection(o);
+  fs::remove_all(dir);
+  EXPECT_FALSE(r.failed) << (r.messages.empty() ? "" : r.messages.front());
+  EXPECT_EQ(r.games, 100);
+  EXPECT_EQ(r.positions, 200);
+}
+
+}  // namespace
+}  // namespace gowb
