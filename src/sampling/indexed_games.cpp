@@ -10,6 +10,7 @@
 #include "sampling/conversion_out.h"
 #include "sampling/sgf_sampling.h"
 #include "sampling/sgf_sources.h"
+#include "sampling/source_reader.h"
 
 namespace gowb {
 
@@ -125,24 +126,22 @@ bool readConversionIndex(const std::string& out, long long first, long long last
 IndexedGame openIndexedGame(const IndexedGameRow& row, const std::filesystem::path& folder) {
   IndexedGame g;
   const std::string name = tsvField(row.source) + " game " + std::to_string(row.gameInSource);
-  if (row.source.find("//") != std::string::npos) {
-    g.problem = name + ": a member of an archive, which is not read here yet";
+  if (row.source == "-") {
+    g.problem = name + ": standard input of the conversion, which cannot be read again";
     return g;
   }
-  const FileRead read = readFile(under(folder, row.source).string());
-  if (!read) {
-    g.problem = tsvField(read.error) + " (game " + std::to_string(row.number) + " of the conversion)";
-    return g;
-  }
-  SgfFileReader reader(read.bytes);
+  // Every source form a conversion reads (a file, a compressed file, a member of an archive),
+  // counted tree by tree as the conversion counted them.
   SgfGame game;
-  SgfError error;
-  for (long long n = 0; n <= row.gameInSource; ++n) {
-    game = SgfGame{};
-    if (reader.next(game, error) != 1) {
-      g.problem = name + ": not in the file any more; it changed since the conversion";
-      return g;
-    }
+  long long trees = 0;
+  std::string error;
+  const bool whole = readSourceGames(under(folder, row.source).string(), [&](SgfGame&& tree) {
+    if (trees++ == row.gameInSource) game = std::move(tree);
+  }, error);
+  if (trees <= row.gameInSource) {
+    g.problem = name + ": not in the file any more; it changed since the conversion";
+    if (!whole) g.problem += " (" + tsvField(error) + ")";
+    return g;
   }
   if (!sameGame(game, row)) {
     g.problem = name + ": not the game the index names (winner, moves or players differ); the file changed "

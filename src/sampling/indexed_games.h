@@ -57,8 +57,9 @@ struct IndexedGame {
 // is still the game the index names: 19 x 19 with the index's winner, moves and players. Gives its
 // moves, setup and winner, or the problem, naming the source: a source that is gone or cannot be
 // read, a game that is not there or changed, setup stones after the first move (a move list holds
-// moves only), more moves than the move list holds. Sources are plain files: a name holding "//"
-// (a member of an archive) is refused by name, never read as empty.
+// moves only), more moves than the move list holds. A source may be any form the conversion reads
+// (a file, a compressed file, "ARCHIVE//MEMBER"); "-" (standard input) cannot be read again and is
+// refused by name. The source is read to its end, tree by tree, with memory bounded by its largest game.
 IndexedGame openIndexedGame(const IndexedGameRow& row, const std::filesystem::path& folder);
 
 // Game k of `index` loaded as reader A loads a game of the own collection: the board cleared to

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "sampling/archive_fixture.h"
 #include "sampling/indexed_games.h"
 #include "sampling/sampling_fixture.h"
 
@@ -46,6 +47,35 @@ TEST(IndexedGames, SetupStonesGoOnTheBoardAndPassesBecomeTtRecords) {
   EXPECT_EQ(wb->board.cells[15][15], BLACK);
 }
 
+TEST(IndexedGames, AGameIsReadFromEveryFormOfSourceAsFromAPlainFile) {
+  const std::string other = "(;GM[1]SZ[19]RE[B+R];B[cc])\n";
+  struct Form {
+    const char* source;  // the index's name of the source
+    const char* file;    // the file written under the folder
+    std::string bytes;
+  };
+  const Form forms[] = {
+      {"src/g.sgf", "src/g.sgf", other + HANDICAP},
+      {"src/g.sgf.xz", "src/g.sgf.xz", test::archiveBytes("raw", "xz", {{"g.sgf", other + HANDICAP}})},
+      {"src/y.tar.gz//2001/b.sgf", "src/y.tar.gz",
+       test::archiveBytes("ustar", "gzip", {{"2001/a.sgf", HANDICAP}, {"2001/b.sgf", other + HANDICAP}})},
+      {"src/y.zip//b.sgf", "src/y.zip", test::archiveBytes("zip", "", {{"b.sgf", other + HANDICAP}})},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.source);
+    Conversion c(std::string("0\t") + form.source + "\t1\t4\tW\tKō\tAnn\n");
+    c.f.write(form.file, form.bytes);
+    ConversionIndex index;
+    std::string error;
+    ASSERT_TRUE(readConversionIndex(c.out(), 0, 0, index, error)) << error;
+    auto wb = std::make_unique<BoardWorkbench>();
+    const CollectionRead r = readIndexedGame(index, 0, c.f.path(), *wb);
+    ASSERT_TRUE(r.opened) << r.readError;
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"W[dp]", "B[tt]", "W[pd]", "B[qq]"}));
+    EXPECT_EQ(wb->gameWinner, 1);
+  }
+}
+
 TEST(IndexedGames, GamesThatCannotBeGivenAreRefusedByName) {
   struct Case {
     const char* what;
@@ -55,8 +85,10 @@ TEST(IndexedGames, GamesThatCannotBeGivenAreRefusedByName) {
   };
   const std::string row = "0\tsrc/g.sgf\t0\t4\tW\tKō\tAnn\n";
   const Case cases[] = {
-      {"a member of an archive", "0\tsrc/g.tar.gz//g.sgf\t0\t4\tW\tKō\tAnn\n", HANDICAP,
-       "src/g.tar.gz//g.sgf game 0: a member of an archive"},
+      {"standard input of the conversion", "0\t-\t0\t4\tW\tKō\tAnn\n", HANDICAP,
+       "- game 0: standard input of the conversion"},
+      {"a member the archive does not hold", "0\tsrc/g.tar.gz//gone.sgf\t0\t4\tW\tKō\tAnn\n", HANDICAP,
+       "src/g.tar.gz//gone.sgf game 0: not in the file any more"},
       {"setup after the first move", "0\tsrc/g.sgf\t0\t2\tB\t\t\n", "(;RE[B+R];B[aa];W[bb];AB[cc])",
        "src/g.sgf game 0: setup stones (AB, AW, AE) after move 2"},
       {"players changed", row, "(;HA[2]AB[dd][pp]PB[Ko]PW[Ann]RE[W+3.5];W[dp];B[];W[pd];B[qq])",
@@ -69,6 +101,7 @@ TEST(IndexedGames, GamesThatCannotBeGivenAreRefusedByName) {
     SCOPED_TRACE(k.what);
     Conversion c(k.line);
     c.f.write("src/g.sgf", k.source);
+    c.f.write("src/g.tar.gz", test::archiveBytes("ustar", "gzip", {{"g.sgf", k.source}}));
     ConversionIndex index;
     std::string error;
     ASSERT_TRUE(readConversionIndex(c.out(), 0, 0, index, error)) << error;
