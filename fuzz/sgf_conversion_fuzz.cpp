@@ -1,8 +1,10 @@
-// `gowb-cli sample sgf` / "Sample SGF collection…" on one file: the input (an SGF collection) as
-// in/game.sgf converted into OUT. What the conversion writes is read back: OUT/index.tsv by its
-// documented layout (docs/formats.md: tab-separated fields, "\t", "\n", "\r", "\\" escapes), which
-// must list the games the SGF reader accepts (none of a file it refuses), in order, with their players, and the four sample
-// files of each game, whose sizes must match their counts.
+// `gowb-cli sample sgf` / "Sample SGF collection…" on one file: the input as in/game.sgf converted
+// into OUT. The file is what its bytes make it (SGF text, a compressed file, an archive), read by
+// the same source reader the conversion uses. What the conversion writes is read back: OUT/index.tsv
+// by its documented layout (docs/formats.md: tab-separated fields, "\t", "\n", "\r", "\\" escapes),
+// which must list the games that reader hands over whole and sampleable, in order, with their
+// players, and the four sample files of each game, whose sizes must match their counts. The run may
+// fail only where the reader itself found the file (or a member) unreadable.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "fuzz_files.h"
 #include "sampling/sample_files.h"
 #include "sampling/sgf_sampling.h"
+#include "sampling/source_reader.h"
 
 namespace {
 
@@ -61,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.out = (folder.path() / "out").string();
   options.paths = {(folder.path() / "in/game.sgf").string()};
   const SgfConversionResult result = convertSgfCollection(options);
-  fuzz::require(!result.failed, "the conversion of a readable file into a new OUT failed");
 
-  std::vector<const SgfGame*> taken;
-  // A file the reader refuses is skipped whole, the games before its fault too.
-  const SgfCollection collection = readSgfCollection(bytes);
-  for (const SgfGame& g : collection.games)
-    if (collection.ok && sgfSkipReason(g).empty()) taken.push_back(&g);
+  std::vector<SgfGame> taken;
+  std::string error;
+  const bool whole = readSourceGames(options.paths[0], [&](SgfGame&& g) {
+    if (sgfSkipReason(g).empty()) taken.push_back(std::move(g));
+  }, error);
+  fuzz::require(!result.failed || !whole, "the conversion of a file its reader reads whole failed");
   fuzz::require(result.games == static_cast<long long>(taken.size()), "the conversion took other games than the reader");
 
   const std::string index = folder.read("out/index.tsv").value_or("");
@@ -77,9 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(end != std::string::npos, "index.tsv has fewer lines than games converted");
     const std::vector<std::string> f = indexFields(std::string_view(index).substr(at, end - at));
     at = end + 1;
-    fuzz::require(f.size() == 7 && f[0] == std::to_string(k) && f[1] == options.paths[0] &&
-                      f[3] == std::to_string(taken[k]->moves) && f[4] == std::string(1, taken[k]->winner) &&
-                      f[5] == taken[k]->blackPlayer && f[6] == taken[k]->whitePlayer,
+    fuzz::require(f.size() == 7 && f[0] == std::to_string(k) &&
+                      (f[1] == options.paths[0] || f[1].rfind(options.paths[0] + "//", 0) == 0) &&
+                      f[3] == std::to_string(taken[k].moves) && f[4] == std::string(1, taken[k].winner) &&
+                      f[5] == taken[k].blackPlayer && f[6] == taken[k].whitePlayer,
                   "a line of index.tsv does not read back to its game");
     checkSampleFiles(folder, k);
   }
