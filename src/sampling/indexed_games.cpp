@@ -5,7 +5,6 @@
 #include "board/move_list.h"
 #include "board/sgf_readers.h"
 #include "board/sgf_tree.h"
-#include "common/file_io.h"
 #include "common/folder_path.h"
 #include "sampling/conversion_out.h"
 #include "sampling/sgf_sampling.h"
@@ -15,21 +14,6 @@
 namespace gowb {
 
 namespace {
-
-// A field of the index with its escapes ("\t", "\n", "\r", "\\") resolved.
-std::string unescapedField(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '\\' || i + 1 == s.size()) {
-      out += s[i];
-      continue;
-    }
-    const char c = s[++i];
-    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-  }
-  return out;
-}
 
 bool wholeNumber(const std::string& text, long long& value) {
   if (text.empty() || text.size() > 18) return false;
@@ -53,11 +37,11 @@ bool parseIndexLine(const std::string& line, long long n, IndexedGameRow& row) {
       !wholeNumber(fields[2], row.gameInSource) || !wholeNumber(fields[3], moves) || moves > 1000000 ||
       (fields[4] != "B" && fields[4] != "W"))
     return false;
-  row.source = unescapedField(fields[1]);
+  row.source = tsvFieldValue(fields[1]);
   row.moves = int(moves);
   row.winner = fields[4][0];
-  row.black = unescapedField(fields[5]);
-  row.white = unescapedField(fields[6]);
+  row.black = tsvFieldValue(fields[5]);
+  row.white = tsvFieldValue(fields[6]);
   return true;
 }
 

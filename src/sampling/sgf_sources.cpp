@@ -28,6 +28,20 @@ std::string tsvField(std::string_view s) {
   return out;
 }
 
+std::string tsvFieldValue(std::string_view field) {
+  std::string out;
+  out.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\' || i + 1 == field.size()) {
+      out += field[i];
+      continue;
+    }
+    const char c = field[++i];
+    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+  }
+  return out;
+}
+
 namespace {
 
 bool isSgfName(const fs::path& p) { return sourceFileName(p.filename().string()); }

@@ -43,5 +43,8 @@ void splitSourceNames(std::string_view bytes, bool nul, std::vector<std::string>
 // A path or a text on one line of the index or of a message: tab, line breaks and "\" as "\t",
 // "\n", "\r", "\\".
 std::string tsvField(std::string_view s);
+// A field of the index as tsvField wrote it, with its escapes resolved (a "\" before any other
+// character, or at the end, stands for itself).
+std::string tsvFieldValue(std::string_view field);
 
 }  // namespace gowb

@@ -407,7 +407,9 @@ TEST(SgfConversionStop, ARunNotStoppedWritesWhatAPlainRunWrites) {
             std::vector<long long>({12, 12, 30, staged.positions, 3}));
   for (const SgfProgress& r : reports) {
     EXPECT_LE(r.skipped, 3);
-    if (r.files == r.totalFiles) EXPECT_EQ(r.skipped, 3);  // all counted once every file is read
+    if (r.files == r.totalFiles) {
+      EXPECT_EQ(r.skipped, 3);  // all counted once every file is read
+    }
   }
 }
 
