@@ -1,11 +1,13 @@
 #include "toolkit/ui_seam.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeView>
 #include <QWindow>
@@ -190,6 +192,42 @@ std::optional<QString> RealUi::chooseFolder(QWidget* parent, const QString& capt
   return runFileDialog(*folderDialog(parent, caption));
 }
 
+FileOrFolderDialog::FileOrFolderDialog(QWidget* parent, const QString& caption, const QString& filter)
+    : QFileDialog(parent, caption) {
+  setOption(QFileDialog::DontUseNativeDialog);
+  setAcceptMode(QFileDialog::AcceptOpen);
+  setFileMode(QFileDialog::ExistingFile);
+  setOption(QFileDialog::HideNameFilterDetails);  // a long list of patterns would be cut anyway
+  setNameFilter(qtFileFilter(filter));
+  if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+    folderButton_ = buttons->addButton(QStringLiteral("Choose folder"), QDialogButtonBox::ActionRole);
+    connect(folderButton_, &QPushButton::clicked, this, [this] { chooseFolder(); });
+  }
+  fitDetailColumns(*this);
+}
+
+void FileOrFolderDialog::chooseFolder() {
+  QString folder = directory().absolutePath();
+  const QStringList selected = selectedFiles();
+  if (!selected.isEmpty() && QFileInfo(selected.front()).isDir()) folder = selected.front();
+  folder_ = folder;
+  done(QDialog::Accepted);
+}
+
+std::optional<QString> FileOrFolderDialog::chosen() const {
+  if (result() != QDialog::Accepted) return std::nullopt;
+  if (folder_) return folder_;
+  const QStringList selected = selectedFiles();
+  if (selected.isEmpty() || selected.front().isEmpty()) return std::nullopt;
+  return selected.front();
+}
+
+std::optional<QString> RealUi::chooseFileOrFolder(QWidget* parent, const QString& caption, const QString& filter) {
+  FileOrFolderDialog d(parent, caption, filter);
+  d.exec();
+  return d.chosen();
+}
+
 void ScriptedUi::showModal(QWidget* w, QWidget*) {
   log << "modal " + w->windowTitle();
   if (onModal) onModal(w);
@@ -226,6 +264,11 @@ std::optional<QString> ScriptedUi::saveFile(QWidget*, const QString& filter) {
 std::optional<QString> ScriptedUi::chooseFolder(QWidget*, const QString& caption) {
   log << "folder " + caption;
   return nextAnswer(folderAnswers);
+}
+
+std::optional<QString> ScriptedUi::chooseFileOrFolder(QWidget*, const QString& caption, const QString&) {
+  log << "file or folder " + caption;
+  return nextAnswer(fileOrFolderAnswers);
 }
 
 UiSeam* seamOf(const QObject* context) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QObject;
+class QPushButton;
 class QWidget;
 
 namespace tk {
@@ -31,6 +32,10 @@ class UiSeam {
   virtual std::optional<QString> saveFile(QWidget* parent, const QString& filter) = 0;
   // A dialog that chooses an existing folder: its path, or nothing when cancelled.
   virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) = 0;
+  // A dialog that chooses an existing file (those of `filter` shown) or an existing folder: its
+  // path, or nothing when cancelled.
+  virtual std::optional<QString> chooseFileOrFolder(QWidget* parent, const QString& caption,
+                                                    const QString& filter) = 0;
 };
 
 // A filter written as pairs "description|patterns|description|patterns" (patterns separated by
@@ -47,6 +52,23 @@ QString withDefaultSuffix(const QString& path, const QString& filter);
 // Sizes the columns of the detail view of Qt's own file dialog so that none is cut.
 void fitDetailColumns(QFileDialog& d);
 
+// The dialog of chooseFileOrFolder. It lists folders and the filter's files: "Open" on a file
+// chooses it, on a folder goes into it, as Qt's open dialog does; its own button "Choose folder"
+// chooses the folder selected in the list, or with none selected the folder shown. Qt's own dialog
+// (never the desktop's), since a desktop's dialog chooses files or folders, not either.
+class FileOrFolderDialog : public QFileDialog {
+ public:
+  FileOrFolderDialog(QWidget* parent, const QString& caption, const QString& filter);
+  // What was chosen once the dialog is accepted.
+  std::optional<QString> chosen() const;
+  QPushButton* folderButton() const { return folderButton_; }
+
+ private:
+  void chooseFolder();
+  QPushButton* folderButton_ = nullptr;
+  std::optional<QString> folder_;
+};
+
 // The program's seam: real Qt dialogs and a nested event loop for modal windows. A modal window
 // stays above its opener (it is transient for it, so window managers keep it there); its loop
 // ends only when it is closed, not when the window system hides it (minimised), and a minimised
@@ -58,6 +80,7 @@ class RealUi : public UiSeam {
   std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
   std::optional<QString> saveFile(QWidget* parent, const QString& filter) override;
   std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) override;
+  std::optional<QString> chooseFileOrFolder(QWidget* parent, const QString& caption, const QString& filter) override;
   // The dialog that openFile (AcceptOpen) or saveFile (AcceptSave) runs, not yet shown.
   static std::unique_ptr<QFileDialog> fileDialog(QWidget* parent, const QString& filter,
                                                  QFileDialog::AcceptMode mode);
@@ -74,12 +97,15 @@ class ScriptedUi : public UiSeam {
   std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
   std::optional<QString> saveFile(QWidget* parent, const QString& filter) override;
   std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) override;
+  std::optional<QString> chooseFileOrFolder(QWidget* parent, const QString& caption, const QString& filter) override;
 
   std::deque<std::optional<QString>> openAnswers;
   std::deque<std::optional<QString>> saveAnswers;
   std::deque<std::optional<QString>> folderAnswers;
+  std::deque<std::optional<QString>> fileOrFolderAnswers;
   std::function<void(QWidget*)> onModal;
-  // "modal <title>", "message <caption>: <text>", "open <filter>", "save <filter>", "folder <caption>"
+  // "modal <title>", "message <caption>: <text>", "open <filter>", "save <filter>", "folder <caption>",
+  // "file or folder <caption>"
   QStringList log;
 };
 

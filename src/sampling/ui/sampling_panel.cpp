@@ -273,10 +273,21 @@ void SamplingPanel::Button40Click() {
 
 void SamplingPanel::Button26Click() { Label22->setText(QString::number(gowb::refillCandidatePoints(sampling))); }
 
+namespace {
+
+// The names of the files that "Sample SGF collection…" offers: SGF files, compressed or not, and
+// archives; a file of any name may be chosen too, since its bytes tell what it is.
+const QString SGF_COLLECTION_FILTER = QStringLiteral(
+    "SGF files and archives|*.sgf;*.sgfs;*.sgf.gz;*.sgf.bz2;*.sgf.xz;*.sgf.zst;*.sgfs.gz;*.sgfs.bz2;*.sgfs.xz;"
+    "*.sgfs.zst;*.tar;*.zip;*.tgz;*.tbz2;*.txz;*.tzst;*.tar.gz;*.tar.bz2;*.tar.xz;*.tar.zst|All files|*");
+
+}  // namespace
+
 void SamplingPanel::SampleSGFcollection1Click() {
   if (Task->isRunning()) return;
   QWidget* window = Task->window();
-  const std::optional<QString> from = ui_.chooseFolder(window, "Sample SGF collection: the collection");
+  const std::optional<QString> from =
+      ui_.chooseFileOrFolder(window, "Sample SGF collection: the collection", SGF_COLLECTION_FILTER);
   if (!from) return;
   const std::optional<QString> out = ui_.chooseFolder(window, "Sample SGF collection: OUT");
   if (!out) return;

@@ -89,8 +89,9 @@ class SamplingPanel : public QObject {
   void PokqqPok1921Click();
   void Button40Click();
   void Button26Click();
-  // "Sample SGF collection…": a folder of SGF files into sample files under OUT (both folders
-  // chosen in dialogs), off the window's thread; then a summary with every skipped game's reason.
+  // "Sample SGF collection…": a collection (a folder, an SGF file, a compressed one or an archive)
+  // into sample files under OUT (both chosen in dialogs), off the window's thread; then a summary
+  // with every skipped game's reason.
   void SampleSGFcollection1Click();
 
  private:

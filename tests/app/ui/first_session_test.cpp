@@ -107,7 +107,8 @@ void FirstSessionTest::replayAGame() {
 // "Sample SGF collection…": games/ into the working folder's go_0/ ... and index.tsv.
 void FirstSessionTest::convertACollection() {
   TForm1& f = *windows.form1;
-  seam->folderAnswers = {work->filePath("games"), work->path()};
+  seam->fileOrFolderAnswers = {work->filePath("games")};
+  seam->folderAnswers = {work->path()};
   bool summaryShot = false;
   seam->onModal = [&](QWidget* w) {
     shootModal(w, "02-sample-summary");

@@ -42,6 +42,7 @@ class SgfCollectionWindowTest : public QObject, public test::AppUnderTest {
 
   void convertsLikeTheCommandLine();
   void cancelledDialogsConvertNothing();
+  void aFileChosenAsTheCollectionConverts();
   void theStripCountsSkippedGamesAndCancelLeavesOut();
   void anotherWriterOfOutIsSaid();
   void chainWaitsWhileAConversionRuns();
@@ -63,7 +64,8 @@ void SgfCollectionWindowTest::convertsLikeTheCommandLine() {
   folder->write("games/sub/b.SGF", "(;RE[Void];B[aa])\n(;RE[B+T];B[aa](;W[bb])(;W[cc]))");
   folder->write("games/z/c.sgf.gz", test::compressed("gzip", "(;RE[W+R];B[aa];W[bb])"));  // read through gzip
   fs::create_directories(folder->path() / "out");
-  seam->folderAnswers = {at("games"), at("out")};
+  seam->fileOrFolderAnswers = {at("games")};
+  seam->folderAnswers = {at("out")};
   QString figures, reasons;
   seam->onModal = [&](QWidget* w) {
     figures = w->findChild<QLabel*>("SgfSummaryFigures")->text();
@@ -80,8 +82,8 @@ void SgfCollectionWindowTest::convertsLikeTheCommandLine() {
   QTRY_VERIFY_WITH_TIMEOUT(!f.sampling->Task->isRunning(), 60000);
   QVERIFY(f.SampleSGFcollection1->isEnabled());
   QVERIFY(!f.sampling->Task->isVisibleTo(&f));
-  QCOMPARE(seam->log, QStringList({"folder Sample SGF collection: the collection", "folder Sample SGF collection: OUT",
-                                   "modal Sample SGF collection"}));
+  QCOMPARE(seam->log, QStringList({"file or folder Sample SGF collection: the collection",
+                                   "folder Sample SGF collection: OUT", "modal Sample SGF collection"}));
   QCOMPARE(figures, at("out") + ": games 4, positions 10, skipped 3");
   QCOMPARE(reasons, at("games/a.sgf") + " game 1: board 9 x 9, not 19 x 19; skipped\n" + at("games/broken.sgf") +
                         ": offset 17: property value not closed; file skipped\n" + at("games/sub/b.SGF") +
@@ -99,16 +101,52 @@ void SgfCollectionWindowTest::convertsLikeTheCommandLine() {
 void SgfCollectionWindowTest::cancelledDialogsConvertNothing() {
   TForm1& f = *windows.form1;
   folder->write("games/a.sgf", "(;RE[B+R];B[pd])");
-  for (const std::deque<std::optional<QString>>& answers :
-       {std::deque<std::optional<QString>>{}, std::deque<std::optional<QString>>{at("games")}}) {
-    seam->folderAnswers = answers;
+  for (const bool collectionChosen : {false, true}) {  // cancelled at the collection, then at OUT
+    seam->fileOrFolderAnswers = {};
+    if (collectionChosen) seam->fileOrFolderAnswers = {at("games")};
     seam->log.clear();
     f.SampleSGFcollection1->trigger();
     QVERIFY(!f.sampling->Task->isRunning());
-    QCOMPARE(seam->log.size(), qsizetype(answers.size() + 1));
+    QCOMPARE(seam->log.size(), qsizetype(collectionChosen ? 2 : 1));
   }
   QVERIFY(!fs::exists(folder->path() / "go_0"));
   QVERIFY(!fs::exists(folder->path() / "games/go_0"));
+}
+
+// The collection may be chosen as one file, an archive or a compressed SGF file: its games give the
+// same sample files byte for byte as the same games in a folder, and index.tsv names each game's
+// source as the archive's member.
+void SgfCollectionWindowTest::aFileChosenAsTheCollectionConverts() {
+  TForm1& f = *windows.form1;
+  const std::string a = "(;RE[B+R];B[pd];W[dp];B[pp])\n(;RE[W+2.5];B[dd];W[pp])", b = "(;RE[W+R];B[aa];W[bb];B[cc])";
+  folder->write("games/a.sgf", a);
+  folder->write("games/b.sgf", b);
+  folder->write("sets/games.tar.gz",
+                test::archiveBytes("ustar", "gzip", {{"a.sgf", a}, {"notes.txt", "not a game"}, {"b.sgf", b}}));
+  folder->write("sets/all.sgf.xz", test::compressed("xz", a + "\n" + b));
+  const struct {
+    const char *collection, *out, *firstSource;
+  } cases[] = {{"games", "out-folder", "games/a.sgf"},
+               {"sets/games.tar.gz", "out-archive", "sets/games.tar.gz//a.sgf"},
+               {"sets/all.sgf.xz", "out-xz", "sets/all.sgf.xz"}};
+  std::map<std::string, std::string> folderSamples;
+  for (const auto& c : cases) {
+    fs::create_directories(folder->path() / c.out);
+    seam->fileOrFolderAnswers = {at(c.collection)};
+    seam->folderAnswers = {at(c.out)};
+    QString figures;
+    seam->onModal = [&](QWidget* w) { figures = w->findChild<QLabel*>("SgfSummaryFigures")->text(); };
+    f.SampleSGFcollection1->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.sampling->Task->isRunning(), 60000);
+    QCOMPARE(figures, at(c.out) + ": games 3, positions 8, skipped 0");
+    auto samples = tree(folder->path() / c.out);
+    const std::string index = samples["index.tsv"];
+    QVERIFY2(index.starts_with("0\t" + at(c.firstSource).toStdString() + "\t0\t"), index.c_str());
+    samples.erase("index.tsv");
+    if (folderSamples.empty()) folderSamples = samples;
+    QVERIFY2(samples == folderSamples, c.collection);
+  }
+  QCOMPARE(folderSamples.size(), std::size_t(12));
 }
 
 // Every file and folder under `root`: its bytes, or "<folder>".
@@ -175,7 +213,8 @@ void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
     // until the test lets it go.
     ConversionGate gate;
     f.sampling->onSgfStopCheck = gate.holdFrom(2 + 4 + 1);
-    seam->folderAnswers = {at("games"), at("out")};
+    seam->fileOrFolderAnswers = {at("games")};
+    seam->folderAnswers = {at("out")};
     seam->log.clear();
     QString figures;
     seam->onModal = [&](QWidget* w) { figures = w->findChild<QLabel*>("SgfSummaryFigures")->text(); };
@@ -192,7 +231,7 @@ void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
     QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning(), 60000);
     f.sampling->onSgfStopCheck = {};
     if (cancel) {
-      QCOMPARE(seam->log.size(), qsizetype(2));  // the two folders, no summary
+      QCOMPARE(seam->log.size(), qsizetype(2));  // the collection and OUT, no summary
       QCOMPARE(f.sampling->SgfStatus->text(), "Sample SGF collection cancelled: " + at("out") + " is as it was");
       QVERIFY(entriesUnder(folder->path() / "out") == before);
     } else {
@@ -214,7 +253,8 @@ void SgfCollectionWindowTest::anotherWriterOfOutIsSaid() {
   folder->write("out/notes.txt", "mine");
   FolderLock other;
   QVERIFY(other.lock((folder->path() / "out").string()).ok());
-  seam->folderAnswers = {at("games"), at("out")};
+  seam->fileOrFolderAnswers = {at("games")};
+  seam->folderAnswers = {at("out")};
   QString figures, reasons;
   seam->onModal = [&](QWidget* w) {
     figures = w->findChild<QLabel*>("SgfSummaryFigures")->text();
@@ -245,7 +285,8 @@ void SgfCollectionWindowTest::chainWaitsWhileAConversionRuns() {
     f.sampling->Task->Cancel();
     f.sampling->Task->waitForEnd();
   }};
-  seam->folderAnswers = {at("games"), at("out")};
+  seam->fileOrFolderAnswers = {at("games")};
+  seam->folderAnswers = {at("out")};
   seam->onModal = [](QWidget*) {};
 
   f.SampleSGFcollection1->trigger();

@@ -3,10 +3,12 @@
 // show on screen: labels that fit later texts, the hidden selection, the file dialogs' listing;
 // the progress strip driven by the window itself, and its refusal to show two pieces of work.
 #include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,6 +56,7 @@ class ToolkitTest : public QObject {
   void fileFiltersInQtForm();
   void fileDialogsListTheFilteredFiles();
   void fileDialogsShowWholeColumnsAndAddTheExtension();
+  void fileOrFolderDialogChoosesEither();
   void labelFitsLaterTexts();
   void richEditSelectionHiddenWithoutFocus();
 };
@@ -505,6 +508,51 @@ void ToolkitTest::fileDialogsShowWholeColumnsAndAddTheExtension() {
                {"/x/game", "records (*.txt *.sgf)", "/x/game.txt"},
                {"/x/game", "all|*", "/x/game"}};
   for (const auto& c : cases) QCOMPARE(tk::withDefaultSuffix(c.path, c.filter), QString(c.expected));
+}
+
+// The dialog that chooses a file or a folder: "Open" on a file chooses it and on a folder goes into
+// it; "Choose folder" chooses the folder selected in the list, or the folder shown when none is;
+// cancelled, nothing.
+void ToolkitTest::fileOrFolderDialogChoosesEither() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  QVERIFY(QDir(dir.path()).mkpath("games"));
+  QFile archive(dir.filePath("set.tar.gz"));
+  QVERIFY(archive.open(QIODevice::WriteOnly));
+  archive.close();
+  enum Act { OpenSelected, ChooseFolder, Cancel };
+  const struct {
+    const char* selected;  // nothing selected when null
+    Act act;
+    const char* chosen;  // nothing chosen when null
+  } cases[] = {{"set.tar.gz", OpenSelected, "set.tar.gz"},
+               {"games", ChooseFolder, "games"},
+               {nullptr, ChooseFolder, ""},
+               {"games", OpenSelected, nullptr},
+               {"set.tar.gz", Cancel, nullptr}};
+  for (const auto& c : cases) {
+    const QString what = QString("%1, act %2").arg(c.selected ? c.selected : "none").arg(int(c.act));
+    tk::FileOrFolderDialog d(nullptr, "Collection", "SGF files and archives|*.sgf;*.tar.gz|All files|*");
+    d.setDirectory(dir.path());
+    if (c.selected) d.selectFile(dir.filePath(c.selected));  // as a user's click or typing would
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(d.folderButton() && d.folderButton()->isVisible());
+    auto* list = d.findChild<QAbstractItemView*>("listView");
+    QVERIFY(list);
+    QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);  // the folder and the archive, listed
+    QPushButton* open = d.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+    if (c.act == OpenSelected) QTest::mouseClick(open, Qt::LeftButton);
+    else if (c.act == ChooseFolder) QTest::mouseClick(d.folderButton(), Qt::LeftButton);
+    else d.reject();
+    const std::optional<QString> chosen = d.chosen();
+    QVERIFY2(chosen.has_value() == (c.chosen != nullptr), qPrintable(what));
+    if (c.chosen) QCOMPARE(QDir::cleanPath(*chosen), QDir::cleanPath(dir.filePath(c.chosen)));
+    if (c.selected && QString(c.selected) == "games" && c.act == OpenSelected) {
+      QVERIFY(d.isVisible());  // went into the folder, still open
+      QCOMPARE(QDir::cleanPath(d.directory().absolutePath()), QDir::cleanPath(dir.filePath("games")));
+    }
+  }
 }
 
 void ToolkitTest::labelFitsLaterTexts() {
