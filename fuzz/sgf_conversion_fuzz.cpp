@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   const bool whole = readSourceGames(options.paths[0], [&](SgfGame&& g) {
     if (sgfSkipReason(g).empty()) taken.push_back(std::move(g));
+    return true;
   }, error);
   fuzz::require(!result.failed || !whole, "the conversion of a file its reader reads whole failed");
   fuzz::require(result.games == static_cast<long long>(taken.size()), "the conversion took other games than the reader");

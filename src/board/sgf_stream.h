@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "board/sgf_tree.h"
 
@@ -81,7 +82,8 @@ class SgfGameStream {
 };
 
 // Hands each game of the stream to `onGame`, in order; false with `error` set on a fault (the games
-// before it have been handed over).
+// before it have been handed over). An `onGame` that returns bool ends the reading with false,
+// and then the rest of the stream is not read (true).
 template <typename OnGame>
 bool readSgfStream(ByteStream& in, OnGame&& onGame, SgfError& error) {
   SgfGameStream stream(in);
@@ -90,7 +92,11 @@ bool readSgfStream(ByteStream& in, OnGame&& onGame, SgfError& error) {
     const int r = stream.next(game, error);
     if (r < 0) return false;
     if (r == 0) return true;
-    onGame(std::move(game));
+    if constexpr (std::is_same_v<std::invoke_result_t<OnGame&, SgfGame&&>, bool>) {
+      if (!onGame(std::move(game))) return true;
+    } else {
+      onGame(std::move(game));
+    }
   }
 }
 

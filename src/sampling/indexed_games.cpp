@@ -115,12 +115,14 @@ IndexedGame openIndexedGame(const IndexedGameRow& row, const std::filesystem::pa
     return g;
   }
   // Every source form a conversion reads (a file, a compressed file, a member of an archive),
-  // counted tree by tree as the conversion counted them.
+  // counted tree by tree as the conversion counted them, up to the game wanted.
   SgfGame game;
   long long trees = 0;
   std::string error;
   const bool whole = readSourceGames(under(folder, row.source).string(), [&](SgfGame&& tree) {
-    if (trees++ == row.gameInSource) game = std::move(tree);
+    if (trees++ < row.gameInSource) return true;
+    game = std::move(tree);
+    return false;
   }, error);
   if (trees <= row.gameInSource) {
     g.problem = name + ": not in the file any more; it changed since the conversion";

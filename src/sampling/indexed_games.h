@@ -59,7 +59,8 @@ struct IndexedGame {
 // read, a game that is not there or changed, setup stones after the first move (a move list holds
 // moves only), more moves than the move list holds. A source may be any form the conversion reads
 // (a file, a compressed file, "ARCHIVE//MEMBER"); "-" (standard input) cannot be read again and is
-// refused by name. The source is read to its end, tree by tree, with memory bounded by its largest game.
+// refused by name. The source is read tree by tree up to the game, with memory bounded by its
+// largest game.
 IndexedGame openIndexedGame(const IndexedGameRow& row, const std::filesystem::path& folder);
 
 // Game k of `index` loaded as reader A loads a game of the own collection: the board cleared to

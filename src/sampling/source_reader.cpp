@@ -315,7 +315,7 @@ long long countGameTrees(const std::string& path, std::vector<std::string>& prob
   return trees;
 }
 
-bool readSourceGames(const std::string& name, const std::function<void(SgfGame&&)>& onGame, std::string& error) {
+bool readSourceGames(const std::string& name, const std::function<bool(SgfGame&&)>& onGame, std::string& error) {
   struct stat st{};
   const std::size_t cut = name.find("//");
   const bool member = name != "-" && ::stat(name.c_str(), &st) != 0 && cut != std::string::npos;

@@ -53,9 +53,9 @@ long long countGameTrees(const std::string& path, std::vector<std::string>& prob
 // The game trees of one source as index.tsv names it (its field with the escapes resolved): a
 // path, "-", or "ARCHIVE//MEMBER" (a name that is an existing file is a path). Each tree is handed
 // to `onGame` in order, whole or with the damage that breaks it (sgf_stream.h), as a conversion
-// reads it. False with `error` ("<name>: <reason>") when the source cannot be read, or has a fault
-// (the trees before the fault have been handed over); a source that is no SGF at all has the
-// fault "no game tree".
-bool readSourceGames(const std::string& name, const std::function<void(SgfGame&&)>& onGame, std::string& error);
+// reads it; `onGame` returns false to end the reading there (the rest is not read: true). False with
+// `error` ("<name>: <reason>") when the source cannot be read, or has a fault (the trees before the
+// fault have been handed over); a source that is no SGF at all has the fault "no game tree".
+bool readSourceGames(const std::string& name, const std::function<bool(SgfGame&&)>& onGame, std::string& error);
 
 }  // namespace gowb

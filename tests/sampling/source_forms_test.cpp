@@ -201,24 +201,28 @@ TEST(SourceForms, ASourceIsReadAgainByItsIndexName) {
   test::TempFolder f;
   f.write("c.tar.xz", test::archiveBytes("ustar", "xz", twelveGames()));
   f.write("plain.sgf", twelveGames()[1].bytes);
+  f.write("damaged.sgf", "(;RE[B+R];B[pd])(;RE[W+R];B[dd])(;RE[B+R];B[aa];C[never closed");
   struct Case {
     std::string name;
+    int stopAfter;  // games read before the reading is ended; 0: read to the end
     int games;
     std::string error;
   };
-  const std::string tar = (f.path() / "c.tar.xz").string();
+  const std::string tar = (f.path() / "c.tar.xz").string(), damaged = (f.path() / "damaged.sgf").string();
   const std::vector<Case> cases = {
-      {tar + "//sub/g2.sgf", 3, ""},
-      {(f.path() / "plain.sgf").string(), 3, ""},
-      {tar + "//absent.sgf", 0, tar + "//absent.sgf: no such member"},
-      {(f.path() / "nothing//x.sgf").string(), 0, (f.path() / "nothing").string() + ": No such file or directory"},
+      {tar + "//sub/g2.sgf", 0, 3, ""},
+      {tar + "//sub/g2.sgf", 1, 1, ""},
+      {(f.path() / "plain.sgf").string(), 0, 3, ""},
+      {damaged, 0, 2, damaged + ": offset 49: property value not closed"},
+      {damaged, 2, 2, ""},  // ended before the damage, which is never read
+      {tar + "//absent.sgf", 0, 0, tar + "//absent.sgf: no such member"},
+      {(f.path() / "nothing//x.sgf").string(), 0, 0, (f.path() / "nothing").string() + ": No such file or directory"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.name + " stop after " + std::to_string(c.stopAfter));
     int games = 0;
     std::string error;
-    std::vector<int> moves;
-    const bool ok = readSourceGames(c.name, [&](SgfGame&& g) { moves.push_back(g.moves), ++games; }, error);
+    const bool ok = readSourceGames(c.name, [&](SgfGame&&) { return ++games != c.stopAfter; }, error);
     EXPECT_EQ(ok, c.error.empty());
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(games, c.games);
