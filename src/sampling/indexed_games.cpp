@@ -1,6 +1,10 @@
 #include "sampling/indexed_games.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <map>
+#include <thread>
 
 #include "board/move_list.h"
 #include "board/sgf_readers.h"
@@ -107,28 +111,16 @@ bool readConversionIndex(const std::string& out, long long first, long long last
   return true;
 }
 
-IndexedGame openIndexedGame(const IndexedGameRow& row, const std::filesystem::path& folder) {
+namespace {
+
+std::string gameName(const IndexedGameRow& row) {
+  return tsvField(row.source) + " game " + std::to_string(row.gameInSource);
+}
+
+// The game `row` names as it was found in its source, checked against the row.
+IndexedGame checkedGame(const SgfGame& game, const IndexedGameRow& row) {
   IndexedGame g;
-  const std::string name = tsvField(row.source) + " game " + std::to_string(row.gameInSource);
-  if (row.source == "-") {
-    g.problem = name + ": standard input of the conversion, which cannot be read again";
-    return g;
-  }
-  // Every source form a conversion reads (a file, a compressed file, a member of an archive),
-  // counted tree by tree as the conversion counted them, up to the game wanted.
-  SgfGame game;
-  long long trees = 0;
-  std::string error;
-  const bool whole = readSourceGames(under(folder, row.source).string(), [&](SgfGame&& tree) {
-    if (trees++ < row.gameInSource) return true;
-    game = std::move(tree);
-    return false;
-  }, error);
-  if (trees <= row.gameInSource) {
-    g.problem = name + ": not in the file any more; it changed since the conversion";
-    if (!whole) g.problem += " (" + tsvField(error) + ")";
-    return g;
-  }
+  const std::string name = gameName(row);
   if (!sameGame(game, row)) {
     g.problem = name + ": not the game the index names (winner, moves or players differ); the file changed "
                        "since the conversion";
@@ -142,8 +134,78 @@ IndexedGame openIndexedGame(const IndexedGameRow& row, const std::filesystem::pa
   return g;
 }
 
+// The rows asked of one source: rows[i] at its place in the source, for each i.
+using WantedGames = std::multimap<long long, std::size_t>;
+
+// Opens the games of one source that `wanted` names into out[i]: every source form a conversion
+// reads (a file, a compressed file, a member of an archive), counted tree by tree as the
+// conversion counted them, read once up to the last game wanted.
+void openGamesOfSource(const std::string& source, const WantedGames& wanted,
+                       const std::vector<const IndexedGameRow*>& rows, const std::filesystem::path& folder,
+                       std::vector<IndexedGame>& out) {
+  if (source == "-") {
+    for (const auto& [place, i] : wanted)
+      out[i].problem = gameName(*rows[i]) + ": standard input of the conversion, which cannot be read again";
+    return;
+  }
+  const long long last = wanted.rbegin()->first;
+  long long trees = 0;
+  std::string error;
+  const bool whole = readSourceGames(under(folder, source).string(), [&](SgfGame&& tree) {
+    const auto [from, to] = wanted.equal_range(trees);
+    for (auto it = from; it != to; ++it) out[it->second] = checkedGame(tree, *rows[it->second]);
+    return trees++ < last;
+  }, error);
+  for (auto it = wanted.lower_bound(trees); it != wanted.end(); ++it) {
+    out[it->second].problem = gameName(*rows[it->second]) + ": not in the file any more; it changed since the conversion";
+    if (!whole) out[it->second].problem += " (" + tsvField(error) + ")";
+  }
+}
+
+}  // namespace
+
+std::vector<IndexedGame> openIndexedGames(const std::vector<const IndexedGameRow*>& rows,
+                                          const std::filesystem::path& folder, int threads) {
+  std::map<std::string, WantedGames> bySource;
+  for (std::size_t i = 0; i < rows.size(); ++i) bySource[rows[i]->source].emplace(rows[i]->gameInSource, i);
+  const std::vector<std::pair<const std::string, WantedGames>*> sources = [&] {
+    std::vector<std::pair<const std::string, WantedGames>*> v;
+    for (auto& s : bySource) v.push_back(&s);
+    return v;
+  }();
+  std::vector<IndexedGame> out(rows.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {  // each source is read by one worker, into places no other worker writes
+    for (std::size_t s = next++; s < sources.size(); s = next++)
+      openGamesOfSource(sources[s]->first, sources[s]->second, rows, folder, out);
+  };
+  std::vector<std::jthread> pool;
+  for (int w = 1; w < std::min<long long>(threads, static_cast<long long>(sources.size())); ++w) pool.emplace_back(work);
+  work();
+  return out;
+}
+
+IndexedGame openIndexedGame(const IndexedGameRow& row, const std::filesystem::path& folder) {
+  return std::move(openIndexedGames({&row}, folder, 1).front());
+}
+
+std::vector<IndexedGame> openIndexedRange(const ConversionIndex& index, long long first, long long count,
+                                          const std::filesystem::path& folder, int threads) {
+  std::vector<const IndexedGameRow*> rows;
+  std::vector<std::size_t> places;  // places[j]: the game of rows[j], from 0 at `first`
+  for (long long k = first; k < first + count; ++k) {
+    if (k < index.first || k - index.first >= static_cast<long long>(index.rows.size())) continue;
+    rows.push_back(&index.rows[std::size_t(k - index.first)]);
+    places.push_back(std::size_t(k - first));
+  }
+  std::vector<IndexedGame> opened = openIndexedGames(rows, folder, threads);
+  std::vector<IndexedGame> out(static_cast<std::size_t>(std::max(count, 0LL)));
+  for (std::size_t j = 0; j < rows.size(); ++j) out[places[j]] = std::move(opened[j]);
+  return out;
+}
+
 CollectionRead readIndexedGame(const ConversionIndex& index, long long k, const std::filesystem::path& folder,
-                               BoardWorkbench& wb) {
+                               BoardWorkbench& wb, const IndexedGame* given) {
   CollectionRead r;
   r.prepared = prepareGameRead(wb);
   r.path = tsvField(index.out) + " game " + std::to_string(k);
@@ -152,7 +214,7 @@ CollectionRead readIndexedGame(const ConversionIndex& index, long long k, const 
                   std::to_string(index.games) + " games";
     return r;
   }
-  const IndexedGame g = openIndexedGame(index.rows[std::size_t(k - index.first)], folder);
+  const IndexedGame g = given ? *given : openIndexedGame(index.rows[std::size_t(k - index.first)], folder);
   if (!g.problem.empty()) {
     r.readError = g.problem;
     return r;

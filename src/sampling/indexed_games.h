@@ -51,22 +51,34 @@ struct IndexedGame {
   std::string problem;             // why the game cannot be given ("": it can)
 };
 
-// The one place where a numbered game's source is opened. Reads game row.gameInSource of
-// row.source (a relative name is taken under `folder`, the working folder when empty, as the
-// conversion took it from its own) with the SGF reader, in any character set, and checks that it
-// is still the game the index names: 19 x 19 with the index's winner, moves and players. Gives its
-// moves, setup and winner, or the problem, naming the source: a source that is gone or cannot be
-// read, a game that is not there or changed, setup stones after the first move (a move list holds
-// moves only), more moves than the move list holds. A source may be any form the conversion reads
-// (a file, a compressed file, "ARCHIVE//MEMBER"); "-" (standard input) cannot be read again and is
-// refused by name. The source is read tree by tree up to the game, with memory bounded by its
-// largest game.
+// A numbered game read from its source. Reads game row.gameInSource of row.source (a relative name
+// is taken under `folder`, the working folder when empty, as the conversion took it from its own)
+// with the SGF reader, in any character set, and checks that it is still the game the index names:
+// 19 x 19 with the index's winner, moves and players. Gives its moves, setup and winner, or the
+// problem, naming the source: a source that is gone or cannot be read, a game that is not there or
+// changed, setup stones after the first move (a move list holds moves only), more moves than the
+// move list holds. A source may be any form the conversion reads (a file, a compressed file,
+// "ARCHIVE//MEMBER"); "-" (standard input) cannot be read again and is refused by name. The source
+// is read tree by tree up to the game, with memory bounded by its largest game.
 IndexedGame openIndexedGame(const IndexedGameRow& row, const std::filesystem::path& folder);
+
+// The games `rows` name, each as openIndexedGame gives it (result[i] for rows[i]), but each source
+// read once, up to the last game asked of it, by one of `threads` workers: many games of one large
+// source cost one reading of it, not one a game.
+std::vector<IndexedGame> openIndexedGames(const std::vector<const IndexedGameRow*>& rows,
+                                          const std::filesystem::path& folder, int threads);
+
+// Games first .. first + count - 1 of `index` opened together (openIndexedGames): result[j] is game
+// first + j; a game that is not in the index gets an empty IndexedGame (readIndexedGame refuses it
+// before looking at it).
+std::vector<IndexedGame> openIndexedRange(const ConversionIndex& index, long long first, long long count,
+                                          const std::filesystem::path& folder, int threads);
 
 // Game k of `index` loaded as reader A loads a game of the own collection: the board cleared to
 // 19 x 19 with the setup stones on it, the move list filled, gameWinner set; `opened` false with
-// the reason in readError (game k not in the index, or openIndexedGame's problem).
+// the reason in readError (game k not in the index, or openIndexedGame's problem). `given`, when
+// not null, is game k already opened (openIndexedRange); otherwise its source is opened here.
 CollectionRead readIndexedGame(const ConversionIndex& index, long long k, const std::filesystem::path& folder,
-                               BoardWorkbench& wb);
+                               BoardWorkbench& wb, const IndexedGame* given = nullptr);
 
 }  // namespace gowb

@@ -234,14 +234,15 @@ std::optional<Point> playedPoint(const BoardWorkbench& wb, int k) {
 
 // The positions of one game, each prepared as `suggest` prepares it: K replay steps, the board
 // copied into the WorkBoard, turned, its candidates listed.
+// `opened` is the game of a conversion already opened, or null for a game of kelvardo/.
 void evaluateGame(const TablesState& t, const std::filesystem::path& folder, int game, const SuggestionRange& range,
-                  std::vector<PositionCheck>& out, std::string& problem) {
+                  const IndexedGame* opened, std::vector<PositionCheck>& out, std::string& problem) {
   auto wb = std::make_unique<BoardWorkbench>();
   auto s = std::make_unique<SamplingState>();
   s->folder = folder;
   s->Ntek = game;
   const CollectionRead read =
-      range.conversion ? readIndexedGame(*range.conversion, game, folder, *wb) : readMasterGame(*s, *wb);
+      range.conversion ? readIndexedGame(*range.conversion, game, folder, *wb, opened) : readMasterGame(*s, *wb);
   if (std::string why = gameReadProblem(read); !why.empty()) {
     problem = std::move(why);
     return;
@@ -289,10 +290,15 @@ SuggestionEvaluation evaluateSuggestion(const TablesState& t, const std::filesys
     const int count = std::min(batch, games - from);
     std::vector<std::vector<PositionCheck>> perGame(static_cast<std::size_t>(count));
     std::vector<std::string> problems(static_cast<std::size_t>(count));
+    // The batch's games of a conversion are opened first, each source read once for all of them.
+    const std::vector<IndexedGame> opened =
+        range.conversion ? openIndexedRange(*range.conversion, range.firstGame + from, count, folder, workers)
+                         : std::vector<IndexedGame>{};
     std::atomic<int> next{0};
     auto work = [&] {
       for (int g = next++; g < count; g = next++)
-        evaluateGame(t, folder, range.firstGame + from + g, range, perGame[std::size_t(g)], problems[std::size_t(g)]);
+        evaluateGame(t, folder, range.firstGame + from + g, range, opened.empty() ? nullptr : &opened[std::size_t(g)],
+                     perGame[std::size_t(g)], problems[std::size_t(g)]);
     };
     {
       std::vector<std::jthread> pool;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sampling/archive_fixture.h"
 #include "sampling/indexed_games.h"
@@ -73,6 +74,49 @@ TEST(IndexedGames, AGameIsReadFromEveryFormOfSourceAsFromAPlainFile) {
     ASSERT_TRUE(r.opened) << r.readError;
     EXPECT_EQ(r.lines, (std::vector<std::string>{"W[dp]", "B[tt]", "W[pd]", "B[qq]"}));
     EXPECT_EQ(wb->gameWinner, 1);
+  }
+}
+
+// A range of games opened together, each source read once for all its games, gives every game as
+// it is given alone: games of one file out of their order, a member of an archive, and the
+// refusals (standard input, a game past the file's end, a changed game); places past the index
+// are left empty.
+TEST(IndexedGames, ARangeOpensEachGameAsItIsOpenedAlone) {
+  // Game n of five.sgf: n + 1 moves on the first line, Black wins, players bn and wn.
+  auto game = [](int n) {
+    std::string g = "(;GM[1]SZ[19]PB[b" + std::to_string(n) + "]PW[w" + std::to_string(n) + "]RE[B+R]";
+    for (int m = 0; m <= n; ++m) g += std::string(m % 2 ? ";W[" : ";B[") + char('a' + m) + char('a' + n) + "]";
+    return g + ")\n";
+  };
+  auto row = [](int k, const std::string& source, int place, int moves, char winner, int n) {
+    return std::to_string(k) + "\t" + source + "\t" + std::to_string(place) + "\t" + std::to_string(moves) + "\t" +
+           winner + "\tb" + std::to_string(n) + "\tw" + std::to_string(n) + "\n";
+  };
+  Conversion c(row(0, "src/five.sgf", 3, 4, 'B', 3) + row(1, "src/five.sgf", 0, 1, 'B', 0) +
+               row(2, "src/y.tar.gz//b.sgf", 1, 3, 'B', 2) + row(3, "src/five.sgf", 4, 5, 'B', 4) +
+               row(4, "-", 0, 1, 'B', 0) + row(5, "src/five.sgf", 7, 1, 'B', 0) +
+               row(6, "src/five.sgf", 2, 3, 'W', 2));
+  c.f.write("src/five.sgf", game(0) + game(1) + game(2) + game(3) + game(4));
+  c.f.write("src/y.tar.gz", test::archiveBytes("ustar", "gzip", {{"a.sgf", game(0)}, {"b.sgf", game(1) + game(2)}}));
+  ConversionIndex index;
+  std::string error;
+  ASSERT_TRUE(readConversionIndex(c.out(), 0, 8, index, error)) << error;
+  ASSERT_EQ(index.rows.size(), 7u);
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const std::vector<IndexedGame> range = openIndexedRange(index, 0, 9, c.f.path(), threads);
+    ASSERT_EQ(range.size(), 9u);
+    for (std::size_t k = 0; k < index.rows.size(); ++k) {
+      SCOPED_TRACE(k);
+      const IndexedGame alone = openIndexedGame(index.rows[k], c.f.path());
+      EXPECT_EQ(range[k].lines, alone.lines);
+      EXPECT_EQ(range[k].winner, alone.winner);
+      EXPECT_EQ(range[k].problem, alone.problem);
+      EXPECT_EQ(range[k].problem.empty(), k < 4) << range[k].problem;  // rows 4, 5, 6 are refusals
+    }
+    EXPECT_EQ(range[0].lines.size(), 4u);
+    EXPECT_EQ(range[2].lines, (std::vector<std::string>{"B[ac]", "W[bc]", "B[cc]"}));
+    EXPECT_TRUE(range[7].lines.empty() && range[7].problem.empty() && range[8].lines.empty());
   }
 }
 
