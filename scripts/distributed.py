@@ -6,11 +6,11 @@ Usage: distributed.py (--scheduler ADDRESS | --local N) [--shards K] [--renumber
                       OUT PATH...
 
 The sources under PATH... (SGF files, compressed ones, archives) are listed by `gowb-cli sample sgf
---list` (what a conversion reads, sorted, each once) and cut into K contiguous shards; a source larger
-than one and a half shards' bytes (a one-file collection of several GB) is split into ranges of its
-game trees, counted by `sample sgf --trees` and converted by `sample sgf --games FIRST END`. Each shard runs on a worker: `gowb-cli sample
-sgf -j 1` over the shard's list (passed in a file, so that no list meets the system's argument
-limit) into a fresh folder of its own, then `gowb-cli count` over its games; only the counts come
+--list` (what a conversion reads, sorted, each once) and cut into K contiguous shards; a source
+larger than one and a half shards' bytes (a one-file collection of several GB) is split into ranges
+of its game trees, counted by `sample sgf --trees` and converted by `sample sgf --games FIRST END`.
+Each shard runs on a worker: `gowb-cli sample sgf -j 1` over the shard's list (passed in a file, so
+that no list meets the system's argument limit) into a fresh folder of its own, then `gowb-cli count` over its games; only the counts come
 back to this process, which writes them as OUT/shards/shard-NNNN.counts and adds them with `gowb-cli
 model --counts` into OUT/RESUL/DT.dat: the file that `gowb-cli sample sgf OUT PATH...`, then `table
 build 0 G` and `model` in OUT give when the games fit one table. The shards' sample files stay in
@@ -98,15 +98,18 @@ def count_trees(cli, name):
 
 def plan(cli, files, shards):
     """The shards: each a list of whole sources, or one source with a range of its game trees (first,
-    end). Sources are cut into contiguous pieces by their bytes on disk; a source larger than one and a
-    half shards is split into game ranges of about a shard each, so that the shards stay even."""
+    end). Without a source larger than one and a half shards, the sources are cut by their count, as
+    `cut` does; with one, into contiguous pieces by their bytes on disk, and each such source into game
+    ranges of about a shard each, so that the shards stay even."""
     if not files:
         return []
     sizes = [source_size(name) for name in files]
     share = max(1, sum(sizes) // max(1, shards))
+    if shards <= 1 or all(size * 2 <= 3 * share for size in sizes):
+        return [{"files": piece, "games": None} for piece in cut(files, shards)]  # no source to split: by count
     pieces, group, held = [], [], 0
     for name, size in zip(files, sizes):
-        parts = round(size / share) if size * 2 > 3 * share and shards > 1 else 1
+        parts = round(size / share) if size * 2 > 3 * share else 1
         if parts > 1:
             if group:
                 pieces.append({"files": group, "games": None})
@@ -123,8 +126,6 @@ def plan(cli, files, shards):
             group, held = [], 0
     if group:
         pieces.append({"files": group, "games": None})
-    if all(p["games"] is None for p in pieces):
-        return [{"files": piece, "games": None} for piece in cut(files, shards)]  # no source to split: by count
     return pieces
 
 

@@ -1,14 +1,13 @@
 #include "sampling/indexed_games.h"
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <map>
-#include <thread>
 
 #include "board/move_list.h"
 #include "board/sgf_readers.h"
 #include "board/sgf_tree.h"
+#include "common/parallel.h"
 #include "common/folder_path.h"
 #include "sampling/conversion_out.h"
 #include "sampling/sgf_sampling.h"
@@ -168,20 +167,13 @@ std::vector<IndexedGame> openIndexedGames(const std::vector<const IndexedGameRow
                                           const std::filesystem::path& folder, int threads) {
   std::map<std::string, WantedGames> bySource;
   for (std::size_t i = 0; i < rows.size(); ++i) bySource[rows[i]->source].emplace(rows[i]->gameInSource, i);
-  const std::vector<std::pair<const std::string, WantedGames>*> sources = [&] {
-    std::vector<std::pair<const std::string, WantedGames>*> v;
-    for (auto& s : bySource) v.push_back(&s);
-    return v;
-  }();
+  std::vector<const std::pair<const std::string, WantedGames>*> sources;
+  for (const auto& s : bySource) sources.push_back(&s);
   std::vector<IndexedGame> out(rows.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {  // each source is read by one worker, into places no other worker writes
-    for (std::size_t s = next++; s < sources.size(); s = next++)
-      openGamesOfSource(sources[s]->first, sources[s]->second, rows, folder, out);
-  };
-  std::vector<std::jthread> pool;
-  for (int w = 1; w < std::min<long long>(threads, static_cast<long long>(sources.size())); ++w) pool.emplace_back(work);
-  work();
+  // Each source is read by one worker, into places of `out` no other worker writes.
+  forEachOnWorkers(sources.size(), threads, [&](std::size_t s) {
+    openGamesOfSource(sources[s]->first, sources[s]->second, rows, folder, out);
+  });
   return out;
 }
 

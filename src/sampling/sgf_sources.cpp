@@ -44,7 +44,7 @@ std::string tsvFieldValue(std::string_view field) {
 
 namespace {
 
-bool isSgfName(const fs::path& p) { return sourceFileName(p.filename().string()); }
+bool isSourceName(const fs::path& p) { return sourceFileName(p.filename().string()); }
 
 struct FileId {
   dev_t dev;
@@ -92,7 +92,7 @@ class FolderWalk {
       struct stat lst{};
       if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
         unreadable_.push_back({path, "link to nothing readable: " + reasonOf(err)});
-      else if (isSgfName(entry))
+      else if (isSourceName(entry))
         unreadable_.push_back({path, reasonOf(err)});
       return;
     }
@@ -103,7 +103,7 @@ class FolderWalk {
         unreadable_.push_back({path, "link loop back to " + loop->second});
       else
         walk(path, id);
-    } else if (isSgfName(entry)) {
+    } else if (isSourceName(entry)) {
       files_.push_back({path, id});  // a file that is not a regular one is refused when it is read
     }
   }

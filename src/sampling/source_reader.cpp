@@ -255,7 +255,7 @@ bool sgfMemberName(std::string_view name) {
 bool sourceFileName(std::string_view name) {
   bool compressed = false;
   const std::string n = withoutCompression(name, compressed);
-  if (sgfMemberName(name) || endsWith(n, ".tar")) return true;
+  if (endsWith(n, ".sgf") || endsWith(n, ".sgfs") || endsWith(n, ".tar")) return true;
   const std::string l = lower(name);
   for (const char* end : {".zip", ".tgz", ".tbz2", ".txz", ".tzst"})
     if (endsWith(l, end)) return true;

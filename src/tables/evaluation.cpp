@@ -1,15 +1,14 @@
 #include "tables/evaluation.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "board/replay.h"
 #include "common/folder_path.h"
+#include "common/parallel.h"
 #include "sampling/collection.h"
 #include "sampling/conversion_out.h"
 #include "sampling/indexed_games.h"
@@ -294,17 +293,10 @@ SuggestionEvaluation evaluateSuggestion(const TablesState& t, const std::filesys
     const std::vector<IndexedGame> opened =
         range.conversion ? openIndexedRange(*range.conversion, range.firstGame + from, count, folder, workers)
                          : std::vector<IndexedGame>{};
-    std::atomic<int> next{0};
-    auto work = [&] {
-      for (int g = next++; g < count; g = next++)
-        evaluateGame(t, folder, range.firstGame + from + g, range, opened.empty() ? nullptr : &opened[std::size_t(g)],
-                     perGame[std::size_t(g)], problems[std::size_t(g)]);
-    };
-    {
-      std::vector<std::jthread> pool;
-      for (int w = 1; w < std::min(workers, count); ++w) pool.emplace_back(work);
-      work();
-    }
+    forEachOnWorkers(std::size_t(count), workers, [&](std::size_t g) {
+      evaluateGame(t, folder, range.firstGame + from + int(g), range, opened.empty() ? nullptr : &opened[g], perGame[g],
+                   problems[g]);
+    });
     for (int g = 0; g < count; ++g) {
       for (const PositionCheck& p : perGame[std::size_t(g)]) {
         e.perMove[p.moves].add(p);

@@ -9,8 +9,9 @@
 // counted from the saved table when the evaluation starts, so trees read back from files work too.
 //
 // The suggestion on played games: every position of a range of games of the own collection
-// (kelvardo/), or of a standard-SGF conversion read back from its sources, after K replay steps is rated as `suggest` rates it, and the move played next
-// (move K + 1) is looked up in the suggestion's order of the candidates.
+// (kelvardo/), or of a standard-SGF conversion read back from its sources, after K replay steps is
+// rated as `suggest` rates it, and the move played next (move K + 1) is looked up in the
+// suggestion's order of the candidates.
 #pragma once
 
 #include <cstdint>

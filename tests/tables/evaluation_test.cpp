@@ -45,8 +45,9 @@ TEST(SuggestionRank, RanksOneToThreeAreTheMarkedPointsAndEveryRankIsUsedOnce) {
       seen[std::size_t(rank)] += 1;
       EXPECT_EQ(rank == 1, chosen[0] == s);
       // The three marks are the first three ranks, as far as they are distinct candidates.
-      if (values.size() >= 3 && chosen[2] != chosen[1] && chosen[1] != chosen[0] && rank <= 3)
+      if (values.size() >= 3 && chosen[2] != chosen[1] && chosen[1] != chosen[0] && rank <= 3) {
         EXPECT_EQ(chosen[std::size_t(rank - 1)], s);
+      }
     }
     for (std::size_t r = 1; r < seen.size(); ++r) EXPECT_EQ(seen[r], 1);
   }
