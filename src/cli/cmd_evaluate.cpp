@@ -13,6 +13,7 @@
 #include <ostream>
 #include <thread>
 
+#include "common/cores.h"
 #include "cli/cli.h"
 #include "sampling/conversion_out.h"
 #include "sampling/indexed_games.h"
@@ -156,8 +157,7 @@ int cmdSuggestTest(const Args& args, Streams& io) {
   range.lastGame = int(last);
   range.firstMove = int(k0);
   range.lastMove = int(k1);
-  const unsigned cores = std::thread::hardware_concurrency();
-  range.threads = threads > 0 ? int(threads) : int(cores == 0 ? 1 : cores);
+  range.threads = threads > 0 ? int(threads) : usableCores();
   const SuggestionEvaluation e = evaluateSuggestion(*t, {}, range);
 
   int result = EXIT_OK;

@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "common/cores.h"
 #include "cli/cli.h"
 #include "sampling/sgf_sampling.h"
 #include "sampling/source_reader.h"
@@ -93,8 +94,7 @@ bool readOption(const Args& args, std::size_t& at, SampleSgfLine& line, Streams&
 // The command line: options first, then OUT and the paths ("--" ends the options). EXIT_OK or the
 // usage error written.
 int parseLine(const Args& args, SampleSgfLine& line, Streams& io) {
-  int workers = static_cast<int>(std::thread::hardware_concurrency());
-  line.workers = workers < 1 ? 1 : workers;
+  line.workers = usableCores();
   std::size_t at = 0;
   int status = EXIT_OK;
   for (; at < args.size() && args[at].size() > 1 && args[at][0] == '-'; ++at) {

@@ -1,3 +1,4 @@
+#include "common/cores.h"
 #include "tables/move_suggestion.h"
 
 #include <algorithm>
@@ -282,8 +283,7 @@ class FastRating {
 };
 
 int defaultThreads() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : int(std::min(n, unsigned(MAX_THREADS)));
+  return std::min(usableCores(), int(MAX_THREADS));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "common/cores.h"
 #include "sampling/ui/sampling_panel.h"
 
 #include <QDialog>
@@ -294,7 +295,7 @@ void SamplingPanel::SampleSGFcollection1Click() {
   SgfConversionOptions options;
   options.out = out->toStdString();
   options.paths = {from->toStdString()};
-  options.workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  options.workers = usableCores();
   options.lock.wait = false;  // the window does not wait for another conversion into OUT: it says so
   const QString outText = *out;
   showSgfStatus("");
