@@ -372,27 +372,30 @@ def position_lines(b):
 
 # Games -----------------------------------------------------------------------------------------
 
-def random_game(rng, moves, handicap):
-    """A list of (colour, point) and the setup stones: random legal moves, often next to the last."""
+def random_game(rng, moves, handicap, greedy):
+    """The setup stones and a list of (colour, point): random legal moves, often next to the
+    previous move; a greedy game takes stones whenever it can half of the time (ko fights and
+    recaptures), the others let strings grow until they die large."""
     b = Board()
-    setup = []
-    for p in rng.sample(range(P), handicap):
+    setup = rng.sample(range(P), handicap)
+    for p in setup:
         b.cells[p] = BLACK
-        setup.append(p)
     played, colour = [], WHITE if handicap else BLACK
     for _ in range(moves):
-        choice = None
-        if rng.random() < 0.02:
-            choice = PASS
-        elif rng.random() < 0.6 and 0 <= b.last[0] < P:
+        legal = [q for q in range(P) if b.is_legal(q, colour)]
+        if not legal:
+            break
+        captures = [q for q in legal if b._try(q, colour)[1]] if greedy and rng.random() < 0.5 else []
+        near = []
+        if 0 <= b.last[0] < P and rng.random() < 0.6:
             around = {r for q in NB[b.last[0]] for r in [q] + NB[q]}
-            near = sorted(q for q in around if b.is_legal(q, colour))
-            choice = rng.choice(near) if near else None
-        if choice is None:
-            legal = [q for q in range(P) if b.cells[q] == EMPTY and b.is_legal(q, colour)]
-            if not legal:
-                break
-            choice = rng.choice(legal)
+            near = [q for q in legal if q in around]
+        if captures:
+            choice = rng.choice(captures)
+        elif rng.random() < 0.02:
+            choice = PASS
+        else:
+            choice = rng.choice(near or legal)
         if choice == PASS:
             b.pass_move(colour)
         else:
@@ -440,9 +443,10 @@ TACTICAL = ["pass:after-pass", "pass:after-move", "capture:recapture", "capture:
 
 def main():
     cli = sys.argv[1]
-    games_count = int(sys.argv[2]) if len(sys.argv) > 2 else 12
+    games_count = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 36)
-    games = [random_game(rng, rng.randrange(150, 260), 4 if g % 4 == 3 else 0) for g in range(games_count)]
+    games = [random_game(rng, rng.randrange(150, 260), 4 if g % 4 == 3 else 0, g % 2 == 0)
+             for g in range(games_count)]
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "games.sgf")
         with open(path, "w") as f:
