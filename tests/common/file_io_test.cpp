@@ -220,7 +220,7 @@ TEST(WriteFileAtomic, RefusesTargetsThatAreNotRegularFiles) {
 
 TEST(WriteFileAtomic, AFullDiskKeepsTheEarlierFile) {
   test::SmallDisk disk(64);
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
   const std::string path = (disk.path() / "game.sgf").string();
   ASSERT_TRUE(writeFileAtomic(path, "the earlier good file").ok());
   disk.fill();

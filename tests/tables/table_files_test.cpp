@@ -270,7 +270,7 @@ TEST(TableFiles, AFailedSaveAtAnyStepKeepsTheEarlierTable) {
   for (const int pages : {0, 1, 3}) {
     SCOPED_TRACE(pages);
     test::SmallDisk disk(256);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
     std::filesystem::create_directories(disk.path() / "TR/data");
     auto s = test::freshTables();
     s->folder = disk.path();
@@ -484,7 +484,7 @@ TEST(TreeFiles, ShortTreeFileChangesNothingAndAFailedWriteKeepsTheNumber) {
 
 TEST(TreeFiles, ADeeperTreeThatDoesNotFitKeepsTheEarlierPair) {
   test::SmallDisk disk(128);
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
   std::filesystem::create_directories(disk.path() / "TR");
   auto s = test::freshTables();
   s->folder = disk.path();
