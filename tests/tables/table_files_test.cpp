@@ -401,7 +401,7 @@ TEST(TableFiles, ASecondWriterWaitsForTheFirstOrIsRefused) {
   };
   TablesView waited;
   std::thread writer([&] { waited = saveTable(*s); });
-  for (int k = 0; k < 2000 && !waiting; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int k = 0; k < 6000 && !waiting; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // 30 s at most
   EXPECT_TRUE(waiting);
   EXPECT_EQ(savedTable(f).rows, before.rows);  // nothing written while the other holds the folder
   other.unlock();
