@@ -258,6 +258,9 @@ def remove_leftovers(out):
         path = os.path.join(out, name)
         if name.startswith(".shards-") and os.path.isdir(path) and not os.path.islink(path):
             shutil.rmtree(path, ignore_errors=True)
+            if os.path.lexists(path):
+                print("distributed.py: %s: the folder of a killed run cannot be removed; remove it by hand" % path,
+                      file=sys.stderr)
 
 
 def processes_in(folder):
@@ -284,8 +287,9 @@ def processes_in(folder):
 
 
 def remove_run_dir(run_dir, seconds=30):
-    """Removes the run's private folder once no process works in it any more (a gowb-cli of a worker
-    being killed may still make a file there), and checks that it is gone: None, or why it is left."""
+    """Removes a folder of this run (its private folder, or a shard's unfinished attempt) once no
+    process works in it any more (a gowb-cli of a worker being killed may still make a file there),
+    and checks that it is gone: None, or why it is left."""
     deadline = time.monotonic() + seconds
     while processes_in(run_dir) and time.monotonic() < deadline:
         time.sleep(0.05)
@@ -387,7 +391,9 @@ def report_unfinished(run_dir):
         if name.startswith(".shard-"):
             shard = name[1:].split(".")[0]
             unfinished[shard] = unfinished.get(shard, 0) + 1
-            shutil.rmtree(path, ignore_errors=True)
+            left = remove_run_dir(path)  # the gowb-cli of a worker that died may still be ending
+            if left:
+                print("distributed.py: %s" % left, file=sys.stderr)
         elif name.startswith(".dask") or name == ".kill-once" or name.endswith(".list"):
             shutil.rmtree(path, ignore_errors=True) if os.path.isdir(path) else os.remove(path)
     for shard in sorted(unfinished):
