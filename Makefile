@@ -20,14 +20,17 @@ build: setup $(BUILD)/build.ninja
 run: build
 	$(BUILD)/gowb
 
+# scripts/setup.sh has installed every tool the tests use (NumPy among them): GOWB_REQUIRE_TOOLS=1
+# turns a test that would skip for a missing tool into a failure.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen GOWB_REQUIRE_TOOLS=1 ctest --output-on-failure -j $(JOBS)
 
 # Core library and its tests under AddressSanitizer and UndefinedBehaviorSanitizer (no Qt needed).
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGOWB_CORE_ONLY=ON -DGOWB_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 GOWB_REQUIRE_TOOLS=1 \
+	  ctest --output-on-failure -j $(JOBS)
 
 # The libFuzzer targets of fuzz/ with Clang, AddressSanitizer and UndefinedBehaviorSanitizer
 # (docs/fuzzing.md). `make fuzz` builds them; `make fuzz TARGET=NAME SECONDS=N` then runs one for

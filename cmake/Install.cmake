@@ -86,6 +86,7 @@ install(FILES ${gowb_pack}/gowb-cli.bash-completion RENAME gowb-cli
 
 # What `cmake --install` puts in place, checked in a fresh prefix.
 add_test(NAME install_tree COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/scripts/install_test.py ${CMAKE_BINARY_DIR})
+set_tests_properties(install_tree PROPERTIES TIMEOUT ${GOWB_TEST_TIMEOUT})
 
 # The Debian packages. gowb depends on what dpkg-shlibdeps finds in the binaries, on the Qt platform
 # plugins (which Qt only recommends), on python3 for the scripts and on a font with Cyrillic glyphs

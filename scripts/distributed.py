@@ -29,8 +29,10 @@ A shard that fails (a worker that dies, a command that fails) is run again as it
 folder. The gowb-cli children run in their own process group and die with their worker. Each shard's
 games, positions, skipped games and seconds are printed in shard order; the last line is `games G
 positions P skipped S shards K seconds T`. On a terminal a progress line shows the shards done.
-Ctrl-C stops the cluster, removes what the run made and exits with status 130. --local N starts a
-cluster of N single-threaded worker processes on this machine (loopback only); --scheduler ADDRESS
+Ctrl-C stops the cluster, removes what the run made once no process works in it any more (or says
+what is left) and exits with status 130. --local N starts a cluster of N single-threaded worker
+processes on this machine (loopback only), which end with the driver however it ends: none of them
+holds OUT's lock; --scheduler ADDRESS
 joins a running cluster whose workers see the same file system and run the same gowb-cli (--cli,
 else the gowb-cli installed beside this driver, else gowb-cli on PATH, else build/gowb-cli of this
 checkout). --kill-worker-once SHARD kills the
@@ -228,7 +230,9 @@ def default_cli():
 
 def lock_out(out, no_wait):
     """The exclusive lock of OUT that `gowb-cli sample sgf` takes, held through the returned descriptor."""
-    fd = os.open(out, os.O_RDONLY | os.O_DIRECTORY)
+    # Close-on-exec, and no worker process is forked from this one (run_cluster): the lock is held by
+    # this process alone and dies with it, whatever kills it.
+    fd = os.open(out, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
     try:
         fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
     except BlockingIOError:
@@ -254,11 +258,61 @@ def remove_leftovers(out):
         path = os.path.join(out, name)
         if name.startswith(".shards-") and os.path.isdir(path) and not os.path.islink(path):
             shutil.rmtree(path, ignore_errors=True)
+            if os.path.lexists(path):
+                print("distributed.py: %s: the folder of a killed run cannot be removed; remove it by hand" % path,
+                      file=sys.stderr)
+
+
+def processes_in(folder):
+    """The processes (other than this one) that work in `folder`: their working folder, or a word of
+    their command line, lies in it. Those of other users whose working folder cannot be read are
+    judged by their command line."""
+    inside = os.fsencode(os.path.join(folder, ""))
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                words = f.read().split(b"\0")
+        except OSError:
+            continue  # gone meanwhile
+        try:
+            words.append(os.fsencode(os.readlink("/proc/%s/cwd" % pid)))
+        except OSError:
+            pass
+        if any(os.path.join(word, b"").startswith(inside) for word in words if word):
+            found.append(int(pid))
+    return found
+
+
+def remove_run_dir(run_dir, seconds=30):
+    """Removes a folder of this run (its private folder, or a shard's unfinished attempt) once no
+    process works in it any more (a gowb-cli of a worker being killed may still make a file there),
+    and checks that it is gone: None, or why it is left."""
+    deadline = time.monotonic() + seconds
+    while processes_in(run_dir) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    error = None
+    for _ in range(3):
+        try:
+            shutil.rmtree(run_dir)
+        except FileNotFoundError:
+            pass
+        except OSError as e:
+            error = e
+        if not os.path.lexists(run_dir):
+            return None
+        time.sleep(0.2)
+    still = processes_in(run_dir)
+    if still:
+        return "%s is left: processes %s still work in it" % (run_dir, " ".join(str(pid) for pid in still))
+    return "%s is left: %s" % (run_dir, error or "it cannot be removed")
 
 
 def on_interrupt(_signum, _frame):
-    # The worker processes are forked from the driver and share its terminal: only the driver stops,
-    # once (a second Ctrl-C does not cut its cleaning short).
+    # The worker processes share the driver's terminal: only the driver stops, once (a second Ctrl-C
+    # does not cut its cleaning short).
     if os.getpid() == DRIVER_PID:
         signal.signal(signal.SIGINT, signal.SIG_IGN)
         raise KeyboardInterrupt
@@ -272,9 +326,12 @@ def run_cluster(args, files, cli, run_dir):
     cluster = None
     if args.local is not None:
         import dask
-        # Worker processes forked from this one are ready in about half the time of fresh interpreters
-        # (Dask's default, "spawn", imports Dask again in each); they only start gowb-cli processes.
-        dask.config.set({"distributed.worker.multiprocessing-method": "fork"})
+        # The worker processes come from a fork server, a fresh interpreter that imports Dask once
+        # (Dask's default, "spawn", imports it again in each worker). None is forked from this
+        # process: a fork would hold OUT's lock and the other workers' ends of the pipes by which a
+        # worker learns that this process is gone, so a killed driver's workers would hold OUT for
+        # about a minute. So each dies when this process does.
+        dask.config.set({"distributed.worker.multiprocessing-method": "forkserver"})
         # The workers' scratch space is the run's own, not a shared folder of the temporary directory.
         cluster = LocalCluster(n_workers=args.local, threads_per_worker=1, processes=True, host="127.0.0.1",
                                dashboard_address="127.0.0.1:0", silence_logs=50,  # no fixed port
@@ -334,7 +391,9 @@ def report_unfinished(run_dir):
         if name.startswith(".shard-"):
             shard = name[1:].split(".")[0]
             unfinished[shard] = unfinished.get(shard, 0) + 1
-            shutil.rmtree(path, ignore_errors=True)
+            left = remove_run_dir(path)  # the gowb-cli of a worker that died may still be ending
+            if left:
+                print("distributed.py: %s" % left, file=sys.stderr)
         elif name.startswith(".dask") or name == ".kill-once" or name.endswith(".list"):
             shutil.rmtree(path, ignore_errors=True) if os.path.isdir(path) else os.remove(path)
     for shard in sorted(unfinished):
@@ -406,7 +465,7 @@ def main(argv):
     out = os.path.abspath(args.out)
     made = not os.path.lexists(out)
     os.makedirs(out, exist_ok=True)
-    lock_fd, run_dir, done = None, None, False
+    lock_fd, run_dir, done, interrupted, left = None, None, False, False, None
     try:
         lock_fd = lock_out(out, args.no_wait)
         if args.renumber and with_lock(cli, lock_fd, "--recover", out).returncode != 0:
@@ -424,14 +483,20 @@ def main(argv):
         publish(args, cli, lock_fd, out, run_dir, results)
         done = True
     except KeyboardInterrupt:
-        raise Refused("interrupted: the cluster is stopped and what this run made is removed", 130) from None
+        interrupted = True
     finally:
         if not done and run_dir is not None:
-            shutil.rmtree(run_dir, ignore_errors=True)
+            left = remove_run_dir(run_dir)
+            if left and not interrupted:
+                print("distributed.py: %s" % left, file=sys.stderr)
         if lock_fd is not None:
             os.close(lock_fd)
         if not done and made and os.path.isdir(out) and not os.listdir(out):
             os.rmdir(out)
+    if interrupted and left:
+        raise Refused("interrupted: the cluster is stopped, but %s" % left, 130)
+    if interrupted:
+        raise Refused("interrupted: the cluster is stopped and what this run made is removed", 130)
     print("games %d positions %d skipped %d shards %d seconds %.3f" % (
         sum(r["games"] for r in results), sum(r["positions"] for r in results), sum(r["skipped"] for r in results),
         len(results), time.monotonic() - started))

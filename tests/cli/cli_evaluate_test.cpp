@@ -19,6 +19,7 @@
 #include "support/cli_run.h"
 #include "support/python_numpy.h"
 #include "tables/heldout_fixture.h"
+#include "support/run_limited.h"
 
 namespace gowb::cli {
 namespace {
@@ -106,11 +107,11 @@ TEST(CliTreeTest, RefusesWhatItCannotEvaluate) {
 
 TEST(CliTreeTest, AgreesWithAnIndependentNumpyCount) {
   const std::string python = test::pythonWithNumpy();
-  if (python.empty()) GTEST_SKIP() << "no python3 with numpy";
+  GOWB_SKIP_WITHOUT_NUMPY(python);
   TempFolder f;
   const std::string cli = GOWB_CLI, source = GOWB_SOURCE_DIR;
   auto run = [&](const std::string& command) {
-    return std::system(("cd '" + f.path().string() + "' && " + command + " >>check.log 2>&1").c_str());
+    return test::systemWithLimit(("cd '" + f.path().string() + "' && " + command + " >>check.log 2>&1").c_str());
   };
   ASSERT_EQ(run(python + " '" + source + "/bench/make_games.py' . 16"), 0);
   ASSERT_EQ(run("'" + cli + "' sample master 0 15"), 0);

@@ -13,6 +13,7 @@
 #include "support/python_numpy.h"
 #include "tables/table_files.h"
 #include "tables/tables_fixture.h"
+#include "support/run_limited.h"
 
 namespace gowb::cli {
 namespace {
@@ -53,11 +54,11 @@ TEST(CliExportNpy, WritesTheTableAsAVersionOneNpyFile) {
     EXPECT_NE(e.path().extension(), ".part") << e.path();  // no temporary file left
 
   const std::string python = test::pythonWithNumpy();
-  if (python.empty()) GTEST_SKIP() << "no python3 with numpy";
+  GOWB_SKIP_WITHOUT_NUMPY(python);
   const std::string command = "cd '" + f.path().string() + "' && " + python +
                               " -c 'import numpy as np; a = np.load(\"table.npy\"); "
                               "print(a.dtype, a.shape, a[:, 0].tolist(), int(a.sum()))' > load.out 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << text(f.read("load.out"));
+  EXPECT_EQ(test::systemWithLimit(command.c_str()), 0) << text(f.read("load.out"));
   EXPECT_EQ(text(f.read("load.out")), "uint8 (3, 4) [1, 0, 1] 7\n");
 }
 

@@ -14,6 +14,7 @@
 #include "support/read_file.h"
 #include "../support/cli_run.h"
 #include "../support/small_disk.h"
+#include "support/run_limited.h"
 
 namespace gowb {
 namespace {
@@ -26,7 +27,7 @@ using test::TempFolder;
 int shell(const fs::path& folder, const std::string& args) {
   const std::string command =
       "cd '" + folder.string() + "' && timeout 20 " + std::string(GOWB_CLI) + " " + args + " 2>err.txt";
-  const int raw = std::system(command.c_str());
+  const int raw = test::systemWithLimit(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
@@ -40,7 +41,7 @@ test::CliResult runIn(const fs::path& folder, const cli::Args& args, const std::
 
 TEST(CliFiles, WriteOwnOnAFullDiskKeepsTheEarlierFile) {
   test::SmallDisk disk(64);
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
   const std::string path = (disk.path() / "game.sgf").string();
   ASSERT_EQ(test::runCli({"write-own", path}, "B[pd]\nW[dd]\n").status, 0);
   const std::string good = test::readWholeFile(path);
@@ -136,7 +137,7 @@ TEST(CliFiles, EverySubcommandFailsWhenStandardOutputCannotBeWritten) {
 
 TEST(CliFiles, AFailingSampleSetKeepsTheEarlierSetAndIsNotCounted) {
   test::SmallDisk disk(256);
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
   std::vector<std::string> moves;
   for (int k = 0; k < 60; ++k)
     moves.push_back(std::string(k % 2 ? "W[" : "B[") + char('a' + k % 19) + char('a' + k / 19) + "]");

@@ -25,6 +25,7 @@
 #include "sampling/sampling_fixture.h"
 #include "support/cli_run.h"
 #include "support/read_file.h"
+#include "support/run_limited.h"
 
 namespace gowb::cli {
 namespace {
@@ -42,7 +43,7 @@ struct Ran {
 Ran runProcess(const fs::path& folder, const std::string& args, const std::string& env = "") {
   const std::string command = "cd '" + folder.string() + "' && " + (env.empty() ? "" : "env " + env + " ") + "'" +
                               GOWB_CLI + "' " + args + " > out.txt 2> err.txt";
-  const int raw = std::system(command.c_str());
+  const int raw = test::systemWithLimit(command.c_str());
   Ran r;
   r.killed = (WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL) || (WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + SIGKILL);
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -183,7 +184,7 @@ TEST(CliSampleSgfOut, TimedKillsLeaveOldGamesNewGamesOrARefusedFolder) {
     SCOPED_TRACE("run " + std::to_string(run));
     c.usedOut();
     const std::string delay = std::to_string(0.03 * std::pow(1.5, run));
-    [[maybe_unused]] const int raw = std::system(("cd '" + c.f.path().string() + "' && timeout -s KILL " + delay +
+    [[maybe_unused]] const int raw = test::systemWithLimit(("cd '" + c.f.path().string() + "' && timeout -s KILL " + delay +
                                                   " '" + GOWB_CLI + "' sample sgf -j 2 out big > /dev/null 2>&1")
                                                      .c_str());
     c.expectWholeOrRefused(marked);
@@ -225,7 +226,7 @@ TEST(CliSampleSgfOut, TwoRunsAtOnceLeaveTheGamesOfOne) {
     const std::string command = "cd '" + c.f.path().string() + "' && { (" + cli +
                                 " sample sgf -j 1 out old >/dev/null 2>&1; echo $? > a.status) & (" + cli +
                                 " sample sgf -j 1 out new >/dev/null 2>&1; echo $? > b.status) & wait; }";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(test::systemWithLimit(command.c_str()), 0);
     EXPECT_EQ(test::readWholeFile(c.f.path() / "a.status"), "0\n");
     EXPECT_EQ(test::readWholeFile(c.f.path() / "b.status"), "0\n");
     const auto now = gamesIn(c.out());

@@ -16,6 +16,7 @@
 #include "support/encoded_text.h"
 #include "support/read_file.h"
 #include "support/small_disk.h"
+#include "support/run_limited.h"
 
 namespace gowb::cli {
 namespace {
@@ -199,6 +200,7 @@ test::CliResult runAsOrdinaryUser(const fs::path& folder, const Args& args) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeFds[0]);
+    ::alarm(test::CHILD_SECONDS);  // a conversion that hangs ends the child (SIGALRM), not the test run
     if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
     if (::getuid() == 0) ::_exit(77);
     // The ordinary user must reach the folder and the program (a checkout under /root it cannot).
@@ -301,7 +303,7 @@ TEST(CliSampleSgf, SamplesWithoutAnIndexAreNotReplaced) {
 // folder of the failed run is left, and the next run (with room) is not refused.
 TEST(CliSampleSgf, AFullDiskLeavesOutAsItWas) {
   test::SmallDisk disk(128);
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
   TempFolder f;
   std::string big = "(;RE[B+R]";
   for (int m = 0; m < 400; ++m) big += std::string(";B[") + char('a' + m % 19) + char('a' + m / 19 % 19) + "]";

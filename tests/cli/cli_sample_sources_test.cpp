@@ -12,6 +12,7 @@
 #include "sampling/archive_fixture.h"
 #include "sampling/sampling_fixture.h"
 #include "support/read_file.h"
+#include "support/run_limited.h"
 
 namespace gowb {
 namespace {
@@ -26,7 +27,7 @@ struct Ran {
 // Runs `gowb-cli ARGS` in `folder` through the shell (for its redirections).
 Ran runShell(const fs::path& folder, const std::string& args) {
   const std::string command = "cd '" + folder.string() + "' && '" GOWB_CLI "' " + args + " > out.txt 2> err.txt";
-  const int raw = std::system(command.c_str());
+  const int raw = test::systemWithLimit(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::readWholeFile(folder / "out.txt"),
           test::readWholeFile(folder / "err.txt")};
 }

@@ -21,6 +21,7 @@
 #include "tables/table_commands.h"
 #include "tables/table_files.h"
 #include "tables/tables_fixture.h"
+#include "support/run_limited.h"
 
 namespace gowb::cli {
 namespace {
@@ -213,7 +214,7 @@ TEST(CliTables, ASecondWriterWaitsWithAMessageAndTheLastOneIsLeft) {
   std::thread run([&] {
     const std::string command = "cd '" + f.path().string() + "' && timeout 20 " + std::string(GOWB_CLI) +
                                 " table random --tree A --rows 20 > out.txt 2> err.txt";
-    const int raw = std::system(command.c_str());
+    const int raw = test::systemWithLimit(command.c_str());
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   });
   std::string err;  // read until its line is whole: standard error may come in more than one write
@@ -240,7 +241,7 @@ TEST(CliTables, AKilledSaveLeavesAWholeTableOrARefusedOneNeverAMix) {
   std::string refSizes[2], refRows[2];
   for (int k = 0; k < 2; ++k) {
     const std::string command = "cd '" + ref[k].path().string() + "' && " + cli + " table random --tree B " + sizes[k] + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(test::systemWithLimit(command.c_str()), 0);
     refSizes[k] = test::readWholeFile(ref[k].path() / "TR/data/nraRAZz.dat");
     refRows[k] = test::readWholeFile(ref[k].path() / "TR/data/DT.dat");
   }
@@ -250,7 +251,7 @@ TEST(CliTables, AKilledSaveLeavesAWholeTableOrARefusedOneNeverAMix) {
     const std::string delay = std::to_string(0.02 * std::pow(1.36, run));
     const std::string command = "cd '" + f.path().string() + "' && timeout -s KILL " + delay + " " + cli +
                                 " table random --tree B " + sizes[run % 2] + " > /dev/null 2>&1";
-    [[maybe_unused]] const int raw = std::system(command.c_str());
+    [[maybe_unused]] const int raw = test::systemWithLimit(command.c_str());
     auto s = std::make_unique<TablesState>();
     s->folder = f.path();
     const TablesView v = loadTable(*s);

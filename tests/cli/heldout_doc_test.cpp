@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sampling/sampling_fixture.h"
+#include "support/run_limited.h"
 
 namespace gowb {
 namespace {
@@ -38,7 +39,7 @@ bool runExample(const test::TempFolder& f, const std::string& commands, std::str
   std::ofstream(f.path() / "example.sh") << "set -e\n" << commands;
   const std::string cliFolder = std::filesystem::path(GOWB_CLI).parent_path().string();
   const std::string run = "cd '" + f.path().string() + "' && PATH='" + cliFolder + "':\"$PATH\" sh example.sh >out.txt 2>&1";
-  const bool ok = std::system(run.c_str()) == 0;
+  const bool ok = test::systemWithLimit(run.c_str()) == 0;
   output = readText(f.path() / "out.txt");
   return ok;
 }

@@ -220,7 +220,7 @@ TEST(WriteFileAtomic, RefusesTargetsThatAreNotRegularFiles) {
 
 TEST(WriteFileAtomic, AFullDiskKeepsTheEarlierFile) {
   test::SmallDisk disk(64);
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
   const std::string path = (disk.path() / "game.sgf").string();
   ASSERT_TRUE(writeFileAtomic(path, "the earlier good file").ok());
   disk.fill();
@@ -298,7 +298,8 @@ TEST(FolderLock, ASecondHolderIsRefusedOrWaits) {
   std::thread t([&] {
     got = second.lock(f.path().string(), [&] { waiting = true; }).ok();
   });
-  for (int k = 0; k < 2000 && !waiting; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Up to 30 s for the thread to reach its wait, however loaded the machine; no more: the test fails.
+  for (int k = 0; k < 30000 && !waiting; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(waiting);
   EXPECT_FALSE(got);
   first.unlock();

@@ -27,6 +27,7 @@
 #include "tables/table_files.h"
 #include "tables/tables_fixture.h"
 #include "workbench/workbench_files.h"
+#include "support/run_limited.h"
 
 namespace gowb {
 namespace {
@@ -187,7 +188,7 @@ std::map<std::string, Check> writeFilesAndChecks(const test::TempFolder& f, cons
 
   // The kernels, written by the project's kernel script and read back by the program.
   const std::string script = std::string(GOWB_SOURCE_DIR) + "/scripts/make_kernel.py";
-  EXPECT_EQ(std::system((python + " '" + script + "' --folder '" + root.string() + "' >/dev/null").c_str()), 0);
+  EXPECT_EQ(test::systemWithLimit((python + " '" + script + "' --folder '" + root.string() + "' >/dev/null").c_str()), 0);
   auto field = std::make_unique<InfluenceField>();
   const KernelLoadResult kernels = loadInfluenceKernels(*field, root);
   EXPECT_TRUE(kernels.loaded19 && kernels.loaded9);
@@ -202,7 +203,7 @@ TEST(FormatsDoc, NumPySnippetsReadWhatTheProgramWrote) {
   const std::vector<std::string> blocks = pythonBlocks(doc);
   ASSERT_FALSE(blocks.empty());
   const std::string python = test::pythonWithNumpy();
-  if (python.empty()) GTEST_SKIP() << "no python3 with numpy";
+  GOWB_SKIP_WITHOUT_NUMPY(python);
 
   test::TempFolder f;
   const std::map<std::string, Check> checks = writeFilesAndChecks(f, python);
@@ -225,7 +226,7 @@ TEST(FormatsDoc, NumPySnippetsReadWhatTheProgramWrote) {
   for (const auto& [name, check] : checks) EXPECT_TRUE(used.count(name)) << "no snippet reads " << name;
   f.write("snippets.py", script);
   const std::string command = "cd '" + f.path().string() + "' && " + python + " snippets.py > snippets.out 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << script << test::readWholeFile(f.path() / "snippets.out");
+  EXPECT_EQ(test::systemWithLimit(command.c_str()), 0) << script << test::readWholeFile(f.path() / "snippets.out");
   EXPECT_EQ(test::readWholeFile(f.path() / "snippets.out"), want) << script;
 }
 

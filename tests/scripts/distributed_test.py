@@ -12,6 +12,7 @@ removes what it made and exits 130 with one line. Usage: distributed_test.py GOW
 """
 import fcntl
 import filecmp
+import hashlib
 import os
 import re
 import shutil
@@ -20,6 +21,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -37,30 +39,53 @@ def run(args, cwd):
     return r
 
 
+def digest(path):
+    """The SHA-256 of a file's bytes: what the comparisons hold instead of the bytes, so that a failed
+    one says which files differ at once instead of printing every byte of them."""
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            h.update(block)
+    return h.hexdigest()
+
+
 def sample_files(out):
-    """Relative path -> bytes of every numbered sample file and the index under `out`."""
+    """Relative path -> digest of every numbered sample file and the index under `out`."""
     files = {}
     for folder in ("go_0", "go_0u", "go_1", "go_1u"):
         for name in os.listdir(os.path.join(out, folder)):
-            with open(os.path.join(out, folder, name), "rb") as f:
-                files[folder + "/" + name] = f.read()
-    with open(os.path.join(out, "index.tsv"), "rb") as f:
-        files["index.tsv"] = f.read()
+            files[folder + "/" + name] = digest(os.path.join(out, folder, name))
+    files["index.tsv"] = digest(os.path.join(out, "index.tsv"))
     return files
 
 
 def everything_under(root):
-    """Relative path -> bytes (or "<folder>") of every entry under `root`."""
+    """Relative path -> digest (or "<folder>") of every entry under `root`."""
     entries = {}
     for folder, dirs, names in os.walk(root):
         for name in dirs + names:
             path = os.path.join(folder, name)
-            if os.path.isdir(path):
-                entries[os.path.relpath(path, root)] = "<folder>"
-            else:
-                with open(path, "rb") as f:
-                    entries[os.path.relpath(path, root)] = f.read()
+            entries[os.path.relpath(path, root)] = "<folder>" if os.path.isdir(path) else digest(path)
     return entries
+
+
+def differences(got, expected):
+    """The files of two listings (path -> digest) that differ, named: "" when they are the same."""
+    lines = []
+    for title, names in (("missing", sorted(set(expected) - set(got))), ("not expected", sorted(set(got) - set(expected))),
+                         ("different", sorted(n for n in set(got) & set(expected) if got[n] != expected[n]))):
+        if names:
+            lines.append("%d %s: %s%s" % (len(names), title, " ".join(names[:10]), " ..." if len(names) > 10 else ""))
+    return "; ".join(lines)
+
+
+def stderr_line_within(process, seconds):
+    """The next line `process` writes to its standard error, or None when none comes in `seconds`."""
+    line = []
+    reader = threading.Thread(target=lambda: line.append(process.stderr.readline()), daemon=True)
+    reader.start()
+    reader.join(seconds)
+    return line[0] if line else None
 
 
 def processes_naming(text):
@@ -75,6 +100,38 @@ def processes_naming(text):
             except OSError:
                 pass
     return found
+
+
+def descendants(pid):
+    """The processes under `pid` (its children, theirs, and so on) that still run."""
+    children = {}
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if fields[0] != "Z":
+            children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def still_running(pids):
+    """Those of `pids` that have not ended (a zombie has)."""
+    alive = []
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                if f.read().rsplit(")", 1)[1].split()[0] != "Z":
+                    alive.append(pid)
+        except (OSError, IndexError):
+            pass
+    return alive
 
 
 def shard_running(out):
@@ -111,6 +168,28 @@ print(end="")
 '''
 
 
+# A stand-in for gowb-cli whose `sample sgf` leaves behind a writer of the shard's folder that makes a
+# folder there a second after it is started, as a child of a worker being killed may, then waits.
+LATE_WRITER = "sleep 1; mkdir -p"
+LATE_WRITER_STUB = r'''#!/usr/bin/python3
+import os, subprocess, sys, time
+args = sys.argv[1:]
+if args[:3] == ["sample", "sgf", "--list"]:
+    sys.stdout.buffer.write(b"".join(b"games/%04d.sgf\0" % k for k in range(4)))
+elif args[:2] == ["sample", "sgf"]:
+    attempt = args[-1]
+    os.makedirs(attempt)
+    subprocess.Popen(["/bin/sh", "-c", "%s \"$0/late\"" % LATE_WRITER, attempt], start_new_session=True)
+    time.sleep(600)
+'''.replace("LATE_WRITER", repr(LATE_WRITER))
+
+
+def many_games(root):
+    """1 500 games of 200 moves in ROOT/many (made once): a run long enough to be cut short."""
+    if not os.path.isdir(os.path.join(root, "many")):
+        run([PYTHON, os.path.join(SOURCE, "bench", "make_sgf_games.py"), "many", "1500", "200"], root)
+
+
 class DistributedDriver(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -136,6 +215,20 @@ class DistributedDriver(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.root, ignore_errors=True)
 
+    def assertSameFiles(self, got, expected):
+        self.assertFalse(differences(got, expected), differences(got, expected))
+
+    def started(self, *args, **kw):
+        """A process the test starts: killed at the end of the test if it still runs (a failed check)."""
+        process = subprocess.Popen(*args, **kw)
+
+        def end():
+            if process.poll() is None:
+                process.kill()
+                process.wait(timeout=60)
+        self.addCleanup(end)
+        return process
+
     def drive(self, out, *options):
         r = run([PYTHON, DRIVER, "--local", "2", "--cli", CLI, *options, out, "games"], self.root)
         last = LAST_LINE.match(r.stdout.splitlines()[-1])
@@ -152,7 +245,7 @@ class DistributedDriver(unittest.TestCase):
             self.assertEqual(sum(int(line.split()[3]) for line in shard_lines), self.games)
             self.assertTrue(filecmp.cmp(os.path.join(out, "RESUL", "DT.dat"),
                                         os.path.join(self.single, "RESUL", "DT.dat"), shallow=False))
-            self.assertEqual(sample_files(out), sample_files(self.single))
+            self.assertSameFiles(sample_files(out), sample_files(self.single))
 
     def test_archive_and_one_file_sources_split_into_game_ranges_give_the_single_machine_files(self):
         import tarfile
@@ -180,7 +273,7 @@ class DistributedDriver(unittest.TestCase):
             self.assertEqual(LAST_LINE.match(r.stdout.splitlines()[-1]).group(4), "3", r.stdout)
             self.assertTrue(filecmp.cmp(os.path.join(out, "RESUL", "DT.dat"), os.path.join(single, "RESUL", "DT.dat"),
                                         shallow=False))
-            self.assertEqual(sample_files(out), sample_files(single))
+            self.assertSameFiles(sample_files(out), sample_files(single))
 
     def test_shard_whose_worker_is_killed_is_run_again(self):
         out = os.path.join(self.root, "killed")
@@ -223,7 +316,7 @@ class DistributedDriver(unittest.TestCase):
         self.assertIn("OUT holds numbered sample files but no index.tsv", r.stderr)
         self.assertTrue(r.stderr.endswith("distributed.py: OUT cannot take the collection's samples (see above); "
                                           "nothing is done\n"), r.stderr)
-        self.assertEqual(everything_under(work), before)
+        self.assertSameFiles(everything_under(work), before)
 
     def test_links_to_folders_are_followed_as_sample_sgf_follows_them(self):
         linked = os.path.join(self.root, "linked")
@@ -234,7 +327,7 @@ class DistributedDriver(unittest.TestCase):
         out = os.path.join(self.root, "driven-linked")
         r = run([PYTHON, DRIVER, "--local", "2", "--cli", CLI, "--renumber", out, "linked"], self.root)
         self.assertTrue(LAST_LINE.match(r.stdout.splitlines()[-1]).group(1) == "6", r.stdout)
-        self.assertEqual(sample_files(out), sample_files(os.path.join(self.root, "single-linked")))
+        self.assertSameFiles(sample_files(out), sample_files(os.path.join(self.root, "single-linked")))
 
     def test_another_writer_of_out_is_waited_for_or_refused(self):
         out = os.path.join(self.root, "locked")
@@ -246,9 +339,9 @@ class DistributedDriver(unittest.TestCase):
                                cwd=self.root, capture_output=True, text=True, timeout=120)
             self.assertEqual(r.returncode, 1)
             self.assertEqual(r.stderr, "distributed.py: %s: is being written by another process\n" % out)
-            waiting = subprocess.Popen([PYTHON, DRIVER, "--local", "1", "--cli", CLI, out, "games"], cwd=self.root,
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            line = waiting.stderr.readline()
+            waiting = self.started([PYTHON, DRIVER, "--local", "1", "--cli", CLI, out, "games"], cwd=self.root,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            line = stderr_line_within(waiting, 120)
             self.assertEqual(line, "distributed.py: another process is writing %s; waiting for it\n" % out)
             self.assertEqual(os.listdir(out), [])
         finally:
@@ -258,14 +351,14 @@ class DistributedDriver(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(out)), ["RESUL", "shards"])
 
     def test_ctrl_c_stops_the_cluster_and_removes_what_the_run_made(self):
-        run([PYTHON, os.path.join(SOURCE, "bench", "make_sgf_games.py"), "many", "1500", "200"], self.root)
+        many_games(self.root)
         out = os.path.join(self.root, "interrupted")
         shutil.copytree(self.single, out)
         before = everything_under(out)
         # In its own session, as a terminal's Ctrl-C reaches the whole foreground group.
-        driver = subprocess.Popen([PYTHON, DRIVER, "--local", "2", "--cli", CLI, "--renumber", "--shards", "6", out,
-                                   "many"], cwd=self.root, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                  start_new_session=True)
+        driver = self.started([PYTHON, DRIVER, "--local", "2", "--cli", CLI, "--renumber", "--shards", "6", out,
+                               "many"], cwd=self.root, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                              start_new_session=True)
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline and not shard_running(out):
             time.sleep(0.05)
@@ -274,8 +367,63 @@ class DistributedDriver(unittest.TestCase):
         self.assertEqual(driver.returncode, 130, stderr)
         self.assertEqual(stderr, "distributed.py: interrupted: the cluster is stopped and what this run made is "
                                  "removed\n")
-        self.assertEqual(everything_under(out), before)
+        self.assertSameFiles(everything_under(out), before)
         time.sleep(0.5)
+        self.assertEqual(processes_naming(out), [])
+
+    def test_a_late_writer_of_the_run_folder_is_waited_for_after_ctrl_c(self):
+        stub = os.path.join(self.root, "late-writer-cli")
+        with open(stub, "w") as f:
+            f.write(LATE_WRITER_STUB)
+        os.chmod(stub, os.stat(stub).st_mode | stat.S_IXUSR)
+        out = os.path.join(self.root, "late")
+        driver = self.started([PYTHON, DRIVER, "--local", "2", "--cli", stub, "--shards", "2", out, "games"],
+                              cwd=self.root, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                              start_new_session=True)
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline and not processes_naming(LATE_WRITER):
+            time.sleep(0.05)
+        self.assertTrue(processes_naming(LATE_WRITER), "the stand-in's late writer never started")
+        os.killpg(driver.pid, signal.SIGINT)
+        _, stderr = driver.communicate(timeout=300)
+        self.assertEqual(driver.returncode, 130, stderr)
+        self.assertEqual(stderr, "distributed.py: interrupted: the cluster is stopped and what this run made is "
+                                 "removed\n")
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and processes_naming(LATE_WRITER):
+            time.sleep(0.05)
+        self.assertFalse(os.path.lexists(out), everything_under(out) if os.path.isdir(out) else out)
+
+    def test_a_killed_driver_leaves_out_to_the_next_writer_at_once(self):
+        many_games(self.root)
+        out = os.path.join(self.root, "driver-killed")
+        driver = self.started([PYTHON, DRIVER, "--local", "2", "--cli", CLI, "--shards", "6", out, "many"],
+                              cwd=self.root, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              start_new_session=True)
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline and not shard_running(out):
+            time.sleep(0.05)
+        self.assertTrue(shard_running(out), "no shard started")
+        started = descendants(driver.pid)  # the fork server, the workers and their gowb-cli processes
+        os.kill(driver.pid, signal.SIGKILL)
+        driver.wait(timeout=60)
+        killed = time.monotonic()
+        # No process the driver started holds OUT's lock: the next writer is refused for a moment at most
+        # (a worker ends within a second of its driver; the lock of one that held it would stay a minute).
+        while True:
+            r = subprocess.run([CLI, "sample", "sgf", "--no-wait", out, "games/0000.sgf"], cwd=self.root,
+                               capture_output=True, text=True, timeout=120)
+            if r.returncode == 0 or "is being written by another process" not in r.stderr:
+                break
+            if time.monotonic() > killed + 15:
+                break
+            time.sleep(0.1)
+        self.assertEqual(r.returncode, 0, "%.1f s after the driver was killed: %s" % (time.monotonic() - killed,
+                                                                                      r.stderr))
+        deadline = time.monotonic() + 15  # and every process the driver started ends with it
+        while time.monotonic() < deadline and still_running(started):
+            time.sleep(0.1)
+        self.assertEqual(still_running(started), [], "%.1f s after the driver was killed" % (time.monotonic() - killed))
         self.assertEqual(processes_naming(out), [])
 
     def test_a_shard_list_of_a_million_names(self):

@@ -10,12 +10,13 @@
 #include <unistd.h>
 
 #include "support/python_numpy.h"
+#include "support/run_limited.h"
 
 namespace gowb {
 namespace {
 
 int runIn(const std::filesystem::path& folder, const std::string& command) {
-  return std::system(("cd '" + folder.string() + "' && " + command + " >check.log 2>&1").c_str());
+  return test::systemWithLimit(("cd '" + folder.string() + "' && " + command + " >check.log 2>&1").c_str());
 }
 
 struct ReferenceCase {
@@ -25,7 +26,7 @@ struct ReferenceCase {
 
 TEST(NumpyReference, ModelAndTreeAgreeWithAnIndependentImplementation) {
   const std::string python = test::pythonWithNumpy();
-  if (python.empty()) GTEST_SKIP() << "no python3 with numpy";
+  GOWB_SKIP_WITHOUT_NUMPY(python);
   const std::string cli = GOWB_CLI;
   const std::string source = GOWB_SOURCE_DIR;
   const std::filesystem::path folder =

@@ -270,7 +270,7 @@ TEST(TableFiles, AFailedSaveAtAnyStepKeepsTheEarlierTable) {
   for (const int pages : {0, 1, 3}) {
     SCOPED_TRACE(pages);
     test::SmallDisk disk(256);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
     std::filesystem::create_directories(disk.path() / "TR/data");
     auto s = test::freshTables();
     s->folder = disk.path();
@@ -401,7 +401,7 @@ TEST(TableFiles, ASecondWriterWaitsForTheFirstOrIsRefused) {
   };
   TablesView waited;
   std::thread writer([&] { waited = saveTable(*s); });
-  for (int k = 0; k < 2000 && !waiting; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int k = 0; k < 6000 && !waiting; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // 30 s at most
   EXPECT_TRUE(waiting);
   EXPECT_EQ(savedTable(f).rows, before.rows);  // nothing written while the other holds the folder
   other.unlock();
@@ -484,7 +484,7 @@ TEST(TreeFiles, ShortTreeFileChangesNothingAndAFailedWriteKeepsTheNumber) {
 
 TEST(TreeFiles, ADeeperTreeThatDoesNotFitKeepsTheEarlierPair) {
   test::SmallDisk disk(128);
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
   std::filesystem::create_directories(disk.path() / "TR");
   auto s = test::freshTables();
   s->folder = disk.path();

@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "support/cli_run.h"
+#include "support/run_limited.h"
 
 namespace gowb::cli {
 namespace {
@@ -65,7 +66,7 @@ TEST(CliZhegalkin, BadArgumentsAreOneLineUsageErrors) {
 TEST(CliZhegalkin, BinaryExitStatuses) {
   auto status = [](const std::string& arg) {
     const std::string command = std::string(GOWB_CLI) + " zhegalkin " + arg + " >/dev/null 2>&1";
-    const int raw = std::system(command.c_str());
+    const int raw = test::systemWithLimit(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   };
   EXPECT_EQ(status("0001110101011100"), 0);

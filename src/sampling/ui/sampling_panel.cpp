@@ -295,7 +295,7 @@ void SamplingPanel::SampleSGFcollection1Click() {
   SgfConversionOptions options;
   options.out = out->toStdString();
   options.paths = {from->toStdString()};
-  options.workers = usableCores();
+  options.workers = sgfWorkers > 0 ? sgfWorkers : usableCores();
   options.lock.wait = false;  // the window does not wait for another conversion into OUT: it says so
   const QString outText = *out;
   showSgfStatus("");

@@ -66,6 +66,9 @@ class SamplingPanel : public QObject {
   // Runs on a converting worker each time the conversion asks whether to stop (between files and
   // between games), from several workers at once; tests hold a conversion there half-way.
   std::function<void()> onSgfStopCheck;
+  // The conversion's workers; 0: one a core this process may use. A test that holds the workers
+  // at given questions sets 1, so that the questions come in the order of the files.
+  int sgfWorkers = 0;
 
   void ReadtoRichENtek1Click();
   void ReadtoRichENtekpp1Click();

@@ -157,37 +157,47 @@ static std::map<std::string, std::string> entriesUnder(const fs::path& root) {
   return entries;
 }
 
-// Holds the conversion's workers at the panel's stop-check hook, from the given question on,
-// until the test lets them go.
-struct ConversionGate {
-  std::mutex m;
-  std::condition_variable cv;
-  int asked = 0;
-  bool held = false, released = false;
-
-  std::function<void()> holdFrom(int question) {
-    return [this, question] {
-      std::unique_lock lock(m);
-      if (++asked < question) return;
-      held = true;
-      cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+// Holds the conversion's workers at the panel's stop-check hook, from the given question on, until
+// the test lets them go. Whatever check fails first, its end lets the workers go, cancels what still
+// runs and waits for it, so that no worker is left waiting on a gate that is gone.
+class ConversionGate {
+ public:
+  ConversionGate(SamplingPanel& panel, int question) : panel_(panel) {
+    panel.onSgfStopCheck = [this, question] {
+      std::unique_lock lock(m_);
+      if (++asked_ < question) return;
+      held_ = true;
+      cv_.wait_for(lock, std::chrono::seconds(30), [&] { return released_; });
     };
   }
+  ~ConversionGate() {
+    release();
+    panel_.Task->Cancel();
+    panel_.Task->waitForEnd();
+    panel_.onSgfStopCheck = {};
+  }
   bool isHeld() {
-    std::lock_guard lock(m);
-    return held;
+    std::lock_guard lock(m_);
+    return held_;
   }
   void release() {
-    std::lock_guard lock(m);
-    released = true;
-    cv.notify_all();
+    std::lock_guard lock(m_);
+    released_ = true;
+    cv_.notify_all();
   }
+
+ private:
+  SamplingPanel& panel_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  int asked_ = 0;
+  bool held_ = false, released_ = false;
 };
 
-// The conversion is held half-way (in its second pass, some games written) through the panel's
-// stop-check hook: the strip then shows the skipped games of the damaged file and of the file of
-// other games; Cancel stops the run and OUT holds exactly what an earlier run left there, while a
-// run let go ends with its summary.
+// The conversion is held half-way (the first three files read, the games of the third written into
+// the run's private folder) through the panel's stop-check hook: the strip then shows the skipped
+// games of the damaged file and of the file of other games; Cancel stops the run and OUT holds
+// exactly what an earlier run left there, while a run let go ends with its summary.
 void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
   TForm1& f = *windows.form1;
   for (int n = 0; n < 6; ++n) {
@@ -195,7 +205,6 @@ void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
     for (int g = 0; g < 3; ++g) text += "(;RE[B+R];B[pd];W[dp];B[p" + std::string(1, char('e' + g + n)) + "])\n";
     folder->write("games/c" + std::to_string(n) + ".sgf", text);
   }
-  // First in the order of the paths: both are read before any worker asks a third time.
   folder->write("games/a-damaged.sgf", "(;RE[B+R];B[aa];C[never closed");
   folder->write("games/b-skips.sgf", "(;SZ[9]RE[B+R];B[aa])(;RE[Void];B[aa])");
   folder->write("earlier/a.sgf", "(;RE[B+R];B[aa];W[bb])(;RE[W+R];B[cc];W[dd])");
@@ -208,11 +217,11 @@ void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
     folder->write("out/notes.txt", "mine");
     const auto before = entriesUnder(folder->path() / "out");
 
-    // Asked before each file is read and before each game is written: the two files of skipped
-    // games, then four more questions (games written): every worker that asks after that waits
-    // until the test lets it go.
-    ConversionGate gate;
-    f.sampling->onSgfStopCheck = gate.holdFrom(2 + 4 + 1);
+    // One worker reads the files in the order of their paths and asks before each file, before
+    // each game tree it reads and once at the end of each file, then before each game it writes:
+    // a-damaged asks 2 times, b-skips 4, c0 8; the 15th question, before c1, waits.
+    f.sampling->sgfWorkers = 1;
+    ConversionGate gate(*f.sampling, 2 + 4 + 8 + 1);
     seam->fileOrFolderAnswers = {at("games")};
     seam->folderAnswers = {at("out")};
     seam->log.clear();
@@ -222,14 +231,13 @@ void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
     f.SampleSGFcollection1->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(gate.isHeld(), 20000);
     tk::BackgroundTask& task = *f.sampling->Task;
-    QTRY_VERIFY_WITH_TIMEOUT(task.Label->text().contains("skipped 3"), 5000);
-    QVERIFY2(task.Label->text().startsWith("Sample SGF collection  games "), qPrintable(task.Label->text()));
-    QTRY_COMPARE_WITH_TIMEOUT(task.ProgressBar->format().section(' ', 1, 3), QString("of 8 files"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(task.Label->text(), QString("Sample SGF collection  games 3  positions 9  skipped 3"),
+                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(task.ProgressBar->format().section(' ', 0, 3), QString("3 of 8 files"), 5000);
     QVERIFY(task.CancelButton->isEnabled());
     if (cancel) task.CancelButton->click();
     gate.release();
     QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning(), 60000);
-    f.sampling->onSgfStopCheck = {};
     if (cancel) {
       QCOMPARE(seam->log.size(), qsizetype(2));  // the collection and OUT, no summary
       QCOMPARE(f.sampling->SgfStatus->text(), "Sample SGF collection cancelled: " + at("out") + " is as it was");
@@ -274,17 +282,7 @@ void SgfCollectionWindowTest::chainWaitsWhileAConversionRuns() {
   state->sampling.folder = folder->path();
   folder->write("BB/001/pp/79.sgf", "(;GM[1]SZ[19]RE[B+R];B[aa];W[bb])");
   f.sampling->Edit4->setText("79");
-  ConversionGate gate;
-  f.sampling->onSgfStopCheck = gate.holdFrom(1);
-  // Whatever check fails first, the worker is let go and has ended before the locals it waits on go.
-  struct EndTheConversion {
-    std::function<void()> end;
-    ~EndTheConversion() { end(); }
-  } endTheConversion{[&] {
-    gate.release();
-    f.sampling->Task->Cancel();
-    f.sampling->Task->waitForEnd();
-  }};
+  ConversionGate gate(*f.sampling, 1);  // the first question, of the one file, waits
   seam->fileOrFolderAnswers = {at("games")};
   seam->folderAnswers = {at("out")};
   seam->onModal = [](QWidget*) {};
@@ -298,7 +296,6 @@ void SgfCollectionWindowTest::chainWaitsWhileAConversionRuns() {
   QCOMPARE(f.sampling->SgfStatus->text(), QString("Go(!) 46 waits: Sample SGF collection is running"));
   gate.release();
   QTRY_VERIFY_WITH_TIMEOUT(!f.sampling->Task->isRunning(), 60000);
-  f.sampling->onSgfStopCheck = {};
 
   QTest::mouseClick(f.sampling->Button46, Qt::LeftButton);  // now it runs
   QCOMPARE(state->sampling.batchRunning, std::uint8_t{1});

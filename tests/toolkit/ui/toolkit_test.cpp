@@ -250,9 +250,14 @@ void ToolkitTest::progressStripDrivenByTheWindow() {
 // its progress: the strip keeps showing it, "cancelling…" beside the work's own words, and the bar.
 void ToolkitTest::cancelShowsWhatTheUndoingDoes() {
   QWidget window;
-  tk::BackgroundTask task(&window);
-  window.show();
   std::atomic<bool> undoing{false}, letGo{false};
+  tk::BackgroundTask task(&window);
+  // Whatever check fails first, the work is let go before the task waits for it to end.
+  struct LetGo {
+    std::atomic<bool>& flag;
+    ~LetGo() { flag = true; }
+  } letGoAtTheEnd{letGo};
+  window.show();
   task.startAnsweringCancel("Convert", "games", [&](gowb::WorkProgress& p) {
     p.total = 10;
     while (!gowb::cancelRequested(&p)) QThread::msleep(5);
