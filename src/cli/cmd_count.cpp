@@ -47,6 +47,10 @@ int cmdCount(const Args& args, Streams& io) {
     io.err << "gowb-cli: count: " << target.error << "\n";
     return EXIT_FAILURE_IO;
   }
+  if (const std::string problem = countsTargetProblem(out); !problem.empty()) {
+    io.err << "gowb-cli: count: " << problem << "\n";
+    return EXIT_FAILURE_IO;
+  }
 
   SampleRowRange range{int(first), int(end), int(n0), int(n1), half};
   const bool progress = stderrIsTerminal(io);

@@ -707,6 +707,18 @@ struct MovedFile {
   std::string from, to;
 };
 
+// Whether a line of an index holds the hash of its game: field 8, 16 hexadecimal digits.
+bool holdsGameHash(std::string_view line) {
+  std::size_t from = 0;
+  for (int k = 0; k < 7; ++k) {
+    const std::size_t tab = line.find('\t', from);
+    if (tab == std::string_view::npos) return false;
+    from = tab + 1;
+  }
+  const std::string_view hash = line.substr(from, line.find('\t', from) - from);
+  return hash.size() == 16 && hash.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 // Moves the games of one finished conversion into the private folder as games offset, offset + 1,
 // ... and adds their lines to `index`.
 bool joinOne(const std::string& folder, const std::string& staging, long long& offset, std::string& index,
@@ -725,6 +737,9 @@ bool joinOne(const std::string& folder, const std::string& staging, long long& o
     if (end == std::string::npos || tab > end || text.bytes.substr(at, tab - at) != std::to_string(n))
       return fail(tsvField(folder) + "/index.tsv: line " + std::to_string(n + 1) + " is not game " +
                   std::to_string(n) + "; not a conversion's index");
+    if (!holdsGameHash(std::string_view(text.bytes).substr(at, end - at)))
+      return fail(tsvField(folder) + "/index.tsv: line " + std::to_string(n + 1) + " holds no hash of game " +
+                  std::to_string(n) + " (written before games were hashed); convert that folder again");
     for (const char* f : CONVERSION_FOLDERS) {
       MovedFile m{folder + "/" + f + "/" + sampleNumberName(n) + ".dat",
                   staging + "/" + f + "/" + sampleNumberName(offset + n) + ".dat"};

@@ -102,12 +102,15 @@ TEST(CliCount, BadCountsFilesAreRefusedByNameAndKeepTheModel) {
   const std::string good = fileBytes(out / "good.counts");
   std::string version = good;
   version[8] = 9;
+  std::string first = good;  // counts of version 1 named their folder by its path
+  first[8] = 1;
   std::string columns = good;
   columns[12] = 100;
   columns[13] = 0;
   const std::pair<std::string, std::string> bad[] = {
       {good.substr(0, 1000), "short"},
-      {version, "version 9"},
+      {version, "version 9; this program reads version 2"},
+      {first, "counts file of version 1; this program reads version 2; count its games again with 'gowb-cli count'"},
       {columns, "100 columns"},
       {"", "short"},
   };
@@ -160,17 +163,22 @@ TEST(CliCount, RangesThatTakeNothingAreRefused) {
 }
 
 // A shard's counts are added once: the same file given twice, a copy of it, and counts of games
-// of the same folder that overlap are refused by name; shards that do not overlap, and counts of
-// other folders, add up.
+// of the same source that overlap are refused by name, the source being the games an index holds
+// wherever they stand (a copy of the conversion, another conversion of the same files from another
+// working folder); shards that do not overlap, and counts of other games, add up.
 TEST(CliCount, RepeatedAndOverlappingShardsAreRefused) {
   TempFolder f;
   convertedCollection(f, 4);
   const fs::path out = f.path() / "out";
   fs::copy(out, f.path() / "copy", fs::copy_options::recursive);
+  ASSERT_EQ(test::runCliIn(f.path() / "games", {"sample", "sgf", "../again", "."}).status, 0);
+  ASSERT_EQ(test::runCliIn(f.path(), {"sample", "sgf", "fewer", "games/1000.sgf", "games/1001.sgf",
+                                      "games/1003.sgf"}).status, 0);
   for (const Args& count : {Args{"count", "0", "2", "a.counts"}, Args{"count", "2", "4", "b.counts"},
                             Args{"count", "1", "3", "middle.counts"}})
     ASSERT_EQ(test::runCliIn(out, count).status, 0) << count[3];
-  ASSERT_EQ(test::runCliIn(f.path() / "copy", {"count", "0", "2", "../other-a.counts"}).status, 0);
+  for (const char* other : {"copy", "again", "fewer"})
+    ASSERT_EQ(test::runCliIn(f.path() / other, {"count", "0", "2", "../" + std::string(other) + "-a.counts"}).status, 0);
   fs::copy_file(out / "a.counts", out / "same.counts");
   const struct {
     Args counts;
@@ -181,8 +189,14 @@ TEST(CliCount, RepeatedAndOverlappingShardsAreRefused) {
       {{"a.counts", "same.counts"}, "same.counts: holds the same counts as a.counts (a shard given twice)"},
       {{"a.counts", "b.counts", "middle.counts"},
        "middle.counts: counts games 1 .. 2 of the folder that a.counts counted games 0 .. 1 of"},
+      {{"a.counts", "../copy-a.counts"}, "../copy-a.counts: holds the same counts as a.counts"},
+      {{"b.counts", "../again-a.counts", "a.counts"}, "a.counts: holds the same counts as ../again-a.counts"},
+      {{"middle.counts", "../copy-a.counts"},
+       "../copy-a.counts: counts games 0 .. 1 of the folder that middle.counts counted games 1 .. 2 of"},
+      {{"middle.counts", "../again-a.counts"},
+       "../again-a.counts: counts games 0 .. 1 of the folder that middle.counts counted games 1 .. 2 of"},
       {{"a.counts", "b.counts"}, ""},
-      {{"a.counts", "../other-a.counts"}, ""},
+      {{"b.counts", "../fewer-a.counts"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -194,6 +208,33 @@ TEST(CliCount, RepeatedAndOverlappingShardsAreRefused) {
       EXPECT_EQ(r.err.find("gowb-cli: model: "), 0u) << r.err;
       EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+  }
+}
+
+// Counts are written over nothing but counts: a conversion's index.tsv or any other file that is not
+// empty is refused by name and kept; an empty file (made by mktemp) and earlier counts are replaced.
+TEST(CliCount, CountsAreNeverWrittenOverAnotherFile) {
+  TempFolder f;
+  convertedCollection(f, 2);
+  const fs::path out = f.path() / "out";
+  const std::string index = fileBytes(out / "index.tsv");
+  f.write("out/notes.txt", "gowbcnt");  // shorter than the counts' mark
+  for (const char* name : {"index.tsv", "notes.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string before = fileBytes(out / name);
+    const auto r = test::runCliIn(out, {"count", "0", "2", name});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("gowb-cli: count: ") + name +
+                         ": is not a counts file, so it is not written over; give another name\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(fileBytes(out / name), before);
+  }
+  EXPECT_EQ(fileBytes(out / "index.tsv"), index);
+  f.write("out/empty.counts", "");
+  for (int run = 0; run < 2; ++run) {  // the second run replaces the counts of the first
+    const auto r = test::runCliIn(out, {"count", "0", "2", "empty.counts"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fileBytes(out / "empty.counts").substr(0, 8), "gowbcnts");
   }
 }
 
