@@ -72,6 +72,12 @@ int cmdCount(const Args& args, Streams& io) {
     io.err << "gowb-cli: count: " << out << " is not written\n";
     return EXIT_FAILURE_IO;
   }
+  if (r.counts.rows1 + r.counts.rows0 == 0) {
+    // Counts of no rows add nothing to a model, and alone they would make an empty one.
+    io.err << "gowb-cli: count: no row: games " << first << " .. " << end - 1 << " hold no record " << n0 << " .. "
+           << n1 - 1 << " (--window " << n0 << " " << n1 << "); " << out << " is not written\n";
+    return EXIT_FAILURE_IO;
+  }
   r.counts.source = countsSourceOf(".");
   if (FileStatus s = writeFileAtomic(out, encodeCounts(r.counts)); !s) {
     io.err << "gowb-cli: count: " << s.error << "\n";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/cli_run.h"
+#include "support/read_file.h"
 #include "tables/tables_fixture.h"
 
 namespace gowb::cli {
@@ -235,6 +236,58 @@ TEST(CliCount, CountsAreNeverWrittenOverAnotherFile) {
     const auto r = test::runCliIn(out, {"count", "0", "2", "empty.counts"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(fileBytes(out / "empty.counts").substr(0, 8), "gowbcnts");
+  }
+}
+
+// A command that would save or evaluate nothing (a window past every game's records, counts of no
+// rows, a saved table without rows) refuses with status 1 and every file stays as it was: the
+// table, the model, the trees, the counts and the figures of earlier runs.
+TEST(CliCount, CommandsThatWouldSaveOrEvaluateNothingKeepEveryFile) {
+  TempFolder f;
+  convertedCollection(f, 3);
+  const fs::path out = f.path() / "out";
+  for (const Args& made : {Args{"table", "build", "0", "3"}, Args{"model"}, Args{"tree", "--levels", "3"},
+                           Args{"count", "0", "3", "good.counts"},
+                           Args{"suggest-test", "0", "2", "--moves", "5", "9", "--sgf", ".", "--tsv", "figures.tsv"}})
+    ASSERT_EQ(test::runCliIn(out, made).status, 0) << made[0];
+  const std::string good = fileBytes(out / "good.counts");
+  // Counts of no rows, as an earlier version wrote them: the header, then zeros.
+  f.write("out/none.counts", good.substr(0, 48) + std::string(good.size() - 48, '\0'));
+  fs::create_directories(f.path() / "empty/TR/data");
+  f.write("empty/TR/data/nraRAZz.dat", test::le32(0) + test::le32(723));
+  f.write("empty/TR/data/DT.dat", "");
+  const auto before = test::filesUnder(f.path());
+  const struct {
+    const char* folder;
+    Args args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"out", {"table", "build", "0", "3", "--window", "1000", "2000"}, 1,
+       "table build: no row: games 0 .. 2 hold no record 1000 .. 1999 (--window 1000 2000); the saved table is "
+       "unchanged"},
+      {"out", {"count", "0", "3", "good.counts", "--window", "1000", "2000"}, 1,
+       "count: no row: games 0 .. 2 hold no record 1000 .. 1999 (--window 1000 2000); good.counts is not written"},
+      {"out", {"count", "0", "3", "new.counts", "--window", "1000", "2000"}, 1, "new.counts is not written"},
+      {"out", {"model", "--counts", "none.counts"}, 1, "model: the counts hold no rows; no model is written"},
+      {"out", {"tree-test", "0", "3", "--window", "1000", "2000"}, 1,
+       "tree-test: no held-out rows: games 0 .. 2 hold no record 1000 .. 1999 (--window 1000 2000); nothing is "
+       "evaluated"},
+      {"out", {"suggest-test", "0", "2", "--moves", "5000", "6000", "--sgf", ".", "--tsv", "figures.tsv"}, 1,
+       "suggest-test: no position of games 0 .. 2 after 5000 .. 6000 moves (--moves 5000 6000); nothing is "
+       "evaluated, 'figures.tsv' is not written"},
+      {"empty", {"model"}, 1, "model: the saved table TR/data holds no rows; no model is written"},
+      {"empty", {"tree"}, 1, "tree: the saved table TR/data holds no rows; no tree is written"},
+      {"empty", {"export-npy", "TR/data", "t.npy"}, 1, "TR/data holds no rows; t.npy is not written"},
+      {"empty", {"table", "random", "--tree", "A", "--rows", "0"}, 2, "--rows"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const auto r = test::runCliIn(f.path() / c.folder, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(test::filesUnder(f.path()) == before);
   }
 }
 
