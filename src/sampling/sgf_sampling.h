@@ -133,7 +133,8 @@ struct SgfConversionResult {
 //      bound, written as they come once its number is known, so memory stays that of one game);
 //   4. write its four files into the run's private folder and its line into the private index.tsv
 //      (k, source, game number in its source from 0, moves with passes, winner B/W, black and
-//      white players), in the same order;
+//      white players, the game's hash), in the same order; a source named relative to the working
+//      folder is recorded under it, so that readers find it from any folder;
 //   5. commit: only when every game is written do they replace OUT's games, the files of earlier
 //      games that are no game of the new index going with them (counted in the messages).
 // A game or source that cannot be read is skipped and said (what is unreadable fails the run, the
