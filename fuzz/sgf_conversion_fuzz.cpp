@@ -3,7 +3,7 @@
 // the same source reader the conversion uses. What the conversion writes is read back: OUT/index.tsv
 // by its documented layout (docs/formats.md: tab-separated fields, "\t", "\n", "\r", "\\" escapes),
 // which must list the games that reader hands over whole and sampleable, in order, with their
-// players, and the four sample files of each game, whose sizes must match their counts. The run may
+// players and hashes, and the four sample files of each game, whose sizes must match their counts. The run may
 // fail only where the reader itself found the file (or a member) unreadable.
 #include <cstdint>
 #include <string>
@@ -81,10 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(end != std::string::npos, "index.tsv has fewer lines than games converted");
     const std::vector<std::string> f = indexFields(std::string_view(index).substr(at, end - at));
     at = end + 1;
-    fuzz::require(f.size() == 7 && f[0] == std::to_string(k) &&
+    fuzz::require(f.size() == 8 && f[0] == std::to_string(k) &&
                       (f[1] == options.paths[0] || f[1].rfind(options.paths[0] + "//", 0) == 0) &&
                       f[3] == std::to_string(taken[k].moves) && f[4] == std::string(1, taken[k].winner) &&
-                      f[5] == taken[k].blackPlayer && f[6] == taken[k].whitePlayer,
+                      f[5] == taken[k].blackPlayer && f[6] == taken[k].whitePlayer &&
+                      f[7] == gameHashText(convertedGameHash(taken[k])),
                   "a line of index.tsv does not read back to its game");
     checkSampleFiles(folder, k);
   }

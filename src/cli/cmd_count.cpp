@@ -47,6 +47,10 @@ int cmdCount(const Args& args, Streams& io) {
     io.err << "gowb-cli: count: " << target.error << "\n";
     return EXIT_FAILURE_IO;
   }
+  if (const std::string problem = countsTargetProblem(out); !problem.empty()) {
+    io.err << "gowb-cli: count: " << problem << "\n";
+    return EXIT_FAILURE_IO;
+  }
 
   SampleRowRange range{int(first), int(end), int(n0), int(n1), half};
   const bool progress = stderrIsTerminal(io);
@@ -66,6 +70,12 @@ int cmdCount(const Args& args, Streams& io) {
            << " (go_0/, go_0u/, go_1/, go_1u/) in the working folder\n";
   if (!r.stream.problems.empty() || r.stream.filesFound == 0) {
     io.err << "gowb-cli: count: " << out << " is not written\n";
+    return EXIT_FAILURE_IO;
+  }
+  if (r.counts.rows1 + r.counts.rows0 == 0) {
+    // Counts of no rows add nothing to a model, and alone they would make an empty one.
+    io.err << "gowb-cli: count: no row: games " << first << " .. " << end - 1 << " hold no record " << n0 << " .. "
+           << n1 - 1 << " (--window " << n0 << " " << n1 << "); " << out << " is not written\n";
     return EXIT_FAILURE_IO;
   }
   r.counts.source = countsSourceOf(".");

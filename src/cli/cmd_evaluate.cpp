@@ -98,9 +98,15 @@ int cmdTreeTest(const Args& args, Streams& io) {
            << " (go_0/, go_0u/, go_1/, go_1u/) in the working folder\n";
     return EXIT_FAILURE_IO;
   }
-  for (const std::string& line : heldOutTreeLines(*h)) io.out << line << "\n";
-  if (h->rows == 0) io.err << "gowb-cli: " << command << ": no held-out rows in games " << first << " .. " << end - 1 << "\n";
   reportProblems(io, command, h->problems);
+  if (h->rows == 0) {
+    // Figures of no rows would read as a tree that answers nothing right.
+    io.err << "gowb-cli: " << command << ": no held-out rows: games " << first << " .. " << end - 1
+           << " hold no record " << n0 << " .. " << n1 - 1 << " (--window " << n0 << " " << n1
+           << "); nothing is evaluated\n";
+    return EXIT_FAILURE_IO;
+  }
+  for (const std::string& line : heldOutTreeLines(*h)) io.out << line << "\n";
   return h->problems.empty() ? EXIT_OK : EXIT_FAILURE_IO;
 }
 
@@ -160,6 +166,14 @@ int cmdSuggestTest(const Args& args, Streams& io) {
   range.threads = threads > 0 ? int(threads) : usableCores();
   const SuggestionEvaluation e = evaluateSuggestion(*t, {}, range);
 
+  if (e.total.positions == 0) {
+    // No figures at all: the table file is not replaced by an empty one.
+    reportProblems(io, command, e.problems);
+    io.err << "gowb-cli: " << command << ": no position of games " << first << " .. " << last << " after "
+           << k0 << " .. " << k1 << " moves (--moves " << k0 << " " << k1 << "); nothing is evaluated"
+           << (tsv.empty() ? "" : ", '" + tsv + "' is not written") << "\n";
+    return EXIT_FAILURE_IO;
+  }
   int result = EXIT_OK;
   if (!tsv.empty() && !tableio::writeWhole(tsv, suggestionTsv(e))) {
     io.err << "gowb-cli: " << command << ": cannot write '" << tsv << "'\n";

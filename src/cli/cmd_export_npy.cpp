@@ -47,6 +47,10 @@ int cmdExportNpy(const Args& args, Streams& io) {
     io.err << "gowb-cli: export-npy: " << loaded.status.value_or("the table could not be read") << "\n";
     return EXIT_FAILURE_IO;
   }
+  if (s->nra == 0) {
+    io.err << "gowb-cli: export-npy: the table in " << args[0] << " holds no rows; " << args[1] << " is not written\n";
+    return EXIT_FAILURE_IO;
+  }
   const int rows = s->nra, cols = s->nCol;
   bool headerDone = false;
   int r = 0;

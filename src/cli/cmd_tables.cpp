@@ -73,6 +73,13 @@ int saveAndReport(TablesState& s, Streams& io, const std::string& command) {
   return EXIT_OK;
 }
 
+// Why a range of games gave no row: none of their sample files holds a record in the window.
+std::string noRowsIn(long long first, long long end, long long n0, long long n1) {
+  return "no row: games " + std::to_string(first) + " .. " + std::to_string(end - 1) + " hold no record " +
+         std::to_string(n0) + " .. " + std::to_string(n1 - 1) + " (--window " + std::to_string(n0) + " " +
+         std::to_string(n1) + ")";
+}
+
 int tableBuild(const Args& args, Streams& io) {
   Options o{"table build", io};
   if (args.size() < 3) return o.fail("use 'table build FIRST END [--window N0 N1] [--half]'"), o.status;
@@ -113,6 +120,11 @@ int tableBuild(const Args& args, Streams& io) {
     io.err << "gowb-cli: table build: " << v.status.value_or("failed") << "; the saved table is unchanged\n";
     return EXIT_FAILURE_IO;
   }
+  if (s->nra == 0) {
+    // An empty table would replace the saved one and give an empty model and tree after it.
+    io.err << "gowb-cli: table build: " << noRowsIn(first, end, n0, n1) << "; the saved table is unchanged\n";
+    return EXIT_FAILURE_IO;
+  }
   if (!v.ok) io.err << "gowb-cli: table build: " << v.status.value_or("") << "\n";  // full: saved all the same
   const int status = saveAndReport(*s, io, "table build");
   return status != EXIT_OK ? status : (v.ok ? EXIT_OK : EXIT_FAILURE_IO);
@@ -130,7 +142,7 @@ int tableRandom(const Args& args, Streams& io) {
         o.fail("--tree wants A, B or C, not '" + tree + "'");
     } else if (args[i] == "--mode") o.number(args, i, 0, 3, mode);
     else if (args[i] == "--ppor") o.number(args, i, 0, 100, ppor);
-    else if (args[i] == "--rows") o.number(args, i, 0, NRAMAX, rows);
+    else if (args[i] == "--rows") o.number(args, i, 1, NRAMAX, rows);  // no rows: nothing to save
     else if (args[i] == "--seed") o.number(args, i, 0, 4294967295LL, seed);
     else o.fail("unknown option '" + args[i] + "'");
   }
@@ -157,10 +169,14 @@ int tableRandom(const Args& args, Streams& io) {
   return saveAndReport(*s, io, "table random");
 }
 
-// Reads the saved table; on failure writes the message and gives EXIT_FAILURE_IO.
-int loadSaved(TablesState& s, Streams& io, const std::string& command) {
+// Reads the saved table; on failure writes the message and gives EXIT_FAILURE_IO. A table without
+// rows (saved by an earlier version) is refused as well: what is made of it would be empty.
+int loadSaved(TablesState& s, Streams& io, const std::string& command, const std::string& written) {
   const TablesView v = loadTable(s);
-  return v.ok ? EXIT_OK : ioFailure(io, command, v);
+  if (!v.ok) return ioFailure(io, command, v);
+  if (s.nra > 0) return EXIT_OK;
+  io.err << "gowb-cli: " << command << ": the saved table TR/data holds no rows; " << written << "\n";
+  return EXIT_FAILURE_IO;
 }
 
 }  // namespace
@@ -202,6 +218,10 @@ int cmdModel(const Args& args, Streams& io) {
       io.err << "gowb-cli: model: " << total.error << "; no model is written\n";
       return EXIT_FAILURE_IO;
     }
+    if (total.counts.rows1 + total.counts.rows0 == 0) {
+      io.err << "gowb-cli: model: the counts hold no rows; no model is written\n";
+      return EXIT_FAILURE_IO;
+    }
     if (const std::string e = modelFileRangeError(total.counts); !e.empty()) {
       io.err << "gowb-cli: model: " << e << "\n";
       return EXIT_FAILURE_IO;
@@ -209,7 +229,7 @@ int cmdModel(const Args& args, Streams& io) {
     if (!makeFolder("RESUL", io, "model")) return EXIT_FAILURE_IO;
     v = computeModelFromCounts(*s, total.counts);
   } else {
-    if (const int status = loadSaved(*s, io, "model"); status != EXIT_OK) return status;
+    if (const int status = loadSaved(*s, io, "model", "no model is written"); status != EXIT_OK) return status;
     if (!makeFolder("RESUL", io, "model")) return EXIT_FAILURE_IO;
     v = computeModel(*s);
   }
@@ -238,7 +258,7 @@ int cmdTree(const Args& args, Streams& io) {
   if (o.status != EXIT_OK) return o.status;
 
   auto s = freshState(io, "tree");
-  if (const int status = loadSaved(*s, io, "tree"); status != EXIT_OK) return status;
+  if (const int status = loadSaved(*s, io, "tree", "no tree is written"); status != EXIT_OK) return status;
   s->NLEV = int(levels);
   s->corrOn = int(corr);
   s->halfOnly = half ? 1 : 0;

@@ -1,6 +1,8 @@
 #include "sampling/indexed_games.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <map>
 
@@ -13,6 +15,8 @@
 #include "sampling/sgf_sampling.h"
 #include "sampling/sgf_sources.h"
 #include "sampling/source_reader.h"
+
+#include <sys/stat.h>
 
 namespace gowb {
 
@@ -28,24 +32,40 @@ bool wholeNumber(const std::string& text, long long& value) {
   return true;
 }
 
-// Line n of the index (without its line end) as a row; false when it is not game n's line.
-bool parseIndexLine(const std::string& line, long long n, IndexedGameRow& row) {
+bool hashField(const std::string& text, std::uint64_t& value) {
+  if (text.size() != 16) return false;
+  value = 0;
+  for (const char c : text) {
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return false;
+    value = value << 4 | std::uint64_t(digit);
+  }
+  return true;
+}
+
+enum class IndexLine { GAME, NOT_GAME, UNHASHED };
+
+// Line n of the index (without its line end) as a row. Fields after the hash, which later versions
+// may add, are not looked at.
+IndexLine parseIndexLine(const std::string& line, long long n, IndexedGameRow& row) {
   std::vector<std::string> fields;
   std::size_t from = 0;
   for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
     fields.push_back(line.substr(from, tab - from));
   fields.push_back(line.substr(from));
   long long moves = 0;
-  if (fields.size() != 7 || !wholeNumber(fields[0], row.number) || row.number != n ||
+  if (fields.size() < 7 || !wholeNumber(fields[0], row.number) || row.number != n ||
       !wholeNumber(fields[2], row.gameInSource) || !wholeNumber(fields[3], moves) || moves > 1000000 ||
       (fields[4] != "B" && fields[4] != "W"))
-    return false;
+    return IndexLine::NOT_GAME;
+  if (fields.size() == 7) return IndexLine::UNHASHED;
+  if (!hashField(fields[7], row.hash)) return IndexLine::NOT_GAME;
   row.source = tsvFieldValue(fields[1]);
   row.moves = int(moves);
   row.winner = fields[4][0];
   row.black = tsvFieldValue(fields[5]);
   row.white = tsvFieldValue(fields[6]);
-  return true;
+  return IndexLine::GAME;
 }
 
 // The setup events of a main line before its first move as stones, and its moves as records;
@@ -69,10 +89,11 @@ bool movesOf(const SgfGame& game, IndexedGame& g) {
   return true;
 }
 
-// Whether `game` is the game `row` names: converted as it was, with the same winner, moves and players.
+// Whether `game` is the game `row` names: converted as it was, with the same winner, moves, players
+// and hash.
 bool sameGame(const SgfGame& game, const IndexedGameRow& row) {
   return sgfSkipReason(game).empty() && game.winner == row.winner && game.moves == row.moves &&
-         game.blackPlayer == row.black && game.whitePlayer == row.white;
+         game.blackPlayer == row.black && game.whitePlayer == row.white && convertedGameHash(game) == row.hash;
 }
 
 }  // namespace
@@ -96,7 +117,14 @@ bool readConversionIndex(const std::string& out, long long first, long long last
   for (std::string line; std::getline(in, line); ++n) {
     if (n < first || n > last) continue;
     IndexedGameRow row;
-    if (!parseIndexLine(line, n, row)) {
+    const IndexLine kind = parseIndexLine(line, n, row);
+    if (kind == IndexLine::UNHASHED) {
+      error = tsvField(path) + ": line " + std::to_string(n + 1) + " holds no hash of game " + std::to_string(n) +
+              " (the index was written before games were hashed), so a game changed since cannot be told; "
+              "convert the collection again with 'gowb-cli sample sgf'";
+      return false;
+    }
+    if (kind != IndexLine::GAME) {
       error = tsvField(path) + ": line " + std::to_string(n + 1) + " is not the line of game " + std::to_string(n);
       return false;
     }
@@ -121,8 +149,8 @@ IndexedGame checkedGame(const SgfGame& game, const IndexedGameRow& row) {
   IndexedGame g;
   const std::string name = gameName(row);
   if (!sameGame(game, row)) {
-    g.problem = name + ": not the game the index names (winner, moves or players differ); the file changed "
-                       "since the conversion";
+    g.problem = name + ": not the game the index names (winner, players, setup or moves differ); the file "
+                       "changed since the conversion";
     return g;
   }
   g.winner = row.winner == 'W' ? 1 : 0;
@@ -131,6 +159,18 @@ IndexedGame checkedGame(const SgfGame& game, const IndexedGameRow& row) {
     g.problem = name + ": " + std::to_string(g.lines.size()) + " moves, more than the move list holds (" +
                 std::to_string(MOVE_TABLE_ROWS) + ")";
   return g;
+}
+
+// Why the file of source `name` (a path, or the archive of "ARCHIVE//MEMBER") cannot be opened at
+// all: it is missing or cannot be looked at, which is no change of its games; "" when it is there.
+std::string missingSource(const std::string& name) {
+  struct stat st{};
+  std::string path = name;
+  if (::stat(path.c_str(), &st) != 0 && name.find("//") != std::string::npos) path = name.substr(0, name.find("//"));
+  if (::stat(path.c_str(), &st) == 0) return "";
+  const int err = errno;
+  return (err == ENOENT ? "the file is missing (" : "the file cannot be looked at (") + tsvField(path) + ": " +
+         std::strerror(err) + "); it was read there by the conversion";
 }
 
 // The rows asked of one source: rows[i] at its place in the source, for each i.
@@ -155,9 +195,15 @@ void openGamesOfSource(const std::string& source, const WantedGames& wanted,
     for (auto it = from; it != to; ++it) out[it->second] = checkedGame(tree, *rows[it->second]);
     return trees++ < last;
   }, error);
+  const std::string missing = trees == 0 && !whole ? missingSource(under(folder, source).string()) : "";
   for (auto it = wanted.lower_bound(trees); it != wanted.end(); ++it) {
-    out[it->second].problem = gameName(*rows[it->second]) + ": not in the file any more; it changed since the conversion";
-    if (!whole) out[it->second].problem += " (" + tsvField(error) + ")";
+    std::string& problem = out[it->second].problem;
+    if (!missing.empty()) {
+      problem = gameName(*rows[it->second]) + ": " + missing;
+      continue;
+    }
+    problem = gameName(*rows[it->second]) + ": not in the file any more; it changed since the conversion";
+    if (!whole) problem += " (" + tsvField(error) + ")";
   }
 }
 

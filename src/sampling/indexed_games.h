@@ -21,6 +21,7 @@ struct IndexedGameRow {
   int moves = 0;               // moves of the main line, passes included
   char winner = 0;             // 'B' or 'W'
   std::string black, white;    // the players, UTF-8
+  std::uint64_t hash = 0;      // convertedGameHash of the game as it was converted
 };
 
 // The rows of games first .. last of a conversion (those that exist): rows[k - first] is game k.
@@ -33,7 +34,9 @@ struct ConversionIndex {
 
 // Reads the rows of games first .. last of `out`/index.tsv, line by line (an index of millions of
 // games is not held whole). False, with the reason in `error`, when OUT holds no index, a commit
-// into it was cut short, or a line is not the index's line of its game (naming the line).
+// into it was cut short, or a line is not the index's line of its game (naming the line); an index
+// written before games were hashed is refused with the advice to convert again, since a game that
+// changed since could not be told.
 bool readConversionIndex(const std::string& out, long long first, long long last, ConversionIndex& index,
                          std::string& error);
 
@@ -54,7 +57,7 @@ struct IndexedGame {
 // A numbered game read from its source. Reads game row.gameInSource of row.source (a relative name
 // is taken under `folder`, the working folder when empty, as the conversion took it from its own)
 // with the SGF reader, in any character set, and checks that it is still the game the index names:
-// 19 x 19 with the index's winner, moves and players. Gives its moves, setup and winner, or the
+// 19 x 19 with the index's winner, moves, players and hash (its setup and every move). Gives its moves, setup and winner, or the
 // problem, naming the source: a source that is gone or cannot be read, a game that is not there or
 // changed, setup stones after the first move (a move list holds moves only), more moves than the
 // move list holds. A source may be any form the conversion reads (a file, a compressed file,

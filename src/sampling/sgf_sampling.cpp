@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/checksum.h"
 #include "common/file_io.h"
 #include "common/folder_path.h"
 #include "common/test_hooks.h"
@@ -123,6 +124,44 @@ void sampleSgfGame(const SgfGame& game, SgfSampler& sampler, GameRecords& out) {
   }
 }
 
+namespace {
+
+char sgfLetter(int v) { return v < 26 ? char('a' + v) : char('A' + v - 26); }
+
+void appendPoint(std::string& text, const char* property, int x, int y) {
+  text += property;
+  text += '[';
+  if (x >= 0) text += sgfLetter(x), text += sgfLetter(y);
+  text += ']';
+}
+
+}  // namespace
+
+std::uint64_t convertedGameHash(const SgfGame& game) {
+  std::string text = "SZ[" + std::to_string(game.columns);
+  if (game.rows != game.columns) text += ":" + std::to_string(game.rows);
+  text += "]RE[";
+  if (game.winner != 0) text += game.winner;
+  text += ']';
+  static constexpr const char* NAMES[] = {";AB", ";AW", ";AE", ";B", ";W"};
+  for (const SgfEvent& e : game.events) {
+    if (e.isMove()) {
+      appendPoint(text, NAMES[e.kind], e.isPass() ? -1 : e.x, e.y);
+      continue;
+    }
+    for (int x = e.x; x <= e.x2; ++x)
+      for (int y = e.y; y <= e.y2; ++y) appendPoint(text, NAMES[e.kind], x, y);
+  }
+  return checksum64(text);
+}
+
+std::string gameHashText(std::uint64_t hash) {
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int k = 15; k >= 0; --k, hash >>= 4) text[std::size_t(k)] = DIGITS[hash & 15];
+  return text;
+}
+
 std::string sampleNumberName(long long k) {
   if (k >= 0 && k < 100) return pad3(static_cast<int>(k));
   return std::to_string(k);
@@ -214,10 +253,22 @@ FileStatus writeStagedGame(const std::string& staging, long long k, const GameRe
   return {};
 }
 
-// A game's line of the index but for its number.
-std::string indexLine(const std::string& source, int gameInSource, const SgfGame& g) {
-  return "\t" + tsvField(source) + "\t" + std::to_string(gameInSource) + "\t" + std::to_string(g.moves) + "\t" +
-         g.winner + "\t" + tsvField(g.blackPlayer) + "\t" + tsvField(g.whitePlayer) + "\n";
+// The working folder as the prefix of the sources named relative to it.
+std::string workingFolderBase() {
+  std::error_code ec;
+  std::string here = fs::current_path(ec).string();
+  if (ec || here.empty()) return "";
+  if (!here.ends_with('/')) here += '/';
+  return here;
+}
+
+// A game's line of the index but for its number. `base` is the working folder of the run, ending in
+// "/": a source named relative to it is recorded under it, so that readers find it from anywhere.
+std::string indexLine(const std::string& base, const std::string& source, int gameInSource, const SgfGame& g) {
+  const std::string path = source == "-" || source.starts_with('/') ? source : base + source;
+  return "\t" + tsvField(path) + "\t" + std::to_string(gameInSource) + "\t" + std::to_string(g.moves) + "\t" +
+         g.winner + "\t" + tsvField(g.blackPlayer) + "\t" + tsvField(g.whitePlayer) + "\t" +
+         gameHashText(convertedGameHash(g)) + "\n";
 }
 
 // The run's index.tsv, written in the order of the units: the lines of a unit wait until the units
@@ -297,7 +348,7 @@ class ConversionRun {
   ConversionRun(const SgfConversionOptions& options, const std::vector<std::string>& units, std::string staging,
                 long long skipped)
       : outcomes(units.size()), options_(options), units_(units), staging_(std::move(staging)),
-        numbering_(units.size()), index_(units.size()), skipped_(skipped) {}
+        numbering_(units.size()), index_(units.size()), base_(workingFolderBase()), skipped_(skipped) {}
 
   FileStatus openIndex() { return index_.open(staging_ + "/" + CONVERSION_INDEX); }
   FileStatus commitIndex() { return index_.commit(); }
@@ -336,6 +387,7 @@ class ConversionRun {
   const std::string staging_;
   Numbering numbering_;
   IndexWriter index_;
+  const std::string base_;  // the working folder with a "/" after it ("" when it cannot be named)
   std::atomic<bool> stopSeen_{false}, writeFailed_{false};
   std::atomic<long long> unitsDone_{0}, gamesDone_{0}, positionsDone_{0}, skipped_{0};
 };
@@ -377,7 +429,7 @@ void UnitConversion::take(const std::string& source, int index, SgfGame&& game) 
     run_.skipped_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
-  std::string line = indexLine(source, index, game);
+  std::string line = indexLine(run_.base_, source, index, game);
   if (streaming_) return write(game, line);
   heldBytes_ += game.events.size() * sizeof(SgfEvent) + line.size() + sizeof(SgfGame);
   held_.emplace_back(std::move(game), std::move(line));
@@ -655,6 +707,18 @@ struct MovedFile {
   std::string from, to;
 };
 
+// Whether a line of an index holds the hash of its game: field 8, 16 hexadecimal digits.
+bool holdsGameHash(std::string_view line) {
+  std::size_t from = 0;
+  for (int k = 0; k < 7; ++k) {
+    const std::size_t tab = line.find('\t', from);
+    if (tab == std::string_view::npos) return false;
+    from = tab + 1;
+  }
+  const std::string_view hash = line.substr(from, line.find('\t', from) - from);
+  return hash.size() == 16 && hash.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 // Moves the games of one finished conversion into the private folder as games offset, offset + 1,
 // ... and adds their lines to `index`.
 bool joinOne(const std::string& folder, const std::string& staging, long long& offset, std::string& index,
@@ -673,6 +737,9 @@ bool joinOne(const std::string& folder, const std::string& staging, long long& o
     if (end == std::string::npos || tab > end || text.bytes.substr(at, tab - at) != std::to_string(n))
       return fail(tsvField(folder) + "/index.tsv: line " + std::to_string(n + 1) + " is not game " +
                   std::to_string(n) + "; not a conversion's index");
+    if (!holdsGameHash(std::string_view(text.bytes).substr(at, end - at)))
+      return fail(tsvField(folder) + "/index.tsv: line " + std::to_string(n + 1) + " holds no hash of game " +
+                  std::to_string(n) + " (written before games were hashed); convert that folder again");
     for (const char* f : CONVERSION_FOLDERS) {
       MovedFile m{folder + "/" + f + "/" + sampleNumberName(n) + ".dat",
                   staging + "/" + f + "/" + sampleNumberName(offset + n) + ".dat"};

@@ -27,6 +27,17 @@ namespace gowb {
 // no winner, more than MAX_GAME_MOVES moves.
 std::string sgfSkipReason(const SgfGame& game);
 
+// The hash of a converted game that index.tsv records: XXH64 (seed 0) of what its samples are made
+// of, written as one text: "SZ[19]RE[B]", then for every step of the main line in order ";AB[dd]",
+// ";AW[..]" or ";AE[..]" for each setup point (a rectangle taken column by column, each column top
+// down), ";B[pd]" or ";W[pd]" for a move and ";B[]" or ";W[]" for a pass. Letters a .. z are 0 .. 25,
+// A .. Z 26 .. 51, as in SGF. A game written again in another character set, another layout, with
+// other comments or players has the same hash; any change of its board size, winner, setup or moves
+// gives another one (with the odds of a 64-bit hash).
+std::uint64_t convertedGameHash(const SgfGame& game);
+// The hash as index.tsv writes it: 16 lower-case hexadecimal digits.
+std::string gameHashText(std::uint64_t hash);
+
 // A byte buffer that does not zero what it grows by: records are written over it at once.
 template <typename T>
 struct UninitialisedAllocator : std::allocator<T> {
@@ -122,7 +133,8 @@ struct SgfConversionResult {
 //      bound, written as they come once its number is known, so memory stays that of one game);
 //   4. write its four files into the run's private folder and its line into the private index.tsv
 //      (k, source, game number in its source from 0, moves with passes, winner B/W, black and
-//      white players), in the same order;
+//      white players, the game's hash), in the same order; a source named relative to the working
+//      folder is recorded under it, so that readers find it from any folder;
 //   5. commit: only when every game is written do they replace OUT's games, the files of earlier
 //      games that are no game of the new index going with them (counted in the messages).
 // A game or source that cannot be read is skipped and said (what is unreadable fails the run, the

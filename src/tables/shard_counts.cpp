@@ -1,11 +1,11 @@
 // Counts file layout (little-endian), COUNTS_HEADER_BYTES = 64 bytes of header, then the arrays:
 //   0    8        "gowbcnts"
-//   8    4        version (COUNTS_VERSION = 1)
+//   8    4        version (COUNTS_VERSION = 2)
 //   12   4        columns K (1 .. RAZMA; 723 for sample rows)
 //   16   4        flags: bit 0 = the winners' rows only (--half)
 //   20   4        first record taken per file (window N0)
 //   24   4        end of the records taken (window N1)
-//   28   4        source: the folder counted (countsSourceOf), 0 when not known (written before)
+//   28   4        source: the games counted (countsSourceOf), never 0
 //   32   8        first game read
 //   40   8        end of the games read
 //   48   8        rows1
@@ -184,8 +184,10 @@ CountsRead decodeCounts(const std::string& bytes, const std::string& name) {
   }
   const std::int32_t version = get32(p + 8), K = get32(p + 12), flags = get32(p + 16);
   if (version != COUNTS_VERSION) {
+    const std::string advice =
+        version >= 1 && version < COUNTS_VERSION ? "; count its games again with 'gowb-cli count'" : "";
     r.error = refused(name, "counts file of version " + std::to_string(version) + "; this program reads version " +
-                                std::to_string(COUNTS_VERSION));
+                                std::to_string(COUNTS_VERSION) + advice);
     return r;
   }
   if (K < 1 || K > RAZMA) {
@@ -272,18 +274,55 @@ std::string repeatedShard(const CountsFileId& a, const CountsFileId& b) {
 
 }  // namespace
 
+namespace {
+
+// Adds the games of an index to `sum`: each line without its first three fields (the game's number,
+// its source's name and its place there), so that the games and their hashes count, not where the
+// sources stood. False when the index cannot be read.
+bool addIndexGames(const std::string& path, Checksum64& sum) {
+  FileReader index;
+  if (!index.open(path)) return false;
+  std::string chunk(1 << 16, '\0'), line;
+  int tabs = 0;  // of the current line
+  for (std::size_t n; (n = index.readSome(chunk.data(), chunk.size())) > 0;)
+    for (std::size_t k = 0; k < n; ++k) {
+      const char c = chunk[k];
+      if (tabs >= 3) line.push_back(c);
+      if (c == '\t') ++tabs;
+      if (c != '\n') continue;
+      if (tabs < 3) line.push_back('\n');  // a line of fewer fields still counts as one
+      sum.add(line);
+      line.clear();
+      tabs = 0;
+    }
+  sum.add(line);
+  return true;
+}
+
+}  // namespace
+
 std::uint32_t countsSourceOf(const std::filesystem::path& folder) {
   Checksum64 sum;
-  std::error_code ec;
-  const std::string real = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec).string();
-  sum.add(real.data(), real.size() + 1);  // with its terminating 0: the path ends here
-  FileReader index;
-  if (index.open((folder / "index.tsv").string())) {
-    std::string chunk(1 << 16, '\0');
-    for (std::size_t n; (n = index.readSome(chunk.data(), chunk.size())) > 0;) sum.add(chunk.data(), n);
+  if (!addIndexGames((folder / "index.tsv").string(), sum)) {
+    // Samples that no conversion indexed: the folder is known by where it is.
+    std::error_code ec;
+    const std::string real = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec).string();
+    sum.add(real.data(), real.size() + 1);  // with its terminating 0: the path ends here
   }
   const auto id = std::uint32_t(sum.value());
   return id == 0 ? 1 : id;
+}
+
+std::string countsTargetProblem(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return "";
+  FileReader file;
+  char head[sizeof MAGIC] = {};
+  if (FileStatus s = file.open(path); !s) return s.error;
+  std::size_t got = 0;
+  for (std::size_t n; got < sizeof head && (n = file.readSome(head + got, sizeof head - got)) > 0;) got += n;
+  if (got == sizeof head && std::memcmp(head, MAGIC, sizeof MAGIC) == 0) return "";
+  return path + ": is not a counts file, so it is not written over; give another name";
 }
 
 CountsRead readAndAddCounts(const std::vector<std::string>& files) {

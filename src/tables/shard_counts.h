@@ -17,7 +17,9 @@
 
 namespace gowb {
 
-constexpr std::int32_t COUNTS_VERSION = 1;
+// Version 2 names the source by its games, not by where it stands: version 1 files are refused, since
+// their sources cannot be compared with those of version 2.
+constexpr std::int32_t COUNTS_VERSION = 2;
 constexpr int COUNTS_HEADER_BYTES = 64;
 constexpr int COUNTS_COLUMNS = 723;  // class column and the SAMPLE_BYTES bits of a sample row
 constexpr int COUNTS_BLOCK_ROWS = 1 << 16;  // rows counted together by the kernels
@@ -27,7 +29,7 @@ constexpr int COUNTS_BLOCK_ROWS = 1 << 16;  // rows counted together by the kern
 struct ShardCounts {
   int columns = COUNTS_COLUMNS;
   SampleRowRange range;  // what was read (the games only for the record: shards number from 0)
-  std::uint32_t source = 0;  // which folder was read (countsSourceOf); 0 when not known
+  std::uint32_t source = 0;  // which games were read (countsSourceOf); 0 when not known
   std::int64_t rows1 = 0, rows0 = 0;
   std::vector<std::int64_t> ones1, ones0;    // [c]
   std::vector<std::int64_t> agree1, agree0;  // [a · columns + b]: rows − 2 · rows where a and b differ
@@ -44,8 +46,11 @@ struct CountingResult {
   SampleRowStream stream;
 };
 
-// A 32-bit identity of the sample folder `folder` as it stands: the low bits of XXH64 of its real
-// path and its index.tsv (never 0). Two counts of the same source must not overlap in games.
+// A 32-bit identity of the games of the sample folder `folder` (never 0): the low bits of XXH64 of
+// its index.tsv's lines without their first three fields (the number, the source's name, the place
+// in it), so a copy of a conversion, or another conversion of the same games elsewhere, is the same
+// source; a folder without index.tsv is known by its real path. Two counts of the same source must
+// not overlap in games.
 std::uint32_t countsSourceOf(const std::filesystem::path& folder);
 
 // Counts the sample rows of `range` under `folder` exactly as "СУММИРУЕМ 9" reads them.
@@ -69,6 +74,10 @@ CountsRead decodeCounts(const std::string& bytes, const std::string& name);
 // Adds `more` into `total`; an error (and `total` unchanged) when the columns or what was read
 // differ, or a sum would overflow.
 std::string addCounts(ShardCounts& total, const ShardCounts& more, const std::string& name);
+
+// Why the counts may not be written to `path`: a file stands there (not empty) that is not a counts
+// file, such as a conversion's index.tsv; "" when there is none, or a counts file to replace.
+std::string countsTargetProblem(const std::string& path);
 
 // Reads every file and adds them; the error names the first file refused: one that cannot be read
 // or decoded, one given before (the same file, or the same bytes), one whose games overlap those of

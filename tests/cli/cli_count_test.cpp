@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/cli_run.h"
+#include "support/read_file.h"
 #include "tables/tables_fixture.h"
 
 namespace gowb::cli {
@@ -102,12 +103,15 @@ TEST(CliCount, BadCountsFilesAreRefusedByNameAndKeepTheModel) {
   const std::string good = fileBytes(out / "good.counts");
   std::string version = good;
   version[8] = 9;
+  std::string first = good;  // counts of version 1 named their folder by its path
+  first[8] = 1;
   std::string columns = good;
   columns[12] = 100;
   columns[13] = 0;
   const std::pair<std::string, std::string> bad[] = {
       {good.substr(0, 1000), "short"},
-      {version, "version 9"},
+      {version, "version 9; this program reads version 2"},
+      {first, "counts file of version 1; this program reads version 2; count its games again with 'gowb-cli count'"},
       {columns, "100 columns"},
       {"", "short"},
   };
@@ -160,17 +164,22 @@ TEST(CliCount, RangesThatTakeNothingAreRefused) {
 }
 
 // A shard's counts are added once: the same file given twice, a copy of it, and counts of games
-// of the same folder that overlap are refused by name; shards that do not overlap, and counts of
-// other folders, add up.
+// of the same source that overlap are refused by name, the source being the games an index holds
+// wherever they stand (a copy of the conversion, another conversion of the same files from another
+// working folder); shards that do not overlap, and counts of other games, add up.
 TEST(CliCount, RepeatedAndOverlappingShardsAreRefused) {
   TempFolder f;
   convertedCollection(f, 4);
   const fs::path out = f.path() / "out";
   fs::copy(out, f.path() / "copy", fs::copy_options::recursive);
+  ASSERT_EQ(test::runCliIn(f.path() / "games", {"sample", "sgf", "../again", "."}).status, 0);
+  ASSERT_EQ(test::runCliIn(f.path(), {"sample", "sgf", "fewer", "games/1000.sgf", "games/1001.sgf",
+                                      "games/1003.sgf"}).status, 0);
   for (const Args& count : {Args{"count", "0", "2", "a.counts"}, Args{"count", "2", "4", "b.counts"},
                             Args{"count", "1", "3", "middle.counts"}})
     ASSERT_EQ(test::runCliIn(out, count).status, 0) << count[3];
-  ASSERT_EQ(test::runCliIn(f.path() / "copy", {"count", "0", "2", "../other-a.counts"}).status, 0);
+  for (const char* other : {"copy", "again", "fewer"})
+    ASSERT_EQ(test::runCliIn(f.path() / other, {"count", "0", "2", "../" + std::string(other) + "-a.counts"}).status, 0);
   fs::copy_file(out / "a.counts", out / "same.counts");
   const struct {
     Args counts;
@@ -181,8 +190,14 @@ TEST(CliCount, RepeatedAndOverlappingShardsAreRefused) {
       {{"a.counts", "same.counts"}, "same.counts: holds the same counts as a.counts (a shard given twice)"},
       {{"a.counts", "b.counts", "middle.counts"},
        "middle.counts: counts games 1 .. 2 of the folder that a.counts counted games 0 .. 1 of"},
+      {{"a.counts", "../copy-a.counts"}, "../copy-a.counts: holds the same counts as a.counts"},
+      {{"b.counts", "../again-a.counts", "a.counts"}, "a.counts: holds the same counts as ../again-a.counts"},
+      {{"middle.counts", "../copy-a.counts"},
+       "../copy-a.counts: counts games 0 .. 1 of the folder that middle.counts counted games 1 .. 2 of"},
+      {{"middle.counts", "../again-a.counts"},
+       "../again-a.counts: counts games 0 .. 1 of the folder that middle.counts counted games 1 .. 2 of"},
       {{"a.counts", "b.counts"}, ""},
-      {{"a.counts", "../other-a.counts"}, ""},
+      {{"b.counts", "../fewer-a.counts"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -194,6 +209,85 @@ TEST(CliCount, RepeatedAndOverlappingShardsAreRefused) {
       EXPECT_EQ(r.err.find("gowb-cli: model: "), 0u) << r.err;
       EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+  }
+}
+
+// Counts are written over nothing but counts: a conversion's index.tsv or any other file that is not
+// empty is refused by name and kept; an empty file (made by mktemp) and earlier counts are replaced.
+TEST(CliCount, CountsAreNeverWrittenOverAnotherFile) {
+  TempFolder f;
+  convertedCollection(f, 2);
+  const fs::path out = f.path() / "out";
+  const std::string index = fileBytes(out / "index.tsv");
+  f.write("out/notes.txt", "gowbcnt");  // shorter than the counts' mark
+  for (const char* name : {"index.tsv", "notes.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string before = fileBytes(out / name);
+    const auto r = test::runCliIn(out, {"count", "0", "2", name});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("gowb-cli: count: ") + name +
+                         ": is not a counts file, so it is not written over; give another name\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(fileBytes(out / name), before);
+  }
+  EXPECT_EQ(fileBytes(out / "index.tsv"), index);
+  f.write("out/empty.counts", "");
+  for (int run = 0; run < 2; ++run) {  // the second run replaces the counts of the first
+    const auto r = test::runCliIn(out, {"count", "0", "2", "empty.counts"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fileBytes(out / "empty.counts").substr(0, 8), "gowbcnts");
+  }
+}
+
+// A command that would save or evaluate nothing (a window past every game's records, counts of no
+// rows, a saved table without rows) refuses with status 1 and every file stays as it was: the
+// table, the model, the trees, the counts and the figures of earlier runs.
+TEST(CliCount, CommandsThatWouldSaveOrEvaluateNothingKeepEveryFile) {
+  TempFolder f;
+  convertedCollection(f, 3);
+  const fs::path out = f.path() / "out";
+  for (const Args& made : {Args{"table", "build", "0", "3"}, Args{"model"}, Args{"tree", "--levels", "3"},
+                           Args{"count", "0", "3", "good.counts"},
+                           Args{"suggest-test", "0", "2", "--moves", "5", "9", "--sgf", ".", "--tsv", "figures.tsv"}})
+    ASSERT_EQ(test::runCliIn(out, made).status, 0) << made[0];
+  const std::string good = fileBytes(out / "good.counts");
+  // Counts of no rows, as an earlier version wrote them: the header, then zeros.
+  f.write("out/none.counts", good.substr(0, 48) + std::string(good.size() - 48, '\0'));
+  fs::create_directories(f.path() / "empty/TR/data");
+  f.write("empty/TR/data/nraRAZz.dat", test::le32(0) + test::le32(723));
+  f.write("empty/TR/data/DT.dat", "");
+  const auto before = test::filesUnder(f.path());
+  const struct {
+    const char* folder;
+    Args args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"out", {"table", "build", "0", "3", "--window", "1000", "2000"}, 1,
+       "table build: no row: games 0 .. 2 hold no record 1000 .. 1999 (--window 1000 2000); the saved table is "
+       "unchanged"},
+      {"out", {"count", "0", "3", "good.counts", "--window", "1000", "2000"}, 1,
+       "count: no row: games 0 .. 2 hold no record 1000 .. 1999 (--window 1000 2000); good.counts is not written"},
+      {"out", {"count", "0", "3", "new.counts", "--window", "1000", "2000"}, 1, "new.counts is not written"},
+      {"out", {"model", "--counts", "none.counts"}, 1, "model: the counts hold no rows; no model is written"},
+      {"out", {"tree-test", "0", "3", "--window", "1000", "2000"}, 1,
+       "tree-test: no held-out rows: games 0 .. 2 hold no record 1000 .. 1999 (--window 1000 2000); nothing is "
+       "evaluated"},
+      {"out", {"suggest-test", "0", "2", "--moves", "5000", "6000", "--sgf", ".", "--tsv", "figures.tsv"}, 1,
+       "suggest-test: no position of games 0 .. 2 after 5000 .. 6000 moves (--moves 5000 6000); nothing is "
+       "evaluated, 'figures.tsv' is not written"},
+      {"empty", {"model"}, 1, "model: the saved table TR/data holds no rows; no model is written"},
+      {"empty", {"tree"}, 1, "tree: the saved table TR/data holds no rows; no tree is written"},
+      {"empty", {"export-npy", "TR/data", "t.npy"}, 1, "TR/data holds no rows; t.npy is not written"},
+      {"empty", {"table", "random", "--tree", "A", "--rows", "0"}, 2, "--rows"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const auto r = test::runCliIn(f.path() / c.folder, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(test::filesUnder(f.path()) == before);
   }
 }
 

@@ -62,15 +62,19 @@ TEST(CliExportNpy, WritesTheTableAsAVersionOneNpyFile) {
   EXPECT_EQ(text(f.read("load.out")), "uint8 (3, 4) [1, 0, 1] 7\n");
 }
 
-TEST(CliExportNpy, AnEmptyTableIsAnEmptyArray) {
+// A table without rows exports nothing: the earlier array is kept.
+TEST(CliExportNpy, AnEmptyTableIsRefusedAndTheArrayKept) {
   TempFolder f;
   f.write("TR/data/nraRAZz.dat", test::le32(0) + test::le32(723));
   f.write("TR/data/DT.dat", "");
+  f.write("e.npy", "earlier array");
   const auto r = test::runCli({"export-npy", (f.path() / "TR/data").string(), (f.path() / "e.npy").string()});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string bytes = text(f.read("e.npy"));
-  ASSERT_EQ(bytes.size(), 128u);
-  EXPECT_NE(bytes.find("'shape': (0, 723), }"), std::string::npos);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("TR/data holds no rows; " + (f.path() / "e.npy").string() + " is not written"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(text(f.read("e.npy")), "earlier array");
 }
 
 TEST(CliExportNpy, ErrorsExitWithOneLine) {

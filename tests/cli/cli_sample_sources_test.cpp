@@ -11,6 +11,7 @@
 
 #include "sampling/archive_fixture.h"
 #include "sampling/sampling_fixture.h"
+#include "support/index_text.h"
 #include "support/read_file.h"
 #include "support/run_limited.h"
 
@@ -52,9 +53,10 @@ TEST(CliSampleSources, ACompressedCollectionThroughStandardInputIsThePlainFile) 
   EXPECT_EQ(piped.err, "gowb-cli: sample sgf: - game 4: no winner in RE[Void]; skipped\n");
   EXPECT_EQ(piped.out.substr(0, 30), plain.out.substr(0, 30));
   auto want = test::filesUnder(f.path() / "plain"), got = test::filesUnder(f.path() / "piped");
-  std::string index = want["index.tsv"];
+  std::string index = test::indexAsGiven(want["index.tsv"], f.path());
   for (std::size_t at; (at = index.find("\tall.sgf\t")) != std::string::npos;) index.replace(at, 9, "\t-\t");
   want["index.tsv"] = index;
+  got["index.tsv"] = test::indexAsGiven(got["index.tsv"], f.path());
   EXPECT_TRUE(got == want);
 }
 

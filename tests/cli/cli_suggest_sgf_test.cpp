@@ -110,8 +110,11 @@ TEST(CliSuggestSgf, SourcesGoneOrChangedAreRefusedByName) {
   TwoForms t;
   const std::vector<std::string>& game2 = t.c.games[2];
   const std::vector<std::string> otherMove(game2.begin(), game2.end() - 1);
+  std::vector<std::string> swapped = game2;  // the same moves, winner and players, two moves swapped
+  std::swap(swapped[0], swapped[2]);
   const Case cases[] = {
-      {"source removed", "real/b.sgf", "", "2", "real/b.sgf", 2},
+      {"source removed", "real/b.sgf", "", "2", "real/b.sgf game 0: the file is missing (", 2},
+      {"two moves swapped", "real/b.sgf", standardGame(swapped, "B+R"), "2", "real/b.sgf game 0: not the game", 2},
       {"game no longer there", "real/a.sgf", standardGame(t.c.games[0], "B+R"), "1",
        "real/a.sgf game 2: not in the file", 1},
       {"moves changed", "real/b.sgf", standardGame(otherMove, "B+R"), "2", "real/b.sgf game 0: not the game", 2},
@@ -134,6 +137,30 @@ TEST(CliSuggestSgf, SourcesGoneOrChangedAreRefusedByName) {
     EXPECT_EQ(range.out.rfind("positions " + std::to_string(k.positions) + " ", 0), 0u) << range.out;
     if (!k.file.empty()) t.c.f.write(k.file, std::string(kept.begin(), kept.end()));
   }
+}
+
+// The conversion named its sources relative to the folder it ran in; they are found from any other
+// working folder, the conversion's own included.
+TEST(CliSuggestSgf, TheGamesAreFoundFromAnyWorkingFolder) {
+  TwoForms t;
+  const Args args = {"suggest-test", "0", "3", "--moves", "5", "25"};
+  auto with = [&](const std::string& sgf) {
+    Args a = args;
+    a.insert(a.end(), {"--sgf", sgf});
+    return a;
+  };
+  const auto here = t.run(with("conv"));
+  ASSERT_EQ(here.status, 0) << here.err;
+  const std::string figures = here.out.substr(0, here.out.find(" seconds"));
+  for (const char* folder : {"conv", "real"})  // the model is read from the working folder
+    std::filesystem::copy(t.c.f.path() / "RESUL", t.c.f.path() / folder / "RESUL",
+                          std::filesystem::copy_options::recursive);
+  const auto inside = test::runCliIn(t.c.f.path() / "conv", with("."));
+  EXPECT_EQ(inside.status, 0) << inside.err;
+  EXPECT_EQ(inside.out.substr(0, inside.out.find(" seconds")), figures);
+  const auto elsewhere = test::runCliIn(t.c.f.path() / "real", with((t.c.f.path() / "conv").string()));
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+  EXPECT_EQ(elsewhere.out.substr(0, elsewhere.out.find(" seconds")), figures);
 }
 
 }  // namespace

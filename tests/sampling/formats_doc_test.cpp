@@ -132,7 +132,7 @@ std::map<std::string, Check> writeFilesAndChecks(const test::TempFolder& f, cons
       "print(counts['magic'].decode(), int(counts['version']), int(counts['columns']), int(counts['flags']), "
       "int(counts['endRecord']), int(counts['source']), int(counts['endGame']), int(counts['rows1']), "
       "int(counts['ones0'][5]), counts['agree1'].shape, int(counts['agree1'][3, 4]), int(counts['agree0'][722, 0]))",
-      "gowbcnts 1 723 1 60 3000000001 40 3000000000 6 (723, 723) -2999999998 5"};
+      "gowbcnts 2 723 1 60 3000000001 40 3000000000 6 (723, 723) -2999999998 5"};
   ts->tree.levels = 9;
   ts->tree.nodeCode[0] = 5;
   ts->tree.nodeCode[1] = LEAF_CLASS1;

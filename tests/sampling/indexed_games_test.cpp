@@ -9,6 +9,7 @@
 #include "sampling/archive_fixture.h"
 #include "sampling/indexed_games.h"
 #include "sampling/sampling_fixture.h"
+#include "sampling/sgf_sampling.h"
 
 namespace gowb {
 namespace {
@@ -24,9 +25,16 @@ struct Conversion {
 
 const std::string HANDICAP = "(;GM[1]SZ[19]HA[2]AB[dd][pp]PB[Kō]PW[Ann]RE[W+3.5];W[dp];B[];W[pd];B[qq])";
 
+// The hash field of the first game of `sgf`, as the conversion writes it.
+std::string hashOf(const std::string& sgf) {
+  const SgfCollection c = readSgfCollection(sgf);
+  return c.games.empty() ? "" : gameHashText(convertedGameHash(c.games.front()));
+}
+const std::string HANDICAP_ROW_END = "\tKō\tAnn\t" + hashOf(HANDICAP) + "\n";
+
 TEST(IndexedGames, SetupStonesGoOnTheBoardAndPassesBecomeTtRecords) {
   // Two games in the file; the second is game 0 of the conversion; the name holds a tab.
-  Conversion c("0\tsrc/two\\tgames.sgf\t1\t4\tW\tKō\tAnn\n");
+  Conversion c("0\tsrc/two\\tgames.sgf\t1\t4\tW" + HANDICAP_ROW_END);
   c.f.write("src/two\tgames.sgf", "(;GM[1]SZ[9]RE[B+R];B[cc])\n" + HANDICAP);
   ConversionIndex index;
   std::string error;
@@ -64,7 +72,7 @@ TEST(IndexedGames, AGameIsReadFromEveryFormOfSourceAsFromAPlainFile) {
   };
   for (const Form& form : forms) {
     SCOPED_TRACE(form.source);
-    Conversion c(std::string("0\t") + form.source + "\t1\t4\tW\tKō\tAnn\n");
+    Conversion c(std::string("0\t") + form.source + "\t1\t4\tW" + HANDICAP_ROW_END);
     c.f.write(form.file, form.bytes);
     ConversionIndex index;
     std::string error;
@@ -88,9 +96,9 @@ TEST(IndexedGames, ARangeOpensEachGameAsItIsOpenedAlone) {
     for (int m = 0; m <= n; ++m) g += std::string(m % 2 ? ";W[" : ";B[") + char('a' + m) + char('a' + n) + "]";
     return g + ")\n";
   };
-  auto row = [](int k, const std::string& source, int place, int moves, char winner, int n) {
+  auto row = [&](int k, const std::string& source, int place, int moves, char winner, int n) {
     return std::to_string(k) + "\t" + source + "\t" + std::to_string(place) + "\t" + std::to_string(moves) + "\t" +
-           winner + "\tb" + std::to_string(n) + "\tw" + std::to_string(n) + "\n";
+           winner + "\tb" + std::to_string(n) + "\tw" + std::to_string(n) + "\t" + hashOf(game(n)) + "\n";
   };
   Conversion c(row(0, "src/five.sgf", 3, 4, 'B', 3) + row(1, "src/five.sgf", 0, 1, 'B', 0) +
                row(2, "src/y.tar.gz//b.sgf", 1, 3, 'B', 2) + row(3, "src/five.sgf", 4, 5, 'B', 4) +
@@ -127,14 +135,24 @@ TEST(IndexedGames, GamesThatCannotBeGivenAreRefusedByName) {
     std::string source;  // the text of src/g.sgf
     const char* says;
   };
-  const std::string row = "0\tsrc/g.sgf\t0\t4\tW\tKō\tAnn\n";
+  const std::string row = "0\tsrc/g.sgf\t0\t4\tW" + HANDICAP_ROW_END;
+  std::string moved = HANDICAP;
+  moved.replace(moved.find("B[qq]"), 5, "B[qp]");
+  const std::string lateSetup = "(;RE[B+R];B[aa];W[bb];AB[cc])";
   const Case cases[] = {
-      {"standard input of the conversion", "0\t-\t0\t4\tW\tKō\tAnn\n", HANDICAP,
+      {"standard input of the conversion", "0\t-\t0\t4\tW" + HANDICAP_ROW_END, HANDICAP,
        "- game 0: standard input of the conversion"},
-      {"a member the archive does not hold", "0\tsrc/g.tar.gz//gone.sgf\t0\t4\tW\tKō\tAnn\n", HANDICAP,
+      {"a member the archive does not hold", "0\tsrc/g.tar.gz//gone.sgf\t0\t4\tW" + HANDICAP_ROW_END, HANDICAP,
        "src/g.tar.gz//gone.sgf game 0: not in the file any more"},
-      {"setup after the first move", "0\tsrc/g.sgf\t0\t2\tB\t\t\n", "(;RE[B+R];B[aa];W[bb];AB[cc])",
+      {"setup after the first move", "0\tsrc/g.sgf\t0\t2\tB\t\t\t" + hashOf(lateSetup) + "\n", lateSetup,
        "src/g.sgf game 0: setup stones (AB, AW, AE) after move 2"},
+      {"a move changed", row, moved, "src/g.sgf game 0: not the game the index names"},
+      {"a setup stone moved", row, "(;GM[1]SZ[19]HA[2]AB[dc][pp]PB[Kō]PW[Ann]RE[W+3.5];W[dp];B[];W[pd];B[qq])",
+       "src/g.sgf game 0: not the game the index names"},
+      {"the file removed", "0\tsrc/gone.sgf\t0\t4\tW" + HANDICAP_ROW_END, HANDICAP,
+       "src/gone.sgf game 0: the file is missing ("},
+      {"the archive removed", "0\tsrc/gone.tar.gz//g.sgf\t0\t4\tW" + HANDICAP_ROW_END, HANDICAP,
+       "src/gone.tar.gz//g.sgf game 0: the file is missing ("},
       {"players changed", row, "(;HA[2]AB[dd][pp]PB[Ko]PW[Ann]RE[W+3.5];W[dp];B[];W[pd];B[qq])",
        "src/g.sgf game 0: not the game the index names"},
       {"not 19 x 19 any more", row, "(;SZ[13]AB[dd][jj]PB[Kō]PW[Ann]RE[W+3.5];W[dp];B[];W[jd];B[jj])",
@@ -163,10 +181,16 @@ TEST(IndexedGames, IndexesThatAreNoConversionsAreRefused) {
     std::string index;
     const char* says;
   };
+  const std::string H = "0123456789abcdef";
   const Case cases[] = {
-      {"numbers out of order", "0\ta.sgf\t0\t4\tW\t\t\n2\ta.sgf\t1\t4\tW\t\t\n", "line 2 is not the line of game 1"},
+      {"numbers out of order", "0\ta.sgf\t0\t4\tW\t\t\t" + H + "\n2\ta.sgf\t1\t4\tW\t\t\t" + H + "\n",
+       "line 2 is not the line of game 1"},
       {"a field missing", "0\ta.sgf\t0\t4\tW\t\n", "line 1 is not the line of game 0"},
-      {"no winner", "0\ta.sgf\t0\t4\t?\t\t\n", "line 1 is not the line of game 0"},
+      {"no winner", "0\ta.sgf\t0\t4\t?\t\t\t" + H + "\n", "line 1 is not the line of game 0"},
+      {"a hash that is none", "0\ta.sgf\t0\t4\tW\t\t\t0123456789ABCDEF\n", "line 1 is not the line of game 0"},
+      {"written before games were hashed", "0\ta.sgf\t0\t4\tW\t\t\n",
+       "line 1 holds no hash of game 0 (the index was written before games were hashed), so a game changed since "
+       "cannot be told; convert the collection again"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -177,7 +201,7 @@ TEST(IndexedGames, IndexesThatAreNoConversionsAreRefused) {
     EXPECT_NE(error.find(k.says), std::string::npos) << error;
   }
   // Rows outside the range asked for are not looked at; the index's length is counted.
-  Conversion c("0\ta.sgf\t0\t4\tW\t\t\n1\tb.sgf\t0\t9\tB\t\t\nbroken\n");
+  Conversion c("0\ta.sgf\t0\t4\tW\t\t\t" + H + "\n1\tb.sgf\t0\t9\tB\t\t\t" + H + "\textra\nbroken\n");
   ConversionIndex index;
   std::string error;
   ASSERT_TRUE(readConversionIndex(c.out(), 1, 1, index, error)) << error;

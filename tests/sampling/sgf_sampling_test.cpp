@@ -16,6 +16,7 @@
 #include <string>
 
 #include "board/sgf_readers.h"
+#include "common/checksum.h"
 #include "sampling/position_passes.h"
 #include "sampling/sampling_step.h"
 #include "sampling/sgf_sampling.h"
@@ -220,6 +221,38 @@ TEST(SgfSampling, ThreeMovesOfAGameBlackWon) {
   EXPECT_EQ(r.countLost, 1);
   EXPECT_EQ(r.won.size(), 2u * SAMPLE_BYTES);
   EXPECT_EQ(r.lost.size(), 1u * SAMPLE_BYTES);
+}
+
+// The hash index.tsv records is that of the main line written as the documented text: other tools
+// can compute it, and a game written again in another way keeps it while any change of what its
+// samples are made of gives another one.
+TEST(SgfSampling, TheHashOfAGameIsThatOfItsMainLineAsText) {
+  const std::string game = "(;GM[1]FF[4]SZ[19]RE[W+R]AB[dd][ab:bc]AW[pp];B[pd];W[];AE[pd]B[tt];W[qq])";
+  const std::string text = "SZ[19]RE[W];AB[dd];AB[ab];AB[ac];AB[bb];AB[bc];AW[pp];B[pd];W[];AE[pd];B[];W[qq]";
+  EXPECT_EQ(convertedGameHash(readOne(game)), checksum64(text));
+  EXPECT_EQ(gameHashText(0x0123456789abcdefULL), "0123456789abcdef");
+  EXPECT_EQ(gameHashText(0xf00), "0000000000000f00");
+  // Written again: other players, comments, layout, character set and escapes.
+  const std::string same[] = {
+      "(;FF[3]CA[ISO-8859-1]PB[Someone]C[notes]RE[W+3.5]AB[dd][ab][ac][bb][bc]AW[pp]\n;B[pd]C[x]\n;W[];"
+      "AE[pd]B[tt];W[qq])",
+      "(;SZ[19]RE[W+Time]AB[dd][ab:bc]AW[pp];B[pd];W[];AE[pd]B[](;W[qq])(;W[aa]))",
+  };
+  for (const std::string& other : same) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(convertedGameHash(readOne(other)), convertedGameHash(readOne(game)));
+  }
+  const std::string changed[] = {
+      "(;GM[1]FF[4]SZ[19]RE[B+R]AB[dd][ab:bc]AW[pp];B[pd];W[];AE[pd]B[tt];W[qq])",  // the winner
+      "(;GM[1]FF[4]SZ[19]RE[W+R]AB[dd][ab:bc]AW[pp];B[pd];W[];AE[pd]B[tt];W[qp])",  // the last move
+      "(;GM[1]FF[4]SZ[19]RE[W+R]AB[dd][ab:bc]AW[pq];B[pd];W[];AE[pd]B[tt];W[qq])",  // a setup stone
+      "(;GM[1]FF[4]SZ[19]RE[W+R]AB[dd][ab:bc]AW[pp];B[pd];W[];B[tt];W[qq])",        // a removal less
+      "(;GM[1]FF[4]SZ[19]RE[W+R]AB[dd][ab:bc]AW[pp];B[pd];W[];AE[pd]B[tt];W[qq];B[])",  // a pass more
+  };
+  for (const std::string& other : changed) {
+    SCOPED_TRACE(other);
+    EXPECT_NE(convertedGameHash(readOne(other)), convertedGameHash(readOne(game)));
+  }
 }
 
 TEST(SgfSampling, WhichGamesAreSkipped) {
