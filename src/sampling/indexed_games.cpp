@@ -28,7 +28,8 @@ bool wholeNumber(const std::string& text, long long& value) {
   return true;
 }
 
-// Line n of the index (without its line end) as a row; false when it is not game n's line.
+}  // namespace
+
 bool parseIndexLine(const std::string& line, long long n, IndexedGameRow& row) {
   std::vector<std::string> fields;
   std::size_t from = 0;
@@ -36,17 +37,21 @@ bool parseIndexLine(const std::string& line, long long n, IndexedGameRow& row) {
     fields.push_back(line.substr(from, tab - from));
   fields.push_back(line.substr(from));
   long long moves = 0;
-  if (fields.size() != 7 || !wholeNumber(fields[0], row.number) || row.number != n ||
-      !wholeNumber(fields[2], row.gameInSource) || !wholeNumber(fields[3], moves) || moves > 1000000 ||
-      (fields[4] != "B" && fields[4] != "W"))
+  if ((fields.size() != INDEX_FIELDS && fields.size() != INDEX_FIELDS_WITHOUT_FACTS) ||
+      !wholeNumber(fields[INDEX_K], row.number) || row.number != n ||
+      !wholeNumber(fields[INDEX_GAME], row.gameInSource) || !wholeNumber(fields[INDEX_MOVES], moves) ||
+      moves > 1000000 || (fields[INDEX_WINNER] != "B" && fields[INDEX_WINNER] != "W"))
     return false;
-  row.source = tsvFieldValue(fields[1]);
+  for (std::size_t f = 0; f < fields.size(); ++f) row.text[f] = tsvFieldValue(fields[f]);
+  row.source = row.field(INDEX_PATH);
   row.moves = int(moves);
-  row.winner = fields[4][0];
-  row.black = tsvFieldValue(fields[5]);
-  row.white = tsvFieldValue(fields[6]);
+  row.winner = fields[INDEX_WINNER][0];
+  row.black = row.field(INDEX_BLACK);
+  row.white = row.field(INDEX_WHITE);
   return true;
 }
+
+namespace {
 
 // The setup events of a main line before its first move as stones, and its moves as records;
 // false (with the problem) for setup after the first move.

@@ -3,6 +3,7 @@
 // `suggest` and `suggest-test` replay real games the way they replay the own collection's.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "board/board_workbench.h"
 #include "sampling/collection.h"
+#include "sampling/index_fields.h"
 
 namespace gowb {
 
@@ -21,6 +23,10 @@ struct IndexedGameRow {
   int moves = 0;               // moves of the main line, passes included
   char winner = 0;             // 'B' or 'W'
   std::string black, white;    // the players, UTF-8
+  // Every field as text with its escapes resolved, by IndexField (the facts of an index written
+  // before they were kept are empty).
+  std::array<std::string, INDEX_FIELDS> text;
+  const std::string& field(IndexField f) const { return text[std::size_t(f)]; }
 };
 
 // The rows of games first .. last of a conversion (those that exist): rows[k - first] is game k.
@@ -30,6 +36,10 @@ struct ConversionIndex {
   long long games = 0;  // lines of the whole index
   std::vector<IndexedGameRow> rows;
 };
+
+// Line n of an index (without its line end) as a row; false when it is not game n's line. A line
+// has the fields of this version, or only k .. white (an index written before the games' facts).
+bool parseIndexLine(const std::string& line, long long n, IndexedGameRow& row);
 
 // Reads the rows of games first .. last of `out`/index.tsv, line by line (an index of millions of
 // games is not held whole). False, with the reason in `error`, when OUT holds no index, a commit
