@@ -9,12 +9,15 @@
 // FIRST .. LAST of kelvardo/ (or of the standard-SGF conversion OUT) after K0 .. K1 replay steps
 // rated with RESUL/DT.dat as `suggest` rates it, and the move played next looked up among the
 // candidates.
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 
 #include "common/cores.h"
 #include "cli/cli.h"
+#include "cli/games_where.h"
 #include "sampling/conversion_out.h"
 #include "sampling/indexed_games.h"
 #include "tables/evaluation.h"
@@ -50,14 +53,59 @@ void reportProblems(Streams& io, const std::string& command, const std::vector<s
   for (const std::string& p : problems) io.err << "gowb-cli: " << command << ": " << p << "\n";
 }
 
+// The options of the rows' facts that tree-test and suggest-test share: --by colour|handicap|moves
+// (repeated or joined by ",") and --games-where EXPR.
+struct FactOptions {
+  std::vector<SplitBy> by;
+  GamesWhere where;
+};
+
+// Takes args[i] when it is one of the fact options; `taken` false when it is none of them.
+bool takeFactOption(const Args& args, std::size_t& i, FactOptions& o, bool& taken, Streams& io,
+                    const std::string& command, int& status) {
+  taken = args[i] == "--by" || args[i] == "--games-where";
+  if (args[i] == "--games-where") return takeGamesWhere(args, i, o.where, io, command, status);
+  if (args[i] != "--by") return true;
+  if (i + 1 >= args.size()) {
+    status = usageError(io, command + ": --by wants colour, handicap or moves");
+    return false;
+  }
+  const std::string value = args[++i];
+  for (std::size_t from = 0; from <= value.size();) {
+    const std::size_t comma = std::min(value.find(',', from), value.size());
+    const std::optional<SplitBy> by = splitByNamed(value.substr(from, comma - from));
+    if (!by) {
+      status = usageError(io, command + ": --by wants colour, handicap or moves, not '" + value + "'");
+      return false;
+    }
+    if (std::find(o.by.begin(), o.by.end(), *by) == o.by.end()) o.by.push_back(*by);
+    from = comma + 1;
+  }
+  return true;
+}
+
+// The lines after a held-out run's figures: how many games the filter kept, the colour baseline and
+// the splits asked for (which want a conversion's folder, where the rows' facts are known).
+int printTreeFacts(const HeldOutTree& h, const FactOptions& o, Streams& io, const std::string& command) {
+  if (const std::string kept = gamesWhereFigures(o.where); !kept.empty()) io.out << kept << "\n";
+  for (const std::string& line : heldOutFactLines(h, o.by)) io.out << line << "\n";
+  if (!o.by.empty() && !h.factsKnown) {
+    io.err << "gowb-cli: " << command << ": --by wants the rows' facts from a conversion's index.tsv, and the "
+              "working folder has none\n";
+    return EXIT_FAILURE_IO;
+  }
+  return EXIT_OK;
+}
+
 }  // namespace
 
 int cmdTreeTest(const Args& args, Streams& io) {
   const std::string command = "tree-test";
   if (args.size() < 2)
-    return usageError(io, command + ": use 'tree-test FIRST END [--window N0 N1] [--half] [--tree NNN]'");
+    return usageError(io, command + ": use 'tree-test FIRST END [--window N0 N1] [--half] [--tree NNN] [--by colour|handicap|moves] [--games-where EXPR]'");
   long long first = 0, end = 0, n0 = 10, n1 = 60, tree = -1;
   bool half = false;
+  FactOptions facts;
   if (!parseWholeNumber(args[0], 0, 999999, first))
     return usageError(io, command + ": FIRST wants a whole number 0 .. 999999, not '" + args[0] + "'");
   if (!parseWholeNumber(args[1], 0, 1000000, end))
@@ -71,6 +119,8 @@ int cmdTreeTest(const Args& args, Streams& io) {
         return status;
     } else if (args[i] == "--tree") {
       if (!optionValue(args, i, "--tree", 0, 999, tree, io, command, status)) return status;
+    } else if (bool taken = false; !takeFactOption(args, i, facts, taken, io, command, status) || taken) {
+      if (status != EXIT_OK) return status;
     } else return usageError(io, command + ": unknown option '" + args[i] + "'");
   }
 
@@ -87,6 +137,8 @@ int cmdTreeTest(const Args& args, Streams& io) {
   range.firstRecord = int(n0);
   range.endRecord = int(n1);
   range.halfOnly = half;
+  if (const int chosen = selectGamesWhere(facts.where, first, end, range, io, command); chosen != EXIT_OK)
+    return chosen;
   std::string failure;
   const std::optional<HeldOutTree> h = evaluateSavedTree({}, int(tree), range, failure);
   if (!h) {
@@ -99,9 +151,10 @@ int cmdTreeTest(const Args& args, Streams& io) {
     return EXIT_FAILURE_IO;
   }
   for (const std::string& line : heldOutTreeLines(*h)) io.out << line << "\n";
+  const int factStatus = printTreeFacts(*h, facts, io, command);
   if (h->rows == 0) io.err << "gowb-cli: " << command << ": no held-out rows in games " << first << " .. " << end - 1 << "\n";
   reportProblems(io, command, h->problems);
-  return h->problems.empty() ? EXIT_OK : EXIT_FAILURE_IO;
+  return h->problems.empty() ? factStatus : EXIT_FAILURE_IO;
 }
 
 int cmdSuggestTest(const Args& args, Streams& io) {

@@ -6,6 +6,11 @@
 #include <system_error>
 
 #include "cli/cli.h"
+#include "cli/games_where.h"
+#include "common/file_io.h"
+#include "sampling/conversion_out.h"
+#include "sampling/indexed_games.h"
+#include "tables/heldout_splits.h"
 #include "common/random.h"
 #include "tables/model.h"
 #include "tables/random_tables.h"
@@ -73,11 +78,32 @@ int saveAndReport(TablesState& s, Streams& io, const std::string& command) {
   return EXIT_OK;
 }
 
+// Beside a table built in a conversion's folder, how often White won its rows (the colour
+// baseline's rule); a table built elsewhere leaves no such count, so none of an earlier table stays.
+int writeTableColours(const TablesState& s, Streams& io) {
+  const SampleRowRange range = sampleRowRange(s);
+  ConversionIndex index;
+  std::string error;
+  if (!std::filesystem::exists(CONVERSION_INDEX) || !readConversionIndex(".", range.firstGame, range.endGame - 1, index, error)) {
+    std::error_code ec;
+    std::filesystem::remove(TABLE_COLOURS_FILE, ec);
+    return EXIT_OK;
+  }
+  const ColourRule rule = countTableColours({}, range, index, s.nra);
+  if (FileStatus w = writeFileAtomic(TABLE_COLOURS_FILE, colourRuleText(rule)); !w) {
+    io.err << "gowb-cli: table build: " << w.error << "\n";
+    return EXIT_FAILURE_IO;
+  }
+  return EXIT_OK;
+}
+
 int tableBuild(const Args& args, Streams& io) {
   Options o{"table build", io};
-  if (args.size() < 3) return o.fail("use 'table build FIRST END [--window N0 N1] [--half]'"), o.status;
+  if (args.size() < 3)
+    return o.fail("use 'table build FIRST END [--window N0 N1] [--half] [--games-where EXPR]'"), o.status;
   long long first = 0, end = 0, n0 = 10, n1 = 60;
   bool half = false;
+  GamesWhere where;
   if (!parseWholeNumber(args[1], first) || first < 0 || first > 999999)
     return o.fail("FIRST wants a whole number 0 .. 999999, not '" + args[1] + "'"), o.status;
   if (!parseWholeNumber(args[2], end) || end < 0 || end > 1000000)
@@ -86,7 +112,8 @@ int tableBuild(const Args& args, Streams& io) {
     if (args[i] == "--half") half = true;
     else if (args[i] == "--window") {
       if (o.number(args, i, 0, 2147483647, n0, "--window N0")) o.number(args, i, 0, 2147483647, n1, "--window N1");
-    } else o.fail("unknown option '" + args[i] + "'");
+    } else if (args[i] == "--games-where") takeGamesWhere(args, i, where, io, "table build", o.status);
+    else o.fail("unknown option '" + args[i] + "'");
   }
   // Ranges that take nothing would only replace the saved table with an empty one.
   if (o.status == EXIT_OK && first >= end)
@@ -101,6 +128,10 @@ int tableBuild(const Args& args, Streams& io) {
   s->NNN0 = int(n0);
   s->NNN1 = int(n1);
   s->halfOnly = half ? 1 : 0;
+  SampleRowRange chosen;
+  if (const int status = selectGamesWhere(where, first, end, chosen, io, "table build"); status != EXIT_OK)
+    return status;
+  s->keepGame = chosen.keepGame;
   const TablesView v = assembleSampleTable(*s);
   if (!v.problems.empty()) {
     // The saved table is not replaced by one that silently lacks games.
@@ -114,7 +145,9 @@ int tableBuild(const Args& args, Streams& io) {
     return EXIT_FAILURE_IO;
   }
   if (!v.ok) io.err << "gowb-cli: table build: " << v.status.value_or("") << "\n";  // full: saved all the same
-  const int status = saveAndReport(*s, io, "table build");
+  int status = saveAndReport(*s, io, "table build");
+  if (status == EXIT_OK) status = writeTableColours(*s, io);
+  if (const std::string kept = gamesWhereFigures(where); !kept.empty()) io.out << kept << "\n";
   return status != EXIT_OK ? status : (v.ok ? EXIT_OK : EXIT_FAILURE_IO);
 }
 

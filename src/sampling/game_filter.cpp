@@ -1,6 +1,7 @@
 #include "sampling/game_filter.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cstdlib>
 
 #include "sampling/indexed_games.h"
@@ -190,6 +191,37 @@ std::optional<GameFilter> parseGameFilter(const std::string& text, std::string& 
 bool gameKept(const GameFilter& filter, const IndexedGameRow& row) {
   for (const GameCondition& c : filter.conditions)
     if (!holds(c, row)) return false;
+  return true;
+}
+
+}  // namespace gowb
+
+namespace gowb {
+
+std::string GameSelection::figures() const {
+  return "games kept " + std::to_string(kept) + " of " + std::to_string(end - first) + " by '" + text + "'";
+}
+
+bool selectGames(const std::string& folder, long long first, long long end, const std::string& expr,
+                 GameSelection& selection, std::string& error) {
+  const std::optional<GameFilter> filter = parseGameFilter(expr, error);
+  if (!filter) return false;
+  ConversionIndex index;
+  std::string why;
+  if (!readConversionIndex(folder.empty() ? "." : folder, first, end - 1, index, why)) {
+    error = "--games-where '" + expr + "' chooses games by the facts of a conversion's index.tsv: " + why;
+    return false;
+  }
+  selection = GameSelection{};
+  selection.text = expr;
+  selection.first = first;
+  selection.end = end;
+  selection.keep.assign(std::size_t(std::max(end - first, 0LL)), 0);
+  for (const IndexedGameRow& row : index.rows) {
+    if (row.number < first || row.number >= end || !gameKept(*filter, row)) continue;
+    selection.keep[std::size_t(row.number - first)] = 1;
+    selection.kept += 1;
+  }
   return true;
 }
 

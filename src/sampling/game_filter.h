@@ -49,3 +49,26 @@ std::optional<double> rankValue(const std::string& text);
 bool gameKept(const GameFilter& filter, const IndexedGameRow& row);
 
 }  // namespace gowb
+
+namespace gowb {
+
+// The games of first .. end − 1 a filter keeps, from the conversion's index in `folder`.
+struct GameSelection {
+  std::string text;  // the expression
+  long long first = 0, end = 0, kept = 0;
+  std::vector<unsigned char> keep;  // keep[n − first]: game n is kept
+  bool keeps(long long game) const {
+    return game >= first && game < end && keep[std::size_t(game - first)] != 0;
+  }
+  // "games kept K of N by 'EXPR'"
+  std::string figures() const;
+};
+
+// Parses `expr` and selects games first .. end − 1 of the conversion in `folder` ("" the working
+// folder) by its index.tsv; a game the index does not hold is not kept. False with the reason in
+// `error`: the expression does not parse, or the folder holds no index a conversion wrote (sample
+// files of numbered games alone carry no facts).
+bool selectGames(const std::string& folder, long long first, long long end, const std::string& expr,
+                 GameSelection& selection, std::string& error);
+
+}  // namespace gowb

@@ -22,6 +22,11 @@ namespace gowb {
 
 namespace {
 
+const IndexedGameRow* indexRowOf(const ConversionIndex& index, long long game) {
+  const long long i = game - index.first;
+  return i >= 0 && i < static_cast<long long>(index.rows.size()) ? &index.rows[std::size_t(i)] : nullptr;
+}
+
 std::string fixed6(double v) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.6f", v);
@@ -52,17 +57,19 @@ TreeAnswers countTreeAnswers(const DecisionTree& tree, const DataTable& table, i
 
 HeldOutTree evaluateTreeOnRows(const DecisionTree& tree, const TreeAnswers& answers,
                                const std::filesystem::path& folder, const SampleRowRange& range,
-                               const std::function<bool(int game)>& afterGame) {
+                               const std::function<bool(int game)>& afterGame, const HeldOutFacts& facts) {
   HeldOutTree h;
+  h.factsKnown = facts.index != nullptr;
+  h.colour = facts.colour;
   h.levels = answers.levels;
   h.baselineClass = answers.baselineClass;
   h.levelCorrect.assign(std::size_t(h.levels), 0);
   // The answer at each level depends only on the node reached: keep it per node.
   std::vector<std::uint8_t> answer(NBRANC);
   for (int n = 0; n < NBRANC; ++n) answer[std::size_t(n)] = std::uint8_t(nodeAnswer(tree, answers, n));
-  const SampleRowStream stream = readSampleRows(
+  const SampleRowStream stream = readPlacedSampleRows(
       folder, range,
-      [&](std::uint8_t classByte, const std::uint8_t* record) {
+      [&](const RowPlace& place, std::uint8_t classByte, const std::uint8_t* record) {
         const int cls = classByte != 0 ? 1 : 0;
         const TreeWalk w =
             walkTree(tree, answers.levels, std::min(answers.columns, 1 + SAMPLE_BYTES),
@@ -76,6 +83,10 @@ HeldOutTree evaluateTreeOnRows(const DecisionTree& tree, const TreeAnswers& answ
         (cls ? (a ? h.tp : h.fn) : (a ? h.fp : h.tn)) += 1;
         h.baselineCorrect += cls == h.baselineClass;
         h.open += tree.nodeCode[std::size_t(end)] == OPEN_NODE;
+        if (const IndexedGameRow* game = facts.index ? indexRowOf(*facts.index, place.game) : nullptr) {
+          const RowFacts f = rowFacts(*game, classByte, place.record);
+          h.splits.add(f, a == cls, cls == h.baselineClass, h.colour.known && h.colour.answer(f.mover) == cls);
+        }
         return true;
       },
       afterGame);
@@ -139,9 +150,34 @@ std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder
   }
   const TreeAnswers answers = countTreeAnswers(s->tree, s->table, s->nra, s->nCol);
   s->table.release();
-  HeldOutTree h = evaluateTreeOnRows(s->tree, answers, folder, range, afterGame);
+  // A conversion's folder gives each row's facts; a folder of numbered samples alone gives none.
+  HeldOutFacts facts;
+  ConversionIndex index;
+  std::string colourMissing;
+  if (std::string error; std::filesystem::exists(under(folder, CONVERSION_INDEX)) &&
+                         readConversionIndex(folder.empty() ? "." : folder.string(), range.firstGame,
+                                             range.endGame - 1, index, error)) {
+    facts.index = &index;
+    facts.colour = readColourRule(folder, s->nra, colourMissing);
+  }
+  HeldOutTree h = evaluateTreeOnRows(s->tree, answers, folder, range, afterGame, facts);
+  h.colourMissing = colourMissing;
   h.treeNumber = treeNumber;
   return h;
+}
+
+std::vector<std::string> heldOutFactLines(const HeldOutTree& h, const std::vector<SplitBy>& splits) {
+  std::vector<std::string> lines;
+  if (!h.factsKnown) return lines;
+  if (h.colour.known)
+    lines.push_back("colour-baseline " + fixed6(HeldOutTree::share(h.splits.all.colour, h.splits.all.rows)) +
+                    " rule " + h.colour.text());
+  else lines.push_back("colour-baseline none: " + h.colourMissing);
+  for (SplitBy by : splits) {
+    const std::vector<std::string> table = splitLines(h.splits, by);
+    lines.insert(lines.end(), table.begin(), table.end());
+  }
+  return lines;
 }
 
 HeldOutView heldOutTreeView(const TablesState& s) { return heldOutTreeView(s.folder, sampleRowRange(s), nullptr); }
@@ -177,6 +213,9 @@ HeldOutView heldOutTreeView(const std::filesystem::path& folder, const SampleRow
   for (int l = 1; l <= h->levels; ++l) v.levelAccuracy.push_back(h->levelAccuracy(l));
   v.baseline = h->baseline();
   v.lines = heldOutTreeLines(*h);
+  v.factLines = heldOutFactLines(*h, {SplitBy::COLOUR, SplitBy::HANDICAP, SplitBy::MOVES});
+  if (h->factsKnown && h->colour.known)
+    v.colourBaseline = HeldOutTree::share(h->splits.all.colour, h->splits.all.rows);
   v.status = "tree " + std::to_string(h->treeNumber) + ": " + v.lines.back();
   if (!h->problems.empty()) {
     v.ok = false;

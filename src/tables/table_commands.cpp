@@ -194,6 +194,7 @@ TablesView assembleSampleTable(TablesState& s, WorkProgress* progress) {
       return v;
     }
     setDone(progress, static_cast<long long>(n) - s.NtpNAC);
+    if (s.keepGame && !s.keepGame(n)) continue;
     room = appendOneGame(s, n, v, stream);
     last = n;
     if (n == 2147483647) break;

@@ -153,6 +153,8 @@ struct TablesState {
   // same files: empty (the window, which must not block), it refuses at once; set (gowb-cli), it
   // calls this with the folder's name and waits for the other process to finish.
   std::function<void(const std::string& folder)> onLockWait;
+  // When given, the table is assembled from the games it keeps only (games chosen by their facts).
+  std::function<bool(int game)> keepGame;
 };
 
 }  // namespace gowb
