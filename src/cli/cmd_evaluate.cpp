@@ -97,6 +97,29 @@ int printTreeFacts(const HeldOutTree& h, const FactOptions& o, Streams& io, cons
   return EXIT_OK;
 }
 
+// --games-where of suggest-test: games of the conversion --sgf OUT chosen by its index (the own
+// collection's games carry no facts).
+int chooseSuggestionGames(FactOptions& o, const std::string& sgf, long long first, long long last,
+                          SuggestionRange& range, Streams& io, const std::string& command) {
+  if (!o.where.given) return EXIT_OK;
+  if (sgf.empty()) {
+    io.err << "gowb-cli: " << command << ": --games-where chooses games by the facts of a conversion's index.tsv: "
+              "give the conversion with --sgf OUT\n";
+    return EXIT_FAILURE_IO;
+  }
+  SampleRowRange chosen;
+  if (const int status = selectGamesWhere(o.where, first, last + 1, chosen, io, command, sgf); status != EXIT_OK)
+    return status;
+  range.keepGame = chosen.keepGame;
+  return EXIT_OK;
+}
+
+void printSuggestionFacts(const SuggestionEvaluation& e, const FactOptions& o, Streams& io) {
+  if (const std::string kept = gamesWhereFigures(o.where); !kept.empty()) io.out << kept << "\n";
+  for (SplitBy by : o.by)
+    for (const std::string& line : suggestionSplitLines(e, by)) io.out << line << "\n";
+}
+
 }  // namespace
 
 int cmdTreeTest(const Args& args, Streams& io) {
@@ -160,9 +183,10 @@ int cmdTreeTest(const Args& args, Streams& io) {
 int cmdSuggestTest(const Args& args, Streams& io) {
   const std::string command = "suggest-test";
   if (args.size() < 2)
-    return usageError(io, command + ": use 'suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT]'");
+    return usageError(io, command + ": use 'suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT] [--by colour|handicap|moves] [--games-where EXPR]'");
   long long first = 0, last = 0, k0 = 0, k1 = 100000, threads = 0;
   std::string tsv, sgf;
+  FactOptions facts;
   if (!parseWholeNumber(args[0], 0, 999999, first))
     return usageError(io, command + ": FIRST wants a whole number 0 .. 999999, not '" + args[0] + "'");
   if (!parseWholeNumber(args[1], 0, 999999, last))
@@ -181,6 +205,8 @@ int cmdSuggestTest(const Args& args, Streams& io) {
     } else if (args[i] == "--sgf") {
       if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(io, command + ": --sgf wants a folder");
       sgf = args[++i];
+    } else if (bool taken = false; !takeFactOption(args, i, facts, taken, io, command, status) || taken) {
+      if (status != EXIT_OK) return status;
     } else return usageError(io, command + ": unknown option '" + args[i] + "'");
   }
   if (last < first) return usageError(io, command + ": LAST " + args[1] + " comes before FIRST " + args[0]);
@@ -211,6 +237,8 @@ int cmdSuggestTest(const Args& args, Streams& io) {
   range.firstMove = int(k0);
   range.lastMove = int(k1);
   range.threads = threads > 0 ? int(threads) : usableCores();
+  if (const int chosen = chooseSuggestionGames(facts, sgf, first, last, range, io, command); chosen != EXIT_OK)
+    return chosen;
   const SuggestionEvaluation e = evaluateSuggestion(*t, {}, range);
 
   int result = EXIT_OK;
@@ -219,6 +247,7 @@ int cmdSuggestTest(const Args& args, Streams& io) {
     result = EXIT_FAILURE_IO;
   }
   io.out << suggestionLine(e.total) << "\n";
+  printSuggestionFacts(e, facts, io);
   reportProblems(io, command, e.problems);
   return e.problems.empty() ? result : EXIT_FAILURE_IO;
 }

@@ -21,11 +21,11 @@ bool takeGamesWhere(const Args& args, std::size_t& i, GamesWhere& w, Streams& io
 }
 
 int selectGamesWhere(GamesWhere& w, long long first, long long end, SampleRowRange& range, Streams& io,
-                     const std::string& command) {
+                     const std::string& command, const std::string& folder) {
   if (!w.given) return EXIT_OK;
   auto selection = std::make_shared<GameSelection>();
   std::string error;
-  if (!selectGames("", first, end, w.expr, *selection, error)) {
+  if (!selectGames(folder, first, end, w.expr, *selection, error)) {
     io.err << "gowb-cli: " << command << ": " << error << "\n";
     return EXIT_FAILURE_IO;
   }

@@ -22,10 +22,11 @@ struct GamesWhere {
 bool takeGamesWhere(const Args& args, std::size_t& i, GamesWhere& w, Streams& io, const std::string& command,
                     int& status);
 
-// Chooses games first .. end − 1 by the index of the working folder and limits `range` to them.
-// EXIT_OK, or EXIT_FAILURE_IO with the message written when there is no index to choose by.
+// Chooses games first .. end − 1 by the index of `folder` (the working folder when empty) and
+// limits `range` to them. EXIT_OK, or EXIT_FAILURE_IO with the message written when there is no
+// index to choose by.
 int selectGamesWhere(GamesWhere& w, long long first, long long end, SampleRowRange& range, Streams& io,
-                     const std::string& command);
+                     const std::string& command, const std::string& folder = "");
 
 // "games kept K of N by 'EXPR'" for the figures, empty when no filter was given.
 std::string gamesWhereFigures(const GamesWhere& w);

@@ -270,6 +270,27 @@ std::optional<Point> playedPoint(const BoardWorkbench& wb, int k) {
   return Point{x, y};
 }
 
+// The colour of record k of the move list ('B', 'W', or 0 when there is none).
+char moverOf(const BoardWorkbench& wb, int k) {
+  const std::size_t start = std::size_t(MOVE_RECORD_STRIDE) * std::size_t(k);
+  const std::string& text = wb.moves.moveText;
+  return start < text.size() && (text[start] == 'B' || text[start] == 'W') ? text[start] : 0;
+}
+
+// Adds a position to the splits of its facts: the mover's colour, the game's handicap, the move.
+void addToSplits(SuggestionEvaluation& e, const SuggestionRange& range, const PositionCheck& p) {
+  if (p.mover == 0) return;
+  RowFacts f;
+  f.mover = p.mover;
+  f.move = p.moves + 1;
+  if (range.conversion) {
+    const long long i = p.game - range.conversion->first;
+    if (i >= 0 && i < static_cast<long long>(range.conversion->rows.size()))
+      f.handicap = rowFacts(range.conversion->rows[std::size_t(i)], 1, 0).handicap;
+  }
+  for (SplitBy by : {SplitBy::COLOUR, SplitBy::HANDICAP, SplitBy::MOVES}) e.split[int(by)][splitCell(by, f)].add(p);
+}
+
 // The positions of one game, each prepared as `suggest` prepares it: K replay steps, the board
 // copied into the WorkBoard, turned, its candidates listed.
 // `opened` is the game of a conversion already opened, or null for a game of kelvardo/.
@@ -296,6 +317,7 @@ void evaluateGame(const TablesState& t, const std::filesystem::path& folder, int
       p.game = game;
       p.moves = k;
       p.candidates = int(values.size());
+      p.mover = moverOf(*wb, k);
       if (const std::optional<Point> played = playedPoint(*wb, k)) {
         for (int c = 0; c < p.candidates; ++c) {
           const Point q = mapBack(s->orientation.flags, s->candidates.i[c], s->candidates.j[c]);
@@ -333,6 +355,7 @@ SuggestionEvaluation evaluateSuggestion(const TablesState& t, const std::filesys
         range.conversion ? openIndexedRange(*range.conversion, range.firstGame + from, count, folder, workers)
                          : std::vector<IndexedGame>{};
     forEachOnWorkers(std::size_t(count), workers, [&](std::size_t g) {
+      if (range.keepGame && !range.keepGame(range.firstGame + from + int(g))) return;
       evaluateGame(t, folder, range.firstGame + from + int(g), range, opened.empty() ? nullptr : &opened[g], perGame[g],
                    problems[g]);
     });
@@ -340,6 +363,7 @@ SuggestionEvaluation evaluateSuggestion(const TablesState& t, const std::filesys
       for (const PositionCheck& p : perGame[std::size_t(g)]) {
         e.perMove[p.moves].add(p);
         e.total.add(p);
+        addToSplits(e, range, p);
       }
       if (!problems[std::size_t(g)].empty()) e.problems.push_back(problems[std::size_t(g)]);
     }
@@ -361,6 +385,18 @@ std::string suggestionLine(const SuggestionFigures& f) {
   return "positions " + std::to_string(f.positions) + " top1 " + fixed6(f.share(f.top1)) + " top3 " +
          fixed6(f.share(f.top3)) + " meanrank " + fixed6(f.meanRank()) + " random1 " + fixed6(f.random1 / n) +
          " random3 " + fixed6(f.random3 / n) + " notcandidate " + std::to_string(f.notCandidate);
+}
+
+std::vector<std::string> suggestionSplitLines(const SuggestionEvaluation& e, SplitBy by) {
+  std::vector<std::string> lines{std::string("by ") + splitByName(by) +
+                                 " positions top1 top3 meanrank random1 random3 notcandidate"};
+  for (const auto& [cell, f] : e.split[int(by)]) {
+    const double n = f.positions > 0 ? double(f.positions) : 1.0;
+    lines.push_back(splitCellName(by, cell) + " " + std::to_string(f.positions) + " " + fixed6(f.share(f.top1)) +
+                    " " + fixed6(f.share(f.top3)) + " " + fixed6(f.meanRank()) + " " + fixed6(f.random1 / n) + " " +
+                    fixed6(f.random3 / n) + " " + std::to_string(f.notCandidate));
+  }
+  return lines;
 }
 
 }  // namespace gowb

@@ -166,12 +166,14 @@ struct SuggestionRange {
   const ConversionIndex* conversion = nullptr;
   int firstMove = 0, lastMove = 100000;   // positions after K = firstMove .. lastMove replay steps
   int threads = 1;
+  std::function<bool(int game)> keepGame;  // when given, the games it does not keep are passed over
 };
 
 // One position: its game, K, the number of candidates, the played move's rank (0: not a candidate).
 struct PositionCheck {
   int game = 0, moves = 0, candidates = 0, rank = 0;
   bool top1 = false, top3 = false;
+  char mover = 0;  // the colour of the move played next, 'B' or 'W' (0: none)
 };
 
 // Sums over a set of positions.
@@ -193,6 +195,9 @@ struct SuggestionFigures {
 struct SuggestionEvaluation {
   std::map<int, SuggestionFigures> perMove;
   SuggestionFigures total;
+  // The sums split by the facts of the move played next (its colour, the game's handicap from the
+  // conversion's index, "unknown" for the own collection, its move number K + 1), by SplitBy.
+  std::map<int, SuggestionFigures> split[SPLIT_KINDS];
   std::vector<std::string> problems;  // games that could not be read, or are no game in their form
 };
 
@@ -211,5 +216,8 @@ SuggestionEvaluation evaluateSuggestion(const TablesState& t, const std::filesys
 std::string suggestionTsv(const SuggestionEvaluation& e);
 // "positions P top1 H1 top3 H3 meanrank R random1 X random3 Y notcandidate M".
 std::string suggestionLine(const SuggestionFigures& f);
+// The table of one split: "by colour positions top1 top3 meanrank random1 random3 notcandidate",
+// then a line a cell.
+std::vector<std::string> suggestionSplitLines(const SuggestionEvaluation& e, SplitBy by);
 
 }  // namespace gowb
