@@ -188,6 +188,22 @@ long long rangeRowBound(const SampleRowRange& range) {
          (static_cast<long long>(range.endRecord) - range.firstRecord) * (range.halfOnly ? 1 : 2);
 }
 
+namespace {
+
+// The colour baseline and the cells of every split, for the window.
+void showHeldOutFacts(const HeldOutTree& h, HeldOutView& v) {
+  if (!h.factsKnown) return;
+  v.colourRule = h.colour.known ? h.colour.text() : h.colourMissing;
+  if (h.colour.known) v.colourBaseline = HeldOutTree::share(h.splits.all.colour, h.splits.all.rows);
+  for (SplitBy by : {SplitBy::COLOUR, SplitBy::HANDICAP, SplitBy::MOVES})
+    for (const auto& [cell, c] : h.splits.cells[int(by)])
+      v.splitRows.push_back({splitByName(by), splitCellName(by, cell), c.rows, HeldOutTree::share(c.correct, c.rows),
+                             HeldOutTree::share(c.majority, c.rows),
+                             h.colour.known ? HeldOutTree::share(c.colour, c.rows) : -1.0});
+}
+
+}  // namespace
+
 HeldOutView heldOutTreeView(const std::filesystem::path& folder, const SampleRowRange& range,
                             WorkProgress* progress) {
   HeldOutView v;
@@ -214,8 +230,7 @@ HeldOutView heldOutTreeView(const std::filesystem::path& folder, const SampleRow
   v.baseline = h->baseline();
   v.lines = heldOutTreeLines(*h);
   v.factLines = heldOutFactLines(*h, {SplitBy::COLOUR, SplitBy::HANDICAP, SplitBy::MOVES});
-  if (h->factsKnown && h->colour.known)
-    v.colourBaseline = HeldOutTree::share(h->splits.all.colour, h->splits.all.rows);
+  showHeldOutFacts(*h, v);
   v.status = "tree " + std::to_string(h->treeNumber) + ": " + v.lines.back();
   if (!h->problems.empty()) {
     v.ok = false;

@@ -142,6 +142,14 @@ struct HeldOutView {
   std::vector<std::string> lines;     // the report lines
   std::vector<std::string> factLines; // the colour baseline and the splits (empty without facts)
   double colourBaseline = -1;         // the colour baseline's accuracy (-1: not known)
+  std::string colourRule;             // its rule, or why it is not known ("" without facts)
+  // One cell of a split: "colour" "white", rows, and the share each answers right.
+  struct SplitRow {
+    std::string by, cell;
+    std::int64_t rows = 0;
+    double accuracy = 0, baseline = 0, colour = 0;
+  };
+  std::vector<SplitRow> splitRows;
   std::string status;
   bool ok = true;
 };
