@@ -7,10 +7,6 @@
 
 #include "cli/cli.h"
 #include "cli/games_where.h"
-#include "common/file_io.h"
-#include "sampling/conversion_out.h"
-#include "sampling/indexed_games.h"
-#include "tables/heldout_splits.h"
 #include "common/random.h"
 #include "tables/model.h"
 #include "tables/random_tables.h"
@@ -78,25 +74,6 @@ int saveAndReport(TablesState& s, Streams& io, const std::string& command) {
   return EXIT_OK;
 }
 
-// Beside a table built in a conversion's folder, how often White won its rows (the colour
-// baseline's rule); a table built elsewhere leaves no such count, so none of an earlier table stays.
-int writeTableColours(const TablesState& s, Streams& io) {
-  const SampleRowRange range = sampleRowRange(s);
-  ConversionIndex index;
-  std::string error;
-  if (!std::filesystem::exists(CONVERSION_INDEX) || !readConversionIndex(".", range.firstGame, range.endGame - 1, index, error)) {
-    std::error_code ec;
-    std::filesystem::remove(TABLE_COLOURS_FILE, ec);
-    return EXIT_OK;
-  }
-  const ColourRule rule = countTableColours({}, range, index, s.nra);
-  if (FileStatus w = writeFileAtomic(TABLE_COLOURS_FILE, colourRuleText(rule)); !w) {
-    io.err << "gowb-cli: table build: " << w.error << "\n";
-    return EXIT_FAILURE_IO;
-  }
-  return EXIT_OK;
-}
-
 int tableBuild(const Args& args, Streams& io) {
   Options o{"table build", io};
   if (args.size() < 3)
@@ -145,8 +122,7 @@ int tableBuild(const Args& args, Streams& io) {
     return EXIT_FAILURE_IO;
   }
   if (!v.ok) io.err << "gowb-cli: table build: " << v.status.value_or("") << "\n";  // full: saved all the same
-  int status = saveAndReport(*s, io, "table build");
-  if (status == EXIT_OK) status = writeTableColours(*s, io);
+  const int status = saveAndReport(*s, io, "table build");
   if (const std::string kept = gamesWhereFigures(where); !kept.empty()) io.out << kept << "\n";
   return status != EXIT_OK ? status : (v.ok ? EXIT_OK : EXIT_FAILURE_IO);
 }
