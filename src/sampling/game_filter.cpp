@@ -107,7 +107,7 @@ bool parseCondition(const std::string& part, GameCondition& c, std::string& erro
   const std::optional<double> v = k == Kind::NUMBER ? numberValue(c.value) : k == Kind::RANK ? rankValue(c.value)
                                                                                            : std::optional<double>(0);
   if (!v) {
-    error = "'" + trimmed(part) + "': " + name + " is compared with " + (k == Kind::RANK ? "a rank such as 5d, 3k or 1p" : "a number") +
+    error = name + " is compared with " + std::string(k == Kind::RANK ? "a rank such as 5d, 3k or 1p" : "a number") +
             ", not '" + c.value + "'";
     return false;
   }
