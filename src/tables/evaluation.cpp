@@ -108,6 +108,33 @@ std::vector<std::string> heldOutTreeLines(const HeldOutTree& h) {
   return lines;
 }
 
+namespace {
+
+// A conversion's folder gives each row's facts and the saved table's colour rule; a folder of
+// numbered samples alone (no index.tsv) gives none. An index that is there but cannot be read is a
+// problem of the run, named in `indexProblem`.
+HeldOutFacts heldOutFactsOf(const std::filesystem::path& folder, const SampleRowRange& range, int tableRows,
+                            ConversionIndex& index, std::string& colourMissing, std::string& indexProblem) {
+  HeldOutFacts facts;
+  if (!std::filesystem::exists(under(folder, CONVERSION_INDEX))) return facts;
+  if (!readConversionIndex(folder.empty() ? "." : folder.string(), range.firstGame, range.endGame - 1, index,
+                           indexProblem))
+    return facts;
+  if (index.games < range.endGame) {
+    // Sample files beside an index that does not name their games are not that conversion's.
+    indexProblem = (folder.empty() ? std::string(CONVERSION_INDEX) : (folder / CONVERSION_INDEX).string()) +
+                   " holds " + std::to_string(index.games) + (index.games == 1 ? " game" : " games") +
+                   ", so the facts of games " +
+                   std::to_string(range.firstGame) + " .. " + std::to_string(range.endGame - 1) + " are not known";
+    return facts;
+  }
+  facts.index = &index;
+  facts.colour = readColourRule(folder, tableRows, colourMissing);
+  return facts;
+}
+
+}  // namespace
+
 std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder, int treeNumber,
                                              const SampleRowRange& range, std::string& failure,
                                              const std::function<bool(int game)>& afterGame) {
@@ -150,18 +177,12 @@ std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder
   }
   const TreeAnswers answers = countTreeAnswers(s->tree, s->table, s->nra, s->nCol);
   s->table.release();
-  // A conversion's folder gives each row's facts; a folder of numbered samples alone gives none.
-  HeldOutFacts facts;
   ConversionIndex index;
-  std::string colourMissing;
-  if (std::string error; std::filesystem::exists(under(folder, CONVERSION_INDEX)) &&
-                         readConversionIndex(folder.empty() ? "." : folder.string(), range.firstGame,
-                                             range.endGame - 1, index, error)) {
-    facts.index = &index;
-    facts.colour = readColourRule(folder, s->nra, colourMissing);
-  }
+  std::string colourMissing, indexProblem;
+  const HeldOutFacts facts = heldOutFactsOf(folder, range, s->nra, index, colourMissing, indexProblem);
   HeldOutTree h = evaluateTreeOnRows(s->tree, answers, folder, range, afterGame, facts);
   h.colourMissing = colourMissing;
+  if (!indexProblem.empty()) h.problems.push_back(indexProblem);
   h.treeNumber = treeNumber;
   return h;
 }

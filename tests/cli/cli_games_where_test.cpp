@@ -91,6 +91,14 @@ TEST(CliGamesWhere, CommandsOverTheEvenGamesGiveWhatTheEvenGamesAloneGive) {
   std::vector<std::string> want = test::outputLines(testedAlone.out);
   want.insert(want.begin() + 6, kept);  // after the 4 levels, the confusion and the figures line
   EXPECT_EQ(test::outputLines(tested.out), want);
+
+  // An index that does not name the games of the sample files gives no facts, and says so.
+  const std::string index = test::readWholeFile(c.f.path() / "all-conv/index.tsv");
+  c.f.write("all-conv/index.tsv", index.substr(0, index.find("\n5\t") + 1));
+  const auto cut = c.run("all-conv", {"tree-test", "0", "12", "--by", "colour"});
+  EXPECT_EQ(cut.status, EXIT_FAILURE_IO);
+  EXPECT_NE(cut.err.find("index.tsv holds 5 games, so the facts of games 0 .. 11 are not known"), std::string::npos)
+      << cut.err;
 }
 
 TEST(CliGamesWhere, TheOptionsAreRefusedByNameWhereTheyCannotWork) {
