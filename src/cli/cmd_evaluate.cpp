@@ -9,6 +9,9 @@
 // FIRST .. LAST of kelvardo/ (or of the standard-SGF conversion OUT) after K0 .. K1 replay steps
 // rated with RESUL/DT.dat as `suggest` rates it, and the move played next looked up among the
 // candidates.
+//
+// Both take --by colour|handicap|moves (the figures split by the rows' facts) and --games-where
+// EXPR (games chosen by their facts in a conversion's index.tsv).
 #include <algorithm>
 #include <memory>
 #include <optional>
