@@ -3,12 +3,21 @@
 `gowb-cli tree-test` in a working folder.
 
     scripts/check_heldout.py build/gowb-cli WORKDIR FIRST END [--window N0 N1] [--half]
+                             [--by colour,handicap,moves] [--train TFIRST TEND [--train-window N0 N1]]
 
 WORKDIR holds the saved table TR/data/, the tree files TR/lNNN.dat, TR/NNN.dat, TR/NumTr.dat and
 the sample files go_0/ go_0u/ go_1/ go_1u/ of games FIRST .. END - 1. The script reads them with
 NumPy (layouts of docs/formats.md), walks every row of the saved table and of the held-out records
 through the latest tree level by level, all rows at once, and compares every line that gowb-cli
 prints. Exit status 0 when all agree, 1 otherwise.
+
+When WORKDIR is a conversion's folder (with index.tsv), each held-out row's facts come from the
+index as well: the mover is the game's winner for go_0 records and the loser for go_1 records, the
+handicap is the index's field, record k is move 2k + 1 of the side that moves first (White with a
+handicap of 2 or more) and 2k + 2 of the other. The colour baseline answers by the White rate of
+the saved table's rows, counted here from the rows of the training games TFIRST .. TEND - 1 (the
+table build's range and window, 10 60 unless given) when --train is given, else read from
+TR/data/colours.txt.
 """
 import argparse
 import os
@@ -18,6 +27,8 @@ import sys
 import numpy as np
 
 RAZMA = 800
+# The fields of index.tsv this script reads, by their place on a line.
+INDEX_WINNER, INDEX_HANDICAP = 4, 8
 NBRANC = 16383
 LEAF1, LEAF0, OPEN = 10000, -10000, 11111
 
@@ -35,8 +46,9 @@ def latest_tree(workdir):
     return codes, levels
 
 
-def held_out_rows(workdir, first, end, n0, n1, half):
-    """Class 1 for the records of go_0, class 0 for go_1; records n0 .. n1 - 1 of each file."""
+def held_out_rows(workdir, first, end, n0, n1, half, places=None):
+    """Class 1 for the records of go_0, class 0 for go_1; records n0 .. n1 - 1 of each file.
+    `places`, when a list, gets (game, record) of every row."""
     parts = []
     for n in range(first, end):
         for folder, cls in (("go_0", 1), ("go_1", 0)):
@@ -53,6 +65,8 @@ def held_out_rows(workdir, first, end, n0, n1, half):
             row[:, 0] = cls
             row[:, 1:] = records != 0
             parts.append(row)
+            if places is not None:
+                places.extend((n, max(n0, 0) + k) for k in range(records.shape[0]))
     return np.concatenate(parts) if parts else np.zeros((0, 723), np.uint8)
 
 
@@ -69,6 +83,85 @@ def walk(codes, levels, ncol, x):
     return np.array(out)
 
 
+def index_rows(workdir):
+    """Game number -> (winner, handicap or -1) from index.tsv, or None without an index."""
+    path = os.path.join(workdir, "index.tsv")
+    if not os.path.exists(path):
+        return None
+    games = {}
+    with open(path, "rb") as f:
+        for line in f.read().decode("utf-8").split("\n"):
+            if not line:
+                continue
+            fields = line.split("\t")
+            h = fields[INDEX_HANDICAP] if len(fields) > INDEX_HANDICAP else ""
+            games[int(fields[0])] = (fields[INDEX_WINNER], int(h) if h.isdigit() and int(h) < 1000 else -1)
+    return games
+
+
+def row_facts(games, places, cls):
+    """Per row: mover 'B'/'W', handicap, move number."""
+    facts = []
+    for (game, record), c in zip(places, cls):
+        winner, handicap = games[game]
+        mover = winner if c == 1 else ("B" if winner == "W" else "W")
+        first = "W" if handicap >= 2 else "B"
+        facts.append((mover, handicap, 2 * record + (1 if mover == first else 2)))
+    return facts
+
+
+def cell(by, fact):
+    mover, handicap, move = fact
+    if by == "colour":
+        return (1, "white") if mover == "W" else (0, "black")
+    if by == "handicap":
+        return (2, "unknown") if handicap < 0 else (0, "even") if handicap == 0 else (1, "handicap")
+    k = (move - 1) // 50
+    return (k, "%d-%d" % (50 * k + 1, 50 * k + 50))
+
+
+def colour_rule(a, games, rows):
+    """(favoured colour, white-won rows, table rows) of the saved table."""
+    if a.train:
+        places = []
+        train = held_out_rows(a.workdir, a.train[0], a.train[1], a.train_window[0], a.train_window[1], a.half,
+                              places)
+        places = places[:rows]
+        white = sum(1 for game, _ in places if game in games and games[game][0] == "W")
+        assert train.shape[0] >= rows
+    else:
+        words = open(os.path.join(a.workdir, "TR/data/colours.txt")).read().split()
+        white = int(words[3])
+    return ("W" if 2 * white >= rows else "B"), white, rows
+
+
+def fact_lines(a, games, table_rows, places, cls, final, baseline):
+    """The colour baseline's line and the tables of the splits, as gowb-cli prints them."""
+    facts = row_facts(games, places, cls)
+    favoured, white, rows = colour_rule(a, games, table_rows)
+    colour = [1 if f[0] == favoured else 0 for f in facts]
+    n = len(facts)
+    right = lambda k, m: "%.6f" % (k / m if m else 0.0)
+    win = "White" if favoured == "W" else "Black"
+    lose = "Black" if favoured == "W" else "White"
+    lines = ["colour-baseline %s rule the mover wins when %s, loses when %s (White won %s of the table's %d rows)" % (
+        right(sum(c == k for c, k in zip(colour, cls)), n), win, lose, right(white, rows), rows)]
+    for by in a.by:
+        cells = {}
+        for f, c, fin, col in zip(facts, cls, final, colour):
+            key = cell(by, f)
+            t = cells.setdefault(key, [0, 0, 0, 0])
+            t[0] += 1
+            t[1] += fin == c
+            t[2] += c == baseline
+            t[3] += col == c
+        lines.append("by %s rows accuracy baseline colour-baseline" % by)
+        for key in sorted(cells):
+            t = cells[key]
+            lines.append("%s %d %s %s %s" % (key[1], t[0], right(t[1], t[0]), right(t[2], t[0]), right(t[3], t[0])))
+    return lines
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("cli")
@@ -77,6 +170,9 @@ def main():
     ap.add_argument("end", type=int)
     ap.add_argument("--window", type=int, nargs=2, default=(10, 60))
     ap.add_argument("--half", action="store_true")
+    ap.add_argument("--by", type=lambda v: v.split(","), default=[])
+    ap.add_argument("--train", type=int, nargs=2)
+    ap.add_argument("--train-window", type=int, nargs=2, default=(10, 60))
     a = ap.parse_args()
 
     table, ncol = saved_table(a.workdir)
@@ -95,7 +191,8 @@ def main():
     answer[codes == LEAF0] = 0
     baseline = 1 if table[:, 0].sum() > table.shape[0] - table[:, 0].sum() else 0
 
-    x = held_out_rows(a.workdir, a.first, a.end, a.window[0], a.window[1], a.half)
+    places = []
+    x = held_out_rows(a.workdir, a.first, a.end, a.window[0], a.window[1], a.half, places)
     cls = x[:, 0].astype(np.int64)
     nodes = walk(codes, levels, ncol, x)
     rows = x.shape[0]
@@ -111,10 +208,15 @@ def main():
     want.append("confusion %d %d %d %d" % (tp, fn, fp, tn))
     want.append("rows %d accuracy %s baseline %s open %d" % (
         rows, share(tp + tn), share(int((cls == baseline).sum())), int((codes[nodes[levels]] == OPEN).sum())))
+    games = index_rows(a.workdir)
+    if games is not None:
+        want += fact_lines(a, games, table.shape[0], places, cls.tolist(), final.tolist(), baseline)
 
     args = ["tree-test", str(a.first), str(a.end), "--window", str(a.window[0]), str(a.window[1])]
     if a.half:
         args.append("--half")
+    if a.by:
+        args += ["--by", ",".join(a.by)]
     run = subprocess.run([os.path.abspath(a.cli), *args], cwd=a.workdir, capture_output=True, text=True)
     got = run.stdout.splitlines()
     if run.returncode != 0 or got != want:

@@ -21,7 +21,7 @@ int letterIndex(char c) {
 }
 
 // Properties the reader uses; everything else is skipped.
-enum class Prop { OTHER, B, W, AB, AW, AE, SZ, RE, HA, KM, GM, PB, PW, CA };
+enum class Prop { OTHER, B, W, AB, AW, AE, SZ, RE, HA, KM, GM, PB, PW, CA, BR, WR, DT, RU };
 
 // An identifier made of its upper-case letters, so that the older forms with lower-case letters
 // (AddBlack, SiZe) stand for AB and SZ.
@@ -47,6 +47,10 @@ Prop propOf(std::string_view letters) {
   if (s == "PB") return Prop::PB;
   if (s == "PW") return Prop::PW;
   if (s == "CA") return Prop::CA;
+  if (s == "BR") return Prop::BR;
+  if (s == "WR") return Prop::WR;
+  if (s == "DT") return Prop::DT;
+  if (s == "RU") return Prop::RU;
   return Prop::OTHER;
 }
 
@@ -305,6 +309,7 @@ class GameReader {
         break;
       case Prop::HA:
         game_.handicap = parseLong(sgfValueText(raw));
+        game_.handicapText = text(raw);
         break;
       case Prop::KM:
         game_.komi = text(raw);
@@ -321,6 +326,18 @@ class GameReader {
         break;
       case Prop::CA:
         if (game_.charset.empty()) game_.charset = std::string(trimmed(text(raw)));
+        break;
+      case Prop::BR:
+        if (game_.blackRank.empty()) game_.blackRank = text(raw);
+        break;
+      case Prop::WR:
+        if (game_.whiteRank.empty()) game_.whiteRank = text(raw);
+        break;
+      case Prop::DT:
+        if (game_.date.empty()) game_.date = text(raw);
+        break;
+      case Prop::RU:
+        if (game_.rules.empty()) game_.rules = text(raw);
         break;
       case Prop::OTHER:
         break;

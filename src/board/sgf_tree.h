@@ -45,7 +45,12 @@ struct SgfGame {
   std::string blackPlayer;     // PB in UTF-8
   std::string whitePlayer;     // PW in UTF-8
   int handicap = 0;            // HA
+  std::string handicapText;    // HA text as written ("" when the game has none)
   std::string komi;            // KM text
+  std::string blackRank;       // BR text
+  std::string whiteRank;       // WR text
+  std::string date;            // DT text
+  std::string rules;           // RU text
   bool go = true;              // GM is absent or 1
   std::string gameType = "1";  // the GM text as written
   std::string charset;         // the CA text of the game, "" when it has none

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/games_where.h"
 #include "common/file_io.h"
 #include "tables/shard_counts.h"
 
@@ -11,7 +12,7 @@ namespace gowb::cli {
 
 namespace {
 
-constexpr const char* USAGE = "count: use 'count FIRST END OUT [--window N0 N1] [--half]'";
+constexpr const char* USAGE = "count: use 'count FIRST END OUT [--window N0 N1] [--half] [--games-where EXPR]'";
 
 }  // namespace
 
@@ -19,6 +20,7 @@ int cmdCount(const Args& args, Streams& io) {
   if (args.size() < 3) return usageError(io, USAGE);
   long long first = 0, end = 0, n0 = 10, n1 = 60;
   bool half = false;
+  GamesWhere where;
   if (!parseWholeNumber(args[0], 0, 999999, first))
     return usageError(io, "count: FIRST wants a whole number 0 .. 999999, not '" + args[0] + "'");
   if (!parseWholeNumber(args[1], 0, 1000000, end))
@@ -32,6 +34,8 @@ int cmdCount(const Args& args, Streams& io) {
           !parseWholeNumber(args[i + 2], 0, 2147483647, n1))
         return usageError(io, "count: --window wants two whole numbers 0 .. 2147483647");
       i += 2;
+    } else if (args[i] == "--games-where") {
+      if (int status = EXIT_OK; !takeGamesWhere(args, i, where, io, "count", status)) return status;
     } else {
       return usageError(io, "count: unknown option '" + args[i] + "'");
     }
@@ -53,6 +57,7 @@ int cmdCount(const Args& args, Streams& io) {
   }
 
   SampleRowRange range{int(first), int(end), int(n0), int(n1), half};
+  if (const int status = selectGamesWhere(where, first, end, range, io, "count"); status != EXIT_OK) return status;
   const bool progress = stderrIsTerminal(io);
   auto last = std::chrono::steady_clock::now();
   CountingResult r = countSampleRows(".", range, [&](int game) {
@@ -85,6 +90,7 @@ int cmdCount(const Args& args, Streams& io) {
   }
   io.out << "rows " << r.counts.rows1 + r.counts.rows0 << " class1 " << r.counts.rows1 << " class0 "
          << r.counts.rows0 << "\n";
+  if (const std::string kept = gamesWhereFigures(where); !kept.empty()) io.out << kept << "\n";
   return EXIT_OK;
 }
 

@@ -9,12 +9,18 @@
 // FIRST .. LAST of kelvardo/ (or of the standard-SGF conversion OUT) after K0 .. K1 replay steps
 // rated with RESUL/DT.dat as `suggest` rates it, and the move played next looked up among the
 // candidates.
+//
+// Both take --by colour|handicap|moves (the figures split by the rows' facts) and --games-where
+// EXPR (games chosen by their facts in a conversion's index.tsv).
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 
 #include "common/cores.h"
 #include "cli/cli.h"
+#include "cli/games_where.h"
 #include "sampling/conversion_out.h"
 #include "sampling/indexed_games.h"
 #include "tables/evaluation.h"
@@ -50,14 +56,82 @@ void reportProblems(Streams& io, const std::string& command, const std::vector<s
   for (const std::string& p : problems) io.err << "gowb-cli: " << command << ": " << p << "\n";
 }
 
+// The options of the rows' facts that tree-test and suggest-test share: --by colour|handicap|moves
+// (repeated or joined by ",") and --games-where EXPR.
+struct FactOptions {
+  std::vector<SplitBy> by;
+  GamesWhere where;
+};
+
+// Takes args[i] when it is one of the fact options; `taken` false when it is none of them.
+bool takeFactOption(const Args& args, std::size_t& i, FactOptions& o, bool& taken, Streams& io,
+                    const std::string& command, int& status) {
+  taken = args[i] == "--by" || args[i] == "--games-where";
+  if (args[i] == "--games-where") return takeGamesWhere(args, i, o.where, io, command, status);
+  if (args[i] != "--by") return true;
+  if (i + 1 >= args.size()) {
+    status = usageError(io, command + ": --by wants colour, handicap or moves");
+    return false;
+  }
+  const std::string value = args[++i];
+  for (std::size_t from = 0; from <= value.size();) {
+    const std::size_t comma = std::min(value.find(',', from), value.size());
+    const std::optional<SplitBy> by = splitByNamed(value.substr(from, comma - from));
+    if (!by) {
+      status = usageError(io, command + ": --by wants colour, handicap or moves, not '" + value + "'");
+      return false;
+    }
+    if (std::find(o.by.begin(), o.by.end(), *by) == o.by.end()) o.by.push_back(*by);
+    from = comma + 1;
+  }
+  return true;
+}
+
+// The lines after a held-out run's figures: how many games the filter kept, the colour baseline and
+// the splits asked for (which want a conversion's folder, where the rows' facts are known).
+int printTreeFacts(const HeldOutTree& h, const FactOptions& o, Streams& io, const std::string& command) {
+  if (const std::string kept = gamesWhereFigures(o.where); !kept.empty()) io.out << kept << "\n";
+  for (const std::string& line : heldOutFactLines(h, o.by)) io.out << line << "\n";
+  if (!o.by.empty() && !h.factsKnown) {
+    io.err << "gowb-cli: " << command << ": --by wants the rows' facts from a conversion's index.tsv, and the "
+              "working folder has none\n";
+    return EXIT_FAILURE_IO;
+  }
+  return EXIT_OK;
+}
+
+// --games-where of suggest-test: games of the conversion --sgf OUT chosen by its index (the own
+// collection's games carry no facts).
+int chooseSuggestionGames(FactOptions& o, const std::string& sgf, long long first, long long last,
+                          SuggestionRange& range, Streams& io, const std::string& command) {
+  if (!o.where.given) return EXIT_OK;
+  if (sgf.empty()) {
+    io.err << "gowb-cli: " << command << ": --games-where chooses games by the facts of a conversion's index.tsv: "
+              "give the conversion with --sgf OUT\n";
+    return EXIT_FAILURE_IO;
+  }
+  SampleRowRange chosen;
+  if (const int status = selectGamesWhere(o.where, first, last + 1, chosen, io, command, sgf); status != EXIT_OK)
+    return status;
+  range.keepGame = chosen.keepGame;
+  return EXIT_OK;
+}
+
+void printSuggestionFacts(const SuggestionEvaluation& e, const FactOptions& o, Streams& io) {
+  if (const std::string kept = gamesWhereFigures(o.where); !kept.empty()) io.out << kept << "\n";
+  for (SplitBy by : o.by)
+    for (const std::string& line : suggestionSplitLines(e, by)) io.out << line << "\n";
+}
+
 }  // namespace
 
 int cmdTreeTest(const Args& args, Streams& io) {
   const std::string command = "tree-test";
   if (args.size() < 2)
-    return usageError(io, command + ": use 'tree-test FIRST END [--window N0 N1] [--half] [--tree NNN]'");
+    return usageError(io, command + ": use 'tree-test FIRST END [--window N0 N1] [--half] [--tree NNN] [--by colour|handicap|moves] [--games-where EXPR]'");
   long long first = 0, end = 0, n0 = 10, n1 = 60, tree = -1;
   bool half = false;
+  FactOptions facts;
   if (!parseWholeNumber(args[0], 0, 999999, first))
     return usageError(io, command + ": FIRST wants a whole number 0 .. 999999, not '" + args[0] + "'");
   if (!parseWholeNumber(args[1], 0, 1000000, end))
@@ -71,6 +145,8 @@ int cmdTreeTest(const Args& args, Streams& io) {
         return status;
     } else if (args[i] == "--tree") {
       if (!optionValue(args, i, "--tree", 0, 999, tree, io, command, status)) return status;
+    } else if (bool taken = false; !takeFactOption(args, i, facts, taken, io, command, status) || taken) {
+      if (status != EXIT_OK) return status;
     } else return usageError(io, command + ": unknown option '" + args[i] + "'");
   }
 
@@ -87,6 +163,8 @@ int cmdTreeTest(const Args& args, Streams& io) {
   range.firstRecord = int(n0);
   range.endRecord = int(n1);
   range.halfOnly = half;
+  if (const int chosen = selectGamesWhere(facts.where, first, end, range, io, command); chosen != EXIT_OK)
+    return chosen;
   std::string failure;
   const std::optional<HeldOutTree> h = evaluateSavedTree({}, int(tree), range, failure);
   if (!h) {
@@ -107,15 +185,17 @@ int cmdTreeTest(const Args& args, Streams& io) {
     return EXIT_FAILURE_IO;
   }
   for (const std::string& line : heldOutTreeLines(*h)) io.out << line << "\n";
-  return h->problems.empty() ? EXIT_OK : EXIT_FAILURE_IO;
+  const int factStatus = printTreeFacts(*h, facts, io, command);
+  return h->problems.empty() ? factStatus : EXIT_FAILURE_IO;
 }
 
 int cmdSuggestTest(const Args& args, Streams& io) {
   const std::string command = "suggest-test";
   if (args.size() < 2)
-    return usageError(io, command + ": use 'suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT]'");
+    return usageError(io, command + ": use 'suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT] [--by colour|handicap|moves] [--games-where EXPR]'");
   long long first = 0, last = 0, k0 = 0, k1 = 100000, threads = 0;
   std::string tsv, sgf;
+  FactOptions facts;
   if (!parseWholeNumber(args[0], 0, 999999, first))
     return usageError(io, command + ": FIRST wants a whole number 0 .. 999999, not '" + args[0] + "'");
   if (!parseWholeNumber(args[1], 0, 999999, last))
@@ -134,6 +214,8 @@ int cmdSuggestTest(const Args& args, Streams& io) {
     } else if (args[i] == "--sgf") {
       if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(io, command + ": --sgf wants a folder");
       sgf = args[++i];
+    } else if (bool taken = false; !takeFactOption(args, i, facts, taken, io, command, status) || taken) {
+      if (status != EXIT_OK) return status;
     } else return usageError(io, command + ": unknown option '" + args[i] + "'");
   }
   if (last < first) return usageError(io, command + ": LAST " + args[1] + " comes before FIRST " + args[0]);
@@ -164,6 +246,8 @@ int cmdSuggestTest(const Args& args, Streams& io) {
   range.firstMove = int(k0);
   range.lastMove = int(k1);
   range.threads = threads > 0 ? int(threads) : usableCores();
+  if (const int chosen = chooseSuggestionGames(facts, sgf, first, last, range, io, command); chosen != EXIT_OK)
+    return chosen;
   const SuggestionEvaluation e = evaluateSuggestion(*t, {}, range);
 
   if (e.total.positions == 0) {
@@ -180,6 +264,7 @@ int cmdSuggestTest(const Args& args, Streams& io) {
     result = EXIT_FAILURE_IO;
   }
   io.out << suggestionLine(e.total) << "\n";
+  printSuggestionFacts(e, facts, io);
   reportProblems(io, command, e.problems);
   return e.problems.empty() ? result : EXIT_FAILURE_IO;
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/cli.h"
+#include "cli/games_where.h"
 #include "common/random.h"
 #include "tables/model.h"
 #include "tables/random_tables.h"
@@ -82,9 +83,11 @@ std::string noRowsIn(long long first, long long end, long long n0, long long n1)
 
 int tableBuild(const Args& args, Streams& io) {
   Options o{"table build", io};
-  if (args.size() < 3) return o.fail("use 'table build FIRST END [--window N0 N1] [--half]'"), o.status;
+  if (args.size() < 3)
+    return o.fail("use 'table build FIRST END [--window N0 N1] [--half] [--games-where EXPR]'"), o.status;
   long long first = 0, end = 0, n0 = 10, n1 = 60;
   bool half = false;
+  GamesWhere where;
   if (!parseWholeNumber(args[1], first) || first < 0 || first > 999999)
     return o.fail("FIRST wants a whole number 0 .. 999999, not '" + args[1] + "'"), o.status;
   if (!parseWholeNumber(args[2], end) || end < 0 || end > 1000000)
@@ -93,7 +96,8 @@ int tableBuild(const Args& args, Streams& io) {
     if (args[i] == "--half") half = true;
     else if (args[i] == "--window") {
       if (o.number(args, i, 0, 2147483647, n0, "--window N0")) o.number(args, i, 0, 2147483647, n1, "--window N1");
-    } else o.fail("unknown option '" + args[i] + "'");
+    } else if (args[i] == "--games-where") takeGamesWhere(args, i, where, io, "table build", o.status);
+    else o.fail("unknown option '" + args[i] + "'");
   }
   // Ranges that take nothing would only replace the saved table with an empty one.
   if (o.status == EXIT_OK && first >= end)
@@ -108,6 +112,10 @@ int tableBuild(const Args& args, Streams& io) {
   s->NNN0 = int(n0);
   s->NNN1 = int(n1);
   s->halfOnly = half ? 1 : 0;
+  SampleRowRange chosen;
+  if (const int status = selectGamesWhere(where, first, end, chosen, io, "table build"); status != EXIT_OK)
+    return status;
+  s->keepGame = chosen.keepGame;
   const TablesView v = assembleSampleTable(*s);
   if (!v.problems.empty()) {
     // The saved table is not replaced by one that silently lacks games.
@@ -127,6 +135,7 @@ int tableBuild(const Args& args, Streams& io) {
   }
   if (!v.ok) io.err << "gowb-cli: table build: " << v.status.value_or("") << "\n";  // full: saved all the same
   const int status = saveAndReport(*s, io, "table build");
+  if (const std::string kept = gamesWhereFigures(where); !kept.empty()) io.out << kept << "\n";
   return status != EXIT_OK ? status : (v.ok ? EXIT_OK : EXIT_FAILURE_IO);
 }
 

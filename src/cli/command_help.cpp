@@ -42,7 +42,7 @@ const std::map<std::string, const char*> kHelpTexts = {
      "(BITS gives f[0] .. f[15] as 16 characters 0 or 1), then the polynomial with + for XOR.\n"},
     {"sample",
      "Converts games into sample files: every position seen from the side that moved, turned to the\n"
-     "standard orientation, filed under the game's winner (go_1/, go_1u/) or loser (go_0/, go_0u/).\n"
+     "standard orientation, filed under the game's winner (go_0/, go_0u/) or loser (go_1/, go_1u/).\n"
      "\n"
      "  master FIRST [LAST]           kelvardo/kelvardoNNN.sgf, games FIRST .. LAST, into go_*/NNN.dat\n"
      "  numbered NUMDIR FIRST [LAST]  BB/NUMDIR/pp/NN.sgf into BB/NUMDIR/go_*/NN.dat\n"
@@ -79,6 +79,11 @@ const std::map<std::string, const char*> kHelpTexts = {
      "Options:\n"
      "  --window N0 N1  build: take records N0 .. N1 - 1 of every file (default 10 60)\n"
      "  --half          build: only the first half of the columns\n"
+     "  --games-where EXPR  build: only the games whose facts in ./index.tsv (a conversion's) hold EXPR:\n"
+     "                  conditions FIELD OP VALUE joined by ',' or 'and'; OP one of = != < <= > >=;\n"
+     "                  fields k game moves winner black white hash handicap komi black-rank\n"
+     "                  white-rank result date rules; numbers, ranks (kyu < dan < pro) or text\n"
+     "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"
      "  --mode 0..3     random: the probability mode (default 2)\n"
      "  --ppor P        random: the noise in percent, 0 .. 100 (default 20)\n"
      "  --rows N        random: the rows, 0 .. 1048576 (default 2048)\n"
@@ -90,7 +95,12 @@ const std::map<std::string, const char*> kHelpTexts = {
      "\n"
      "Options:\n"
      "  --window N0 N1  take records N0 .. N1 - 1 of every file (default 10 60)\n"
-     "  --half          only the first half of the columns\n"},
+     "  --half          only the first half of the columns\n"
+     "  --games-where EXPR  only the games whose facts in ./index.tsv (a conversion's) hold EXPR:\n"
+     "                  conditions FIELD OP VALUE joined by ',' or 'and'; OP one of = != < <= > >=;\n"
+     "                  fields k game moves winner black white hash handicap komi black-rank\n"
+     "                  white-rank result date rules; numbers, ranks (kyu < dan < pro) or text\n"
+     "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"},
     {"model",
      "Computes the pairwise-agreement model of the saved table TR/data/ (or of the summed counts\n"
      "files) and writes it to RESUL/DT.dat; prints the three best columns with their percentages and\n"
@@ -123,12 +133,21 @@ const std::map<std::string, const char*> kHelpTexts = {
      "Classifies the rows of held-out games FIRST .. END - 1 (their sample files) with the tree of TR/\n"
      "(the saved table TR/data/ answers for inner and open nodes) and prints the accuracy at every\n"
      "level, the confusion counts, and the accuracy beside the baseline of always answering the\n"
-     "larger class.\n"
+     "larger class. In a conversion's folder (with index.tsv) also the colour baseline: always\n"
+     "answering that the colour White won more often in the saved table's rows wins\n"
+     "(TR/data/colours.txt, written with the table).\n"
      "\n"
      "Options:\n"
      "  --window N0 N1  take records N0 .. N1 - 1 of every file (default 10 60)\n"
      "  --half          only the first half of the columns\n"
-     "  --tree NNN      the tree TR/NNN.dat, 0 .. 999 (default: the latest)\n"},
+     "  --tree NNN      the tree TR/NNN.dat, 0 .. 999 (default: the latest)\n"
+     "  --by colour|handicap|moves  also a table of the figures split by the mover's colour, by\n"
+     "                  even and handicap games, or by ranges of 50 moves (repeat or join with ',');\n"
+     "                  needs a conversion's index.tsv\n"     "  --games-where EXPR  only the games whose facts in ./index.tsv (a conversion's) hold EXPR:\n"
+     "                  conditions FIELD OP VALUE joined by ',' or 'and'; OP one of = != < <= > >=;\n"
+     "                  fields k game moves winner black white hash handicap komi black-rank\n"
+     "                  white-rank result date rules; numbers, ranks (kyu < dan < pro) or text\n"
+     "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"},
     {"suggest-test",
      "Rates every position of games FIRST .. LAST of kelvardo/ with RESUL/DT.dat as 'suggest' does and\n"
      "looks the move played next up among the candidates; prints how often it was rated first and\n"
@@ -140,7 +159,14 @@ const std::map<std::string, const char*> kHelpTexts = {
      "                 affinity, within its cgroup's CPU quota)\n"
      "  --tsv FILE     also write one line a position to FILE\n"
      "  --sgf OUT      the numbered games of the conversion OUT of 'sample sgf', read from the\n"
-     "                 sources that OUT/index.tsv names (a relative one from the working folder)\n"},
+     "                 sources that OUT/index.tsv names (a relative one from the working folder)\n"
+     "  --by colour|handicap|moves  also a table of the figures split by the mover's colour, by\n"
+     "                  even and handicap games, or by ranges of 50 moves (repeat or join with ',');\n"
+     "                  handicap from --sgf OUT's index\n"     "  --games-where EXPR  only the games whose facts in OUT/index.tsv (with --sgf OUT) hold EXPR:\n"
+     "                  conditions FIELD OP VALUE joined by ',' or 'and'; OP one of = != < <= > >=;\n"
+     "                  fields k game moves winner black white hash handicap komi black-rank\n"
+     "                  white-rank result date rules; numbers, ranks (kyu < dan < pro) or text\n"
+     "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"},
     {"export-npy",
      "Writes the saved table of TABLE_DIR (nraRAZz.dat and DT.dat) as a NumPy array file of unsigned\n"
      "bytes, one row a table row, the class column first.\n"},

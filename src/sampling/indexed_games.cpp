@@ -43,30 +43,31 @@ bool hashField(const std::string& text, std::uint64_t& value) {
   return true;
 }
 
-enum class IndexLine { GAME, NOT_GAME, UNHASHED };
+}  // namespace
 
-// Line n of the index (without its line end) as a row. Fields after the hash, which later versions
-// may add, are not looked at.
-IndexLine parseIndexLine(const std::string& line, long long n, IndexedGameRow& row) {
+bool parseIndexLine(const std::string& line, long long n, IndexedGameRow& row) {
   std::vector<std::string> fields;
   std::size_t from = 0;
   for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
     fields.push_back(line.substr(from, tab - from));
   fields.push_back(line.substr(from));
   long long moves = 0;
-  if (fields.size() < 7 || !wholeNumber(fields[0], row.number) || row.number != n ||
-      !wholeNumber(fields[2], row.gameInSource) || !wholeNumber(fields[3], moves) || moves > 1000000 ||
-      (fields[4] != "B" && fields[4] != "W"))
-    return IndexLine::NOT_GAME;
-  if (fields.size() == 7) return IndexLine::UNHASHED;
-  if (!hashField(fields[7], row.hash)) return IndexLine::NOT_GAME;
-  row.source = tsvFieldValue(fields[1]);
+  if ((fields.size() != INDEX_FIELDS && fields.size() != INDEX_FIELDS_WITHOUT_FACTS) ||
+      !wholeNumber(fields[INDEX_K], row.number) || row.number != n ||
+      !wholeNumber(fields[INDEX_GAME], row.gameInSource) || !wholeNumber(fields[INDEX_MOVES], moves) ||
+      moves > 1000000 || (fields[INDEX_WINNER] != "B" && fields[INDEX_WINNER] != "W"))
+    return false;
+  for (std::size_t f = 0; f < fields.size(); ++f) row.text[f] = tsvFieldValue(fields[f]);
+  row.source = row.field(INDEX_PATH);
   row.moves = int(moves);
-  row.winner = fields[4][0];
-  row.black = tsvFieldValue(fields[5]);
-  row.white = tsvFieldValue(fields[6]);
-  return IndexLine::GAME;
+  row.winner = fields[INDEX_WINNER][0];
+  row.black = row.field(INDEX_BLACK);
+  row.white = row.field(INDEX_WHITE);
+  row.hashed = fields.size() == INDEX_FIELDS && hashField(fields[INDEX_HASH], row.hash);
+  return true;
 }
+
+namespace {
 
 // The setup events of a main line before its first move as stones, and its moves as records;
 // false (with the problem) for setup after the first move.
@@ -99,7 +100,7 @@ bool sameGame(const SgfGame& game, const IndexedGameRow& row) {
 }  // namespace
 
 bool readConversionIndex(const std::string& out, long long first, long long last, ConversionIndex& index,
-                         std::string& error) {
+                         std::string& error, bool gamesHashed) {
   if (std::string unfinished = unfinishedConversion(out); !unfinished.empty()) {
     error = std::move(unfinished);
     return false;
@@ -117,14 +118,15 @@ bool readConversionIndex(const std::string& out, long long first, long long last
   for (std::string line; std::getline(in, line); ++n) {
     if (n < first || n > last) continue;
     IndexedGameRow row;
-    const IndexLine kind = parseIndexLine(line, n, row);
-    if (kind == IndexLine::UNHASHED) {
+    const bool parsed = parseIndexLine(line, n, row);
+    const bool withoutHashes = std::count(line.begin(), line.end(), '\t') == INDEX_FIELDS_WITHOUT_FACTS - 1;
+    if (parsed && withoutHashes && gamesHashed) {
       error = tsvField(path) + ": line " + std::to_string(n + 1) + " holds no hash of game " + std::to_string(n) +
               " (the index was written before games were hashed), so a game changed since cannot be told; "
               "convert the collection again with 'gowb-cli sample sgf'";
       return false;
     }
-    if (kind != IndexLine::GAME) {
+    if (!parsed || (gamesHashed && !row.hashed)) {
       error = tsvField(path) + ": line " + std::to_string(n + 1) + " is not the line of game " + std::to_string(n);
       return false;
     }

@@ -3,6 +3,7 @@
 // `suggest` and `suggest-test` replay real games the way they replay the own collection's.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "board/board_workbench.h"
 #include "sampling/collection.h"
+#include "sampling/index_fields.h"
 
 namespace gowb {
 
@@ -22,6 +24,11 @@ struct IndexedGameRow {
   char winner = 0;             // 'B' or 'W'
   std::string black, white;    // the players, UTF-8
   std::uint64_t hash = 0;      // convertedGameHash of the game as it was converted
+  bool hashed = false;         // the line holds a hash (an index written before games were hashed has none)
+  // Every field as text with its escapes resolved, by IndexField (the facts of an index written
+  // before they were kept are empty).
+  std::array<std::string, INDEX_FIELDS> text;
+  const std::string& field(IndexField f) const { return text[std::size_t(f)]; }
 };
 
 // The rows of games first .. last of a conversion (those that exist): rows[k - first] is game k.
@@ -32,13 +39,19 @@ struct ConversionIndex {
   std::vector<IndexedGameRow> rows;
 };
 
+// Line n of an index (without its line end) as a row; false when it is not game n's line. A line
+// has the fields of this version, or only k .. white (an index written before the games' hashes
+// and facts); `hashed` says whether its hash field holds a hash.
+bool parseIndexLine(const std::string& line, long long n, IndexedGameRow& row);
+
 // Reads the rows of games first .. last of `out`/index.tsv, line by line (an index of millions of
 // games is not held whole). False, with the reason in `error`, when OUT holds no index, a commit
 // into it was cut short, or a line is not the index's line of its game (naming the line); an index
 // written before games were hashed is refused with the advice to convert again, since a game that
 // changed since could not be told.
+// Readers of the games' facts only (`gamesHashed` false) take an index without hashes too.
 bool readConversionIndex(const std::string& out, long long first, long long last, ConversionIndex& index,
-                         std::string& error);
+                         std::string& error, bool gamesHashed = true);
 
 // A stone put on the board before the first move (a handicap stone), or taken off (EMPTY).
 struct SetupStone {

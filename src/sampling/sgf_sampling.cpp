@@ -21,6 +21,7 @@
 #include "common/folder_path.h"
 #include "common/test_hooks.h"
 #include "common/text.h"
+#include "sampling/index_fields.h"
 #include "sampling/position_passes.h"
 #include "sampling/sample_files.h"
 #include "sampling/source_reader.h"
@@ -30,6 +31,14 @@ namespace gowb {
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string_view trimmedText(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
 
 // A UTF-8 text for a message: at most `limit` bytes, cut between characters, on one line.
 std::string shownText(std::string_view s, std::size_t limit) {
@@ -262,13 +271,41 @@ std::string workingFolderBase() {
   return here;
 }
 
-// A game's line of the index but for its number. `base` is the working folder of the run, ending in
-// "/": a source named relative to it is recorded under it, so that readers find it from anywhere.
+// The handicap the index gives a game: HA as written, or, in a game without HA, the number of
+// Black's setup stones before the first move (0 for an even game without setup).
+std::string handicapOf(const SgfGame& g) {
+  const std::string_view written = trimmedText(g.handicapText);
+  if (!written.empty()) return std::string(written);
+  long long stones = 0;
+  for (const SgfEvent& e : g.events) {
+    if (e.isMove()) break;
+    if (e.kind == SgfEvent::ADD_BLACK) stones += (long long)(e.x2 - e.x + 1) * (e.y2 - e.y + 1);
+  }
+  return std::to_string(stones);
+}
+
+// A game's line of the index but for its number: the fields of index_fields.h from path on. `base`
+// is the working folder of the run, ending in "/": a source named relative to it is recorded under
+// it, so that readers find it from anywhere.
 std::string indexLine(const std::string& base, const std::string& source, int gameInSource, const SgfGame& g) {
-  const std::string path = source == "-" || source.starts_with('/') ? source : base + source;
-  return "\t" + tsvField(path) + "\t" + std::to_string(gameInSource) + "\t" + std::to_string(g.moves) + "\t" +
-         g.winner + "\t" + tsvField(g.blackPlayer) + "\t" + tsvField(g.whitePlayer) + "\t" +
-         gameHashText(convertedGameHash(g)) + "\n";
+  std::string fields[INDEX_FIELDS];
+  fields[INDEX_PATH] = tsvField(source == "-" || source.starts_with('/') ? source : base + source);
+  fields[INDEX_GAME] = std::to_string(gameInSource);
+  fields[INDEX_MOVES] = std::to_string(g.moves);
+  fields[INDEX_WINNER] = std::string(1, g.winner);
+  fields[INDEX_BLACK] = tsvField(g.blackPlayer);
+  fields[INDEX_WHITE] = tsvField(g.whitePlayer);
+  fields[INDEX_HASH] = gameHashText(convertedGameHash(g));
+  fields[INDEX_HANDICAP] = tsvField(handicapOf(g));
+  fields[INDEX_KOMI] = tsvField(trimmedText(g.komi));
+  fields[INDEX_BLACK_RANK] = tsvField(trimmedText(g.blackRank));
+  fields[INDEX_WHITE_RANK] = tsvField(trimmedText(g.whiteRank));
+  fields[INDEX_RESULT] = tsvField(g.result);
+  fields[INDEX_DATE] = tsvField(trimmedText(g.date));
+  fields[INDEX_RULES] = tsvField(trimmedText(g.rules));
+  std::string line;
+  for (int f = INDEX_PATH; f < INDEX_FIELDS; ++f) line += "\t" + fields[f];
+  return line + "\n";
 }
 
 // The run's index.tsv, written in the order of the units: the lines of a unit wait until the units

@@ -22,6 +22,11 @@ namespace gowb {
 
 namespace {
 
+const IndexedGameRow* indexRowOf(const ConversionIndex& index, long long game) {
+  const long long i = game - index.first;
+  return i >= 0 && i < static_cast<long long>(index.rows.size()) ? &index.rows[std::size_t(i)] : nullptr;
+}
+
 std::string fixed6(double v) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.6f", v);
@@ -52,17 +57,19 @@ TreeAnswers countTreeAnswers(const DecisionTree& tree, const DataTable& table, i
 
 HeldOutTree evaluateTreeOnRows(const DecisionTree& tree, const TreeAnswers& answers,
                                const std::filesystem::path& folder, const SampleRowRange& range,
-                               const std::function<bool(int game)>& afterGame) {
+                               const std::function<bool(int game)>& afterGame, const HeldOutFacts& facts) {
   HeldOutTree h;
+  h.factsKnown = facts.index != nullptr;
+  h.colour = facts.colour;
   h.levels = answers.levels;
   h.baselineClass = answers.baselineClass;
   h.levelCorrect.assign(std::size_t(h.levels), 0);
   // The answer at each level depends only on the node reached: keep it per node.
   std::vector<std::uint8_t> answer(NBRANC);
   for (int n = 0; n < NBRANC; ++n) answer[std::size_t(n)] = std::uint8_t(nodeAnswer(tree, answers, n));
-  const SampleRowStream stream = readSampleRows(
+  const SampleRowStream stream = readPlacedSampleRows(
       folder, range,
-      [&](std::uint8_t classByte, const std::uint8_t* record) {
+      [&](const RowPlace& place, std::uint8_t classByte, const std::uint8_t* record) {
         const int cls = classByte != 0 ? 1 : 0;
         const TreeWalk w =
             walkTree(tree, answers.levels, std::min(answers.columns, 1 + SAMPLE_BYTES),
@@ -76,6 +83,10 @@ HeldOutTree evaluateTreeOnRows(const DecisionTree& tree, const TreeAnswers& answ
         (cls ? (a ? h.tp : h.fn) : (a ? h.fp : h.tn)) += 1;
         h.baselineCorrect += cls == h.baselineClass;
         h.open += tree.nodeCode[std::size_t(end)] == OPEN_NODE;
+        if (const IndexedGameRow* game = facts.index ? indexRowOf(*facts.index, place.game) : nullptr) {
+          const RowFacts f = rowFacts(*game, classByte, place.record);
+          h.splits.add(f, a == cls, cls == h.baselineClass, h.colour.known && h.colour.answer(f.mover) == cls);
+        }
         return true;
       },
       afterGame);
@@ -96,6 +107,33 @@ std::vector<std::string> heldOutTreeLines(const HeldOutTree& h) {
                   fixed6(h.baseline()) + " open " + std::to_string(h.open));
   return lines;
 }
+
+namespace {
+
+// A conversion's folder gives each row's facts and the saved table's colour rule; a folder of
+// numbered samples alone (no index.tsv) gives none. An index that is there but cannot be read is a
+// problem of the run, named in `indexProblem`.
+HeldOutFacts heldOutFactsOf(const std::filesystem::path& folder, const SampleRowRange& range, int tableRows,
+                            ConversionIndex& index, std::string& colourMissing, std::string& indexProblem) {
+  HeldOutFacts facts;
+  if (!std::filesystem::exists(under(folder, CONVERSION_INDEX))) return facts;
+  if (!readConversionIndex(folder.empty() ? "." : folder.string(), range.firstGame, range.endGame - 1, index,
+                           indexProblem, false))
+    return facts;
+  if (index.games < range.endGame) {
+    // Sample files beside an index that does not name their games are not that conversion's.
+    indexProblem = (folder.empty() ? std::string(CONVERSION_INDEX) : (folder / CONVERSION_INDEX).string()) +
+                   " holds " + std::to_string(index.games) + (index.games == 1 ? " game" : " games") +
+                   ", so the facts of games " +
+                   std::to_string(range.firstGame) + " .. " + std::to_string(range.endGame - 1) + " are not known";
+    return facts;
+  }
+  facts.index = &index;
+  facts.colour = readColourRule(folder, tableRows, colourMissing);
+  return facts;
+}
+
+}  // namespace
 
 std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder, int treeNumber,
                                              const SampleRowRange& range, std::string& failure,
@@ -139,9 +177,28 @@ std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder
   }
   const TreeAnswers answers = countTreeAnswers(s->tree, s->table, s->nra, s->nCol);
   s->table.release();
-  HeldOutTree h = evaluateTreeOnRows(s->tree, answers, folder, range, afterGame);
+  ConversionIndex index;
+  std::string colourMissing, indexProblem;
+  const HeldOutFacts facts = heldOutFactsOf(folder, range, s->nra, index, colourMissing, indexProblem);
+  HeldOutTree h = evaluateTreeOnRows(s->tree, answers, folder, range, afterGame, facts);
+  h.colourMissing = colourMissing;
+  if (!indexProblem.empty()) h.problems.push_back(indexProblem);
   h.treeNumber = treeNumber;
   return h;
+}
+
+std::vector<std::string> heldOutFactLines(const HeldOutTree& h, const std::vector<SplitBy>& splits) {
+  std::vector<std::string> lines;
+  if (!h.factsKnown) return lines;
+  if (h.colour.known)
+    lines.push_back("colour-baseline " + fixed6(HeldOutTree::share(h.splits.all.colour, h.splits.all.rows)) +
+                    " rule " + h.colour.text());
+  else lines.push_back("colour-baseline none: " + h.colourMissing);
+  for (SplitBy by : splits) {
+    const std::vector<std::string> table = splitLines(h.splits, by);
+    lines.insert(lines.end(), table.begin(), table.end());
+  }
+  return lines;
 }
 
 HeldOutView heldOutTreeView(const TablesState& s) { return heldOutTreeView(s.folder, sampleRowRange(s), nullptr); }
@@ -151,6 +208,22 @@ long long rangeRowBound(const SampleRowRange& range) {
   return (static_cast<long long>(range.endGame) - range.firstGame) *
          (static_cast<long long>(range.endRecord) - range.firstRecord) * (range.halfOnly ? 1 : 2);
 }
+
+namespace {
+
+// The colour baseline and the cells of every split, for the window.
+void showHeldOutFacts(const HeldOutTree& h, HeldOutView& v) {
+  if (!h.factsKnown) return;
+  v.colourRule = h.colour.known ? h.colour.text() : h.colourMissing;
+  if (h.colour.known) v.colourBaseline = HeldOutTree::share(h.splits.all.colour, h.splits.all.rows);
+  for (SplitBy by : {SplitBy::COLOUR, SplitBy::HANDICAP, SplitBy::MOVES})
+    for (const auto& [cell, c] : h.splits.cells[int(by)])
+      v.splitRows.push_back({splitByName(by), splitCellName(by, cell), c.rows, HeldOutTree::share(c.correct, c.rows),
+                             HeldOutTree::share(c.majority, c.rows),
+                             h.colour.known ? HeldOutTree::share(c.colour, c.rows) : -1.0});
+}
+
+}  // namespace
 
 HeldOutView heldOutTreeView(const std::filesystem::path& folder, const SampleRowRange& range,
                             WorkProgress* progress) {
@@ -177,6 +250,8 @@ HeldOutView heldOutTreeView(const std::filesystem::path& folder, const SampleRow
   for (int l = 1; l <= h->levels; ++l) v.levelAccuracy.push_back(h->levelAccuracy(l));
   v.baseline = h->baseline();
   v.lines = heldOutTreeLines(*h);
+  v.factLines = heldOutFactLines(*h, {SplitBy::COLOUR, SplitBy::HANDICAP, SplitBy::MOVES});
+  showHeldOutFacts(*h, v);
   v.status = "tree " + std::to_string(h->treeNumber) + ": " + v.lines.back();
   if (!h->problems.empty()) {
     v.ok = false;
@@ -231,6 +306,27 @@ std::optional<Point> playedPoint(const BoardWorkbench& wb, int k) {
   return Point{x, y};
 }
 
+// The colour of record k of the move list ('B', 'W', or 0 when there is none).
+char moverOf(const BoardWorkbench& wb, int k) {
+  const std::size_t start = std::size_t(MOVE_RECORD_STRIDE) * std::size_t(k);
+  const std::string& text = wb.moves.moveText;
+  return start < text.size() && (text[start] == 'B' || text[start] == 'W') ? text[start] : 0;
+}
+
+// Adds a position to the splits of its facts: the mover's colour, the game's handicap, the move.
+void addToSplits(SuggestionEvaluation& e, const SuggestionRange& range, const PositionCheck& p) {
+  if (p.mover == 0) return;
+  RowFacts f;
+  f.mover = p.mover;
+  f.move = p.moves + 1;
+  if (range.conversion) {
+    const long long i = p.game - range.conversion->first;
+    if (i >= 0 && i < static_cast<long long>(range.conversion->rows.size()))
+      f.handicap = rowFacts(range.conversion->rows[std::size_t(i)], 1, 0).handicap;
+  }
+  for (SplitBy by : {SplitBy::COLOUR, SplitBy::HANDICAP, SplitBy::MOVES}) e.split[int(by)][splitCell(by, f)].add(p);
+}
+
 // The positions of one game, each prepared as `suggest` prepares it: K replay steps, the board
 // copied into the WorkBoard, turned, its candidates listed.
 // `opened` is the game of a conversion already opened, or null for a game of kelvardo/.
@@ -257,6 +353,7 @@ void evaluateGame(const TablesState& t, const std::filesystem::path& folder, int
       p.game = game;
       p.moves = k;
       p.candidates = int(values.size());
+      p.mover = moverOf(*wb, k);
       if (const std::optional<Point> played = playedPoint(*wb, k)) {
         for (int c = 0; c < p.candidates; ++c) {
           const Point q = mapBack(s->orientation.flags, s->candidates.i[c], s->candidates.j[c]);
@@ -294,6 +391,7 @@ SuggestionEvaluation evaluateSuggestion(const TablesState& t, const std::filesys
         range.conversion ? openIndexedRange(*range.conversion, range.firstGame + from, count, folder, workers)
                          : std::vector<IndexedGame>{};
     forEachOnWorkers(std::size_t(count), workers, [&](std::size_t g) {
+      if (range.keepGame && !range.keepGame(range.firstGame + from + int(g))) return;
       evaluateGame(t, folder, range.firstGame + from + int(g), range, opened.empty() ? nullptr : &opened[g], perGame[g],
                    problems[g]);
     });
@@ -301,6 +399,7 @@ SuggestionEvaluation evaluateSuggestion(const TablesState& t, const std::filesys
       for (const PositionCheck& p : perGame[std::size_t(g)]) {
         e.perMove[p.moves].add(p);
         e.total.add(p);
+        addToSplits(e, range, p);
       }
       if (!problems[std::size_t(g)].empty()) e.problems.push_back(problems[std::size_t(g)]);
     }
@@ -322,6 +421,18 @@ std::string suggestionLine(const SuggestionFigures& f) {
   return "positions " + std::to_string(f.positions) + " top1 " + fixed6(f.share(f.top1)) + " top3 " +
          fixed6(f.share(f.top3)) + " meanrank " + fixed6(f.meanRank()) + " random1 " + fixed6(f.random1 / n) +
          " random3 " + fixed6(f.random3 / n) + " notcandidate " + std::to_string(f.notCandidate);
+}
+
+std::vector<std::string> suggestionSplitLines(const SuggestionEvaluation& e, SplitBy by) {
+  std::vector<std::string> lines{std::string("by ") + splitByName(by) +
+                                 " positions top1 top3 meanrank random1 random3 notcandidate"};
+  for (const auto& [cell, f] : e.split[int(by)]) {
+    const double n = f.positions > 0 ? double(f.positions) : 1.0;
+    lines.push_back(splitCellName(by, cell) + " " + std::to_string(f.positions) + " " + fixed6(f.share(f.top1)) +
+                    " " + fixed6(f.share(f.top3)) + " " + fixed6(f.meanRank()) + " " + fixed6(f.random1 / n) + " " +
+                    fixed6(f.random3 / n) + " " + std::to_string(f.notCandidate));
+  }
+  return lines;
 }
 
 }  // namespace gowb

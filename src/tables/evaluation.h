@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/work_progress.h"
+#include "tables/heldout_splits.h"
 #include "tables/sample_rows.h"
 #include "tables/tables_state.h"
 
@@ -89,6 +90,12 @@ struct HeldOutTree {
   std::vector<std::string> problems; // files that exist but could not be read
   long long filesFound = 0;          // sample and count files of the range found (0: no samples)
   bool stopped = false;              // the progress callback stopped the stream
+  // The rows' facts, when the folder is a conversion's (its index.tsv names the games' winners and
+  // handicaps): the colour baseline and the figures split by them.
+  bool factsKnown = false;
+  ColourRule colour;
+  std::string colourMissing;  // why the colour baseline is not known
+  HeldOutSplits splits;
 
   static double share(std::int64_t part, std::int64_t whole) { return whole > 0 ? double(part) / double(whole) : 0.0; }
   double accuracy() const { return share(correct, rows); }
@@ -96,10 +103,25 @@ struct HeldOutTree {
   double baseline() const { return share(baselineCorrect, rows); }
 };
 
-// Classifies the held-out rows of `range` under `folder` with `tree` and its answers.
+struct ConversionIndex;
+
+// What is known of the held-out rows' games: the index of the conversion (rows of the range's
+// games) and the colour rule of the saved table.
+struct HeldOutFacts {
+  const ConversionIndex* index = nullptr;
+  ColourRule colour;
+};
+
+// Classifies the held-out rows of `range` under `folder` with `tree` and its answers; with
+// `facts.index`, each row's facts go into the splits.
 HeldOutTree evaluateTreeOnRows(const DecisionTree& tree, const TreeAnswers& answers,
                                const std::filesystem::path& folder, const SampleRowRange& range,
-                               const std::function<bool(int game)>& afterGame = {});
+                               const std::function<bool(int game)>& afterGame = {},
+                               const HeldOutFacts& facts = {});
+
+// The colour baseline's line ("colour-baseline B rule ..." or "colour-baseline none: why"), empty
+// when the rows' facts are not known, then the table of each split asked for.
+std::vector<std::string> heldOutFactLines(const HeldOutTree& h, const std::vector<SplitBy>& splits);
 
 // The lines of the command's report: "level L rows R accuracy A" per level, "confusion TP FN FP TN",
 // then "rows R accuracy A baseline B open O" (fractions with 6 decimals).
@@ -118,6 +140,16 @@ struct HeldOutView {
   std::vector<double> levelAccuracy;  // the chart's bars: level 1 .. NLEV
   double baseline = 0;                // the chart's line
   std::vector<std::string> lines;     // the report lines
+  std::vector<std::string> factLines; // the colour baseline and the splits (empty without facts)
+  double colourBaseline = -1;         // the colour baseline's accuracy (-1: not known)
+  std::string colourRule;             // its rule, or why it is not known ("" without facts)
+  // One cell of a split: "colour" "white", rows, and the share each answers right.
+  struct SplitRow {
+    std::string by, cell;
+    std::int64_t rows = 0;
+    double accuracy = 0, baseline = 0, colour = 0;
+  };
+  std::vector<SplitRow> splitRows;
   std::string status;
   bool ok = true;
 };
@@ -142,12 +174,14 @@ struct SuggestionRange {
   const ConversionIndex* conversion = nullptr;
   int firstMove = 0, lastMove = 100000;   // positions after K = firstMove .. lastMove replay steps
   int threads = 1;
+  std::function<bool(int game)> keepGame;  // when given, the games it does not keep are passed over
 };
 
 // One position: its game, K, the number of candidates, the played move's rank (0: not a candidate).
 struct PositionCheck {
   int game = 0, moves = 0, candidates = 0, rank = 0;
   bool top1 = false, top3 = false;
+  char mover = 0;  // the colour of the move played next, 'B' or 'W' (0: none)
 };
 
 // Sums over a set of positions.
@@ -169,6 +203,9 @@ struct SuggestionFigures {
 struct SuggestionEvaluation {
   std::map<int, SuggestionFigures> perMove;
   SuggestionFigures total;
+  // The sums split by the facts of the move played next (its colour, the game's handicap from the
+  // conversion's index, "unknown" for the own collection, its move number K + 1), by SplitBy.
+  std::map<int, SuggestionFigures> split[SPLIT_KINDS];
   std::vector<std::string> problems;  // games that could not be read, or are no game in their form
 };
 
@@ -187,5 +224,8 @@ SuggestionEvaluation evaluateSuggestion(const TablesState& t, const std::filesys
 std::string suggestionTsv(const SuggestionEvaluation& e);
 // "positions P top1 H1 top3 H3 meanrank R random1 X random3 Y notcandidate M".
 std::string suggestionLine(const SuggestionFigures& f);
+// The table of one split: "by colour positions top1 top3 meanrank random1 random3 notcandidate",
+// then a line a cell.
+std::vector<std::string> suggestionSplitLines(const SuggestionEvaluation& e, SplitBy by);
 
 }  // namespace gowb

@@ -134,6 +134,7 @@ int generatorClass(const std::vector<std::int16_t>& generator, const std::uint8_
 }
 
 TablesView generateRandomTable(TablesState& s, RandomSource& rng) {
+  s.tableWhiteRows = -1;
   TablesView v = setProbabilities(s, rng);
   if (!v.ok) return v;
   s.listedRows = 0;

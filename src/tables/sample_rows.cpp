@@ -72,8 +72,8 @@ int countOf(const std::filesystem::path& file, SampleRowStream& stream) {
 }
 
 // Records k (first <= k < min(count, end)) of `file` to the sink; false when the sink stopped.
-bool streamRecords(const std::filesystem::path& file, int count, std::uint8_t classByte, const SampleRowRange& range,
-                   const SampleRowSink& sink, SampleRowStream& stream) {
+bool streamRecords(const std::filesystem::path& file, int game, int count, std::uint8_t classByte,
+                   const SampleRowRange& range, const PlacedRowSink& sink, SampleRowStream& stream) {
   // Examined even when no record is wanted: something unreadable in its place is said all the same.
   const bool present = isSampleFile(file, stream);
   const int first = std::max(range.firstRecord, 0);
@@ -98,7 +98,7 @@ bool streamRecords(const std::filesystem::path& file, int count, std::uint8_t cl
       if (in.error().find(" bytes short") == std::string::npos) addProblem(stream, in.error());
       break;
     }
-    if (!sink(classByte, record.data())) return false;
+    if (!sink(RowPlace{game, k}, classByte, record.data())) return false;
     stream.rows += 1;
   }
   return true;
@@ -132,33 +132,41 @@ void endSampleRead(const std::filesystem::path& folder, SampleRowStream& stream,
 }
 
 SampleRowRange sampleRowRange(const TablesState& s) {
-  return {s.NtpNAC, s.NtpCON, s.NNN0, s.NNN1, s.halfOnly != 0};
+  return {s.NtpNAC, s.NtpCON, s.NNN0, s.NNN1, s.halfOnly != 0, s.keepGame};
 }
 
-bool readGameRows(const std::filesystem::path& folder, int game, const SampleRowRange& range,
-                  const SampleRowSink& sink, SampleRowStream& stream, GameRowCounts* counts) {
+bool readPlacedGameRows(const std::filesystem::path& folder, int game, const SampleRowRange& range,
+                        const PlacedRowSink& sink, SampleRowStream& stream, GameRowCounts* counts) {
   stream.lastGame = game;
   const SamplePaths paths = masterSamplePaths(game);
   // An unreadable count file takes no record of its data file (its count shows as 0).
   const int won = std::max(countOf(under(folder, paths.go0u), stream), 0);
   if (counts) counts->won = won;
-  if (!streamRecords(under(folder, paths.go0), won, 1, range, sink, stream)) return stream.stopped = true, false;
+  if (!streamRecords(under(folder, paths.go0), game, won, 1, range, sink, stream)) return stream.stopped = true, false;
   if (range.halfOnly) return true;
   const int lost = std::max(countOf(under(folder, paths.go1u), stream), 0);
   if (counts) counts->lost = lost;
-  if (!streamRecords(under(folder, paths.go1), lost, 0, range, sink, stream)) return stream.stopped = true, false;
+  if (!streamRecords(under(folder, paths.go1), game, lost, 0, range, sink, stream))
+    return stream.stopped = true, false;
   return true;
 }
 
-SampleRowStream readSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
-                               const SampleRowSink& sink, const std::function<bool(int game)>& afterGame) {
+bool readGameRows(const std::filesystem::path& folder, int game, const SampleRowRange& range,
+                  const SampleRowSink& sink, SampleRowStream& stream, GameRowCounts* counts) {
+  return readPlacedGameRows(
+      folder, game, range, [&sink](const RowPlace&, std::uint8_t c, const std::uint8_t* r) { return sink(c, r); },
+      stream, counts);
+}
+
+SampleRowStream readPlacedSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
+                                     const PlacedRowSink& sink, const std::function<bool(int game)>& afterGame) {
   SampleRowStream stream;
   stream.badRange = sampleRangeError(range);
   if (!stream.badRange.empty()) return stream;
   std::string stamp;
   if (!beginSampleRead(folder, stream, stamp)) return stream;
   for (int n = range.firstGame; n < range.endGame; ++n) {
-    if (!readGameRows(folder, n, range, sink, stream)) break;
+    if (range.keeps(n) && !readPlacedGameRows(folder, n, range, sink, stream)) break;
     if (afterGame && !afterGame(n)) {
       stream.stopped = true;
       break;
@@ -167,6 +175,13 @@ SampleRowStream readSampleRows(const std::filesystem::path& folder, const Sample
   }
   endSampleRead(folder, stream, stamp);
   return stream;
+}
+
+SampleRowStream readSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
+                               const SampleRowSink& sink, const std::function<bool(int game)>& afterGame) {
+  return readPlacedSampleRows(
+      folder, range, [&sink](const RowPlace&, std::uint8_t c, const std::uint8_t* r) { return sink(c, r); },
+      afterGame);
 }
 
 }  // namespace gowb

@@ -19,6 +19,10 @@ struct SampleRowRange {
   int firstGame = 0, endGame = 1;
   int firstRecord = 10, endRecord = 60;
   bool halfOnly = false;
+  // When given, only the games it keeps are read (games chosen by their facts); the others are
+  // passed over as if they were not in the range.
+  std::function<bool(int game)> keepGame;
+  bool keeps(int game) const { return !keepGame || keepGame(game); }
 };
 
 // The range of the table settings: NtpNAC, NtpCON, NNN0, NNN1 and "Есть 1/2".
@@ -27,6 +31,13 @@ SampleRowRange sampleRowRange(const TablesState& s);
 // Receives one row: class byte (1 for the winner's go_0 records, 0 for the loser's go_1 records)
 // and its SAMPLE_BYTES bytes. Returning false stops the stream.
 using SampleRowSink = std::function<bool(std::uint8_t classByte, const std::uint8_t* record)>;
+
+// Where a row comes from: its game and its record's place in its file (0: the mover's first move).
+struct RowPlace {
+  int game = 0;
+  int record = 0;
+};
+using PlacedRowSink = std::function<bool(const RowPlace& place, std::uint8_t classByte, const std::uint8_t* record)>;
 
 // The record counts of one game's count files (go_0u, and go_1u unless halfOnly), as read.
 struct GameRowCounts {
@@ -65,6 +76,8 @@ std::string sampleRangeError(const SampleRowRange& range);
 // False when the sink stopped the stream.
 bool readGameRows(const std::filesystem::path& folder, int game, const SampleRowRange& range,
                   const SampleRowSink& sink, SampleRowStream& stream, GameRowCounts* counts = nullptr);
+bool readPlacedGameRows(const std::filesystem::path& folder, int game, const SampleRowRange& range,
+                        const PlacedRowSink& sink, SampleRowStream& stream, GameRowCounts* counts = nullptr);
 
 // Every game of the range in order. `afterGame(game)`, when given, runs after each game (progress);
 // returning false stops the stream there. A range that takes nothing reads no file and says why
@@ -73,5 +86,9 @@ bool readGameRows(const std::filesystem::path& folder, int game, const SampleRow
 SampleRowStream readSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
                                const SampleRowSink& sink,
                                const std::function<bool(int game)>& afterGame = {});
+// The same with each row's place.
+SampleRowStream readPlacedSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
+                                     const PlacedRowSink& sink,
+                                     const std::function<bool(int game)>& afterGame = {});
 
 }  // namespace gowb

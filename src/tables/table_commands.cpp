@@ -7,6 +7,8 @@
 #include "common/file_io.h"
 #include "common/folder_path.h"
 #include "common/text.h"
+#include "sampling/conversion_out.h"
+#include "sampling/indexed_games.h"
 #include "sampling/sample_files.h"
 #include "tables/sample_rows.h"
 #include "tables/table_io.h"
@@ -158,6 +160,7 @@ TablesView showTables(TablesState& s) {
 
 TablesView appendSampleFiles(TablesState& s, int n) {
   TablesView v;
+  s.tableWhiteRows = -1;
   SampleRowStream stream;
   std::string stamp;
   if (!beginSampleRead(s.folder, stream, stamp)) {
@@ -174,8 +177,27 @@ TablesView appendSampleFiles(TablesState& s, int n) {
   return v;
 }
 
+namespace {
+
+// The winners of games first .. end − 1 from the conversion's index in `folder` (empty when it has none).
+std::vector<char> conversionWinners(const std::filesystem::path& folder, int first, int end) {
+  ConversionIndex index;
+  std::string error;
+  if (end <= first || !std::filesystem::exists(under(folder, CONVERSION_INDEX)) ||
+      !readConversionIndex(folder.empty() ? "." : folder.string(), first, end - 1, index, error, false))
+    return {};
+  std::vector<char> winners(std::size_t(end - first), 0);
+  for (const IndexedGameRow& row : index.rows)
+    if (row.number >= first && row.number < end) winners[std::size_t(row.number - first)] = row.winner;
+  return winners;
+}
+
+}  // namespace
+
 TablesView assembleSampleTable(TablesState& s, WorkProgress* progress) {
   TablesView v;
+  const std::vector<char> winners = conversionWinners(s.folder, s.NtpNAC, s.NtpCON);
+  std::int64_t whiteRows = 0;
   SampleRowStream stream;
   std::string stamp;
   if (sampleRangeError(sampleRowRange(s)).empty() && !beginSampleRead(s.folder, stream, stamp)) {
@@ -194,11 +216,15 @@ TablesView assembleSampleTable(TablesState& s, WorkProgress* progress) {
       return v;
     }
     setDone(progress, static_cast<long long>(n) - s.NtpNAC);
+    if (s.keepGame && !s.keepGame(n)) continue;
+    const int before = s.nra;
     room = appendOneGame(s, n, v, stream);
+    if (!winners.empty() && winners[std::size_t(n - s.NtpNAC)] == 'W') whiteRows += s.nra - before;
     last = n;
     if (n == 2147483647) break;
   }
   if (room) setDone(progress, std::max<long long>(0, static_cast<long long>(s.NtpCON) - s.NtpNAC));
+  s.tableWhiteRows = winners.empty() ? -1 : whiteRows;
   if (sampleRangeError(sampleRowRange(s)).empty()) endSampleRead(s.folder, stream, stamp);
   if (last >= s.NtpNAC && s.NtpCON > s.NtpNAC) {
     // The listing once at the end: the statistics it leaves are those of the last file's listing.
@@ -227,6 +253,7 @@ TablesView assembleSampleTable(TablesState& s, WorkProgress* progress) {
 
 TablesView appendReducedFiles(TablesState& s) {
   TablesView v;
+  s.tableWhiteRows = -1;
   s.listedRows = 0;
   v.listedRows = 0;
   s.nra = rowsInUse(s);

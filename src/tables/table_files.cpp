@@ -47,6 +47,7 @@
 #include "common/file_io.h"
 #include "common/folder_path.h"
 #include "common/text.h"
+#include "tables/heldout_splits.h"
 #include "tables/table_io.h"
 
 namespace gowb {
@@ -281,6 +282,28 @@ TablesView readModelFile(TablesState& s) {
   return {};
 }
 
+namespace {
+
+// Beside the saved table, how often White won its rows (the colour baseline's rule), when that is
+// known; otherwise no count of an earlier table stays beside it.
+void saveTableColours(const TablesState& s, int nra, TablesView& v) {
+  const std::string path = at(s, TABLE_COLOURS_FILE).string();
+  if (s.tableWhiteRows < 0 || s.tableWhiteRows > nra) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return;
+  }
+  ColourRule rule;
+  rule.rows = nra;
+  rule.whiteWon = s.tableWhiteRows;
+  if (FileStatus w = writeFileAtomic(path, colourRuleText(rule)); !w) {
+    v.ok = false;
+    v.status = "the table is saved, but not how often White won its rows: " + w.error;
+  }
+}
+
+}  // namespace
+
 TablesView saveTable(const TablesState& s) {
   const int nra = std::clamp(s.nra, 0, NRAMAX);
   std::string sizes;
@@ -301,6 +324,7 @@ TablesView saveTable(const TablesState& s) {
   TablesView v = writeSet({{folder + "/" + TABLE_SIZE_LEAF, at(s, folder + "/" + TABLE_SIZE_LEAF), wholeFile(sizes)},
                            {folder + "/" + TABLE_ROWS_LEAF, at(s, folder + "/" + TABLE_ROWS_LEAF), rows}},
                           folder + "/" + TABLE_CHECK_LEAF, at(s, folder + "/" + TABLE_CHECK_LEAF));
+  if (v.ok) saveTableColours(s, nra, v);
   if (v.ok && !v.status)
     v.status = "table saved: " + std::to_string(nra) + " rows of " + std::to_string(s.nCol) + " columns in " + folder;
   return v;
@@ -378,7 +402,13 @@ TablesView loadTableFiles(TablesState& s, const std::filesystem::path& folder, c
 }  // namespace
 
 TablesView loadTable(TablesState& s, WorkProgress* progress) {
-  return loadTableFiles(s, at(s, TABLE_FOLDER), TABLE_FOLDER, progress);
+  TablesView v = loadTableFiles(s, at(s, TABLE_FOLDER), TABLE_FOLDER, progress);
+  if (v.ok) {
+    std::string why;
+    const ColourRule rule = readColourRule(s.folder, s.nra, why);
+    s.tableWhiteRows = rule.known ? rule.whiteWon : -1;
+  }
+  return v;
 }
 
 TablesView loadTableFrom(TablesState& s, const std::filesystem::path& dataFolder) {

@@ -153,6 +153,12 @@ struct TablesState {
   // same files: empty (the window, which must not block), it refuses at once; set (gowb-cli), it
   // calls this with the folder's name and waits for the other process to finish.
   std::function<void(const std::string& folder)> onLockWait;
+  // When given, the table is assembled from the games it keeps only (games chosen by their facts).
+  std::function<bool(int game)> keepGame;
+  // Of the table's rows, those of games White won, counted when the table is assembled from a
+  // conversion's games (its index names the winners) and saved beside it as the colour baseline's
+  // rule; -1 when not known (a table of numbered samples without index, random or reduced files).
+  std::int64_t tableWhiteRows = -1;
 };
 
 }  // namespace gowb

@@ -274,11 +274,8 @@ TEST(CliSampleSgfOut, JoinedConversionsAreOneConversion) {
   EXPECT_TRUE(gamesIn(c.f.path() / "part-1") == part1);
   // A conversion of an earlier version, whose index holds no hashes, is not joined either.
   ASSERT_EQ(runProcess(c.f.path(), "sample sgf unhashed new/0.sgf").status, 0);
-  std::string index = test::readWholeFile(c.f.path() / "unhashed/index.tsv");
-  std::string unhashed;  // each line without its last field, the hash
-  for (std::size_t at = 0, end; (end = index.find('\n', at)) != std::string::npos; at = end + 1)
-    unhashed += index.substr(at, index.rfind('\t', end) - at) + "\n";
-  c.f.write("unhashed/index.tsv", unhashed);
+  // each line with its first seven fields only, as an index was written before the hash
+  c.f.write("unhashed/index.tsv", test::leadingIndexFields(test::readWholeFile(c.f.path() / "unhashed/index.tsv")));
   const Ran old = runProcess(c.f.path(), "sample sgf --join out part-1 unhashed");
   EXPECT_EQ(old.status, 1);
   EXPECT_NE(old.err.find("unhashed/index.tsv: line 1 holds no hash of game 0"), std::string::npos) << old.err;

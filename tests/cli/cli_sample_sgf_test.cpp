@@ -64,7 +64,7 @@ TEST(CliSampleSgf, ConvertsACollection) {
             "gowb-cli: sample sgf: in/sub/b.SGF game 0: no winner in RE[Void]; skipped\n"
             "gowb-cli: sample sgf: in/z.sgf: offset 0: no game tree; file skipped\n");
   EXPECT_EQ(r.out.rfind("games 4 positions 10 skipped 4 seconds ", 0), 0u) << r.out;
-  EXPECT_EQ(indexOf(f, "out/set"),
+  EXPECT_EQ(test::leadingIndexFields(indexOf(f, "out/set")),
             "0\textra/game.txt\t0\t2\tW\t\t\n"
             "1\tin/a.sgf\t0\t3\tB\t\t\n"
             "2\tin/a.sgf\t2\t5\tW\t\t\n"
@@ -172,7 +172,7 @@ TEST(CliSampleSgf, EveryCharacterSetGivesItsGamesAndNames) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.rfind("games 14 positions 56 skipped 0 ", 0), 0u) << r.out;
-  EXPECT_EQ(indexOf(f, "out"), index);
+  EXPECT_EQ(test::leadingIndexFields(indexOf(f, "out")), index);
 }
 
 // A damaged file is never converted as if it were whole: the game it breaks is skipped with the
@@ -193,7 +193,7 @@ TEST(CliSampleSgf, DamagedFilesAreSaidOutLoud) {
             "skipped\n"
             "gowb-cli: sample sgf: in/d-text.sgf game 0: offset 17: text between game trees; skipped\n"
             "gowb-cli: sample sgf: in/e\\nnewline.sgf game 0: no result; skipped\n");
-  EXPECT_EQ(indexOf(f, "out"),
+  EXPECT_EQ(test::leadingIndexFields(indexOf(f, "out")),
             "0\tin/b-no-node.sgf\t0\t2\tB\t\t\n"
             "1\tin/d-text.sgf\t1\t1\tW\t\t\n");
 }
@@ -255,7 +255,7 @@ TEST(CliSampleSgf, EveryPathThatCannotBeReadIsNamed) {
                            "or directory; skipped\n",
                            "gowb-cli: sample sgf: in/secret.sgf: Permission denied; skipped\n"})
     EXPECT_NE(r.err.find(line), std::string::npos) << line << "in\n" << r.err;
-  EXPECT_EQ(indexOf(f, "out"),
+  EXPECT_EQ(test::leadingIndexFields(indexOf(f, "out")),
             "0\tin/a.sgf\t0\t1\tB\t\t\n"
             "1\tin/linked/c.sgf\t0\t1\tW\t\t\n");
 }
@@ -281,7 +281,7 @@ TEST(CliSampleSgf, AnEarlierLargerRunLeavesNoFiles) {
   EXPECT_EQ(r.err,
             "gowb-cli: sample sgf: out: removed 4 leftovers of runs that were cut short\n"
             "gowb-cli: sample sgf: out: removed 36 numbered files of games not in index.tsv\n");
-  EXPECT_EQ(indexOf(f, "out"), "0\tone.sgf\t0\t2\tW\t\t\n");
+  EXPECT_EQ(test::leadingIndexFields(indexOf(f, "out")), "0\tone.sgf\t0\t2\tW\t\t\n");
   std::map<std::string, std::string> want;
   const auto got = tree(f.path() / "out");
   for (const char* name : {"index.tsv", "go_0/000.dat", "go_0u/000.dat", "go_1/000.dat", "go_1u/000.dat",
@@ -362,7 +362,7 @@ TEST(CliSampleSgf, DamagedCharactersFirstGamesAndLongGamesAreSaid) {
             "gowb-cli: sample sgf: in/d-first-lost.sgf game 0: offset 0: nodes outside any game tree; skipped\n"
             "gowb-cli: sample sgf: in/g-long.sgf game 0: 10001 moves, more than the 10000 of a game that is "
             "converted; skipped\n");
-  EXPECT_EQ(indexOf(f, "out"),
+  EXPECT_EQ(test::leadingIndexFields(indexOf(f, "out")),
             "0\tin/d-first-lost.sgf\t1\t4\tW\t\t\n"
             "1\tin/e-cp1258.sgf\t0\t4\tW\tPh\u1EA1m\tTr\u1EA7n\n"
             "2\tin/f-euc-kr-whole.sgf\t0\t4\tB\t\uC774\t\n");
@@ -377,7 +377,7 @@ TEST(CliSampleSgf, AFileNamedTwiceIsReadOnce) {
   const auto r = runIn(f.path(), {"sample", "sgf", "out", "t0.sgf", "./t0.sgf", "t0.sgf", "games"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "gowb-cli: sample sgf: ./t0.sgf: the same file is also named games/link.sgf, t0.sgf; read once\n");
-  EXPECT_EQ(indexOf(f, "out"),
+  EXPECT_EQ(test::leadingIndexFields(indexOf(f, "out")),
             "0\t./t0.sgf\t0\t2\tB\t\t\n"
             "1\tgames/t1.sgf\t0\t2\tW\t\t\n");
 }
@@ -409,7 +409,7 @@ TEST(CliSampleSgf, ListsAndListFiles) {
   const auto fromInput = test::runCli({"sample", "sgf", "--files-from", "-", "one"}, "in/sub\nin/b.sgf\n");
   fs::current_path(before);
   EXPECT_EQ(fromInput.status, 0) << fromInput.err;
-  EXPECT_EQ(indexOf(f, "one"), "0\tin/b.sgf\t0\t2\tB\t\t\n1\tin/sub/c.SGF\t0\t1\tB\t\t\n");
+  EXPECT_EQ(test::leadingIndexFields(indexOf(f, "one")), "0\tin/b.sgf\t0\t2\tB\t\t\n1\tin/sub/c.SGF\t0\t1\tB\t\t\n");
   f.write("empty-name", "in/b.sgf\n\nin/sub/c.SGF\n");
   const auto empty = runIn(f.path(), {"sample", "sgf", "--files-from", "empty-name", "out"});
   EXPECT_EQ(empty.status, EXIT_USAGE);

@@ -86,5 +86,28 @@ TEST(HeldOutDoc, RealGamesExampleRunsAsWrittenAndPrintsWhatItShows) {
   EXPECT_NE(output.find(suggestLine + "\n"), std::string::npos) << output;
 }
 
+// The example where the mover's colour alone decides: the colour baseline beats the tree, and the
+// even games alone are chosen by --games-where.
+TEST(HeldOutDoc, ColourExampleRunsAsWrittenAndPrintsWhatItShows) {
+  const std::string doc = heldOutDoc();
+  const std::size_t section = doc.find("### Colour alone decides");
+  ASSERT_NE(section, std::string::npos);
+  const std::string commands = block(doc, "```sh", section);
+  ASSERT_NE(commands.find("--games-where handicap=0"), std::string::npos);
+  const std::size_t reads = doc.find("`splits.txt` reads:", section);
+  ASSERT_NE(reads, std::string::npos);
+  const std::string splits = block(doc, "```", reads);
+  const std::size_t alone = doc.find("and the even games alone:", reads);
+  ASSERT_NE(alone, std::string::npos);
+  const std::string even = block(doc, "```", alone);
+  ASSERT_NE(splits.find("colour-baseline "), std::string::npos);
+
+  test::TempFolder f;
+  std::string output;
+  ASSERT_TRUE(runExample(f, commands, output)) << output;
+  EXPECT_EQ(readText(f.path() / "colour-example/splits.txt"), splits);
+  EXPECT_NE(output.find(even), std::string::npos) << output;
+}
+
 }  // namespace
 }  // namespace gowb

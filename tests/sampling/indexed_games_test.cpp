@@ -30,7 +30,9 @@ std::string hashOf(const std::string& sgf) {
   const SgfCollection c = readSgfCollection(sgf);
   return c.games.empty() ? "" : gameHashText(convertedGameHash(c.games.front()));
 }
-const std::string HANDICAP_ROW_END = "\tKō\tAnn\t" + hashOf(HANDICAP) + "\n";
+// The facts fields of a line (handicap .. rules), which the readers of games do not check.
+const std::string FACTS = "\t0\t\t\t\t\t\t";
+const std::string HANDICAP_ROW_END = "\tKō\tAnn\t" + hashOf(HANDICAP) + FACTS + "\n";
 
 TEST(IndexedGames, SetupStonesGoOnTheBoardAndPassesBecomeTtRecords) {
   // Two games in the file; the second is game 0 of the conversion; the name holds a tab.
@@ -98,7 +100,7 @@ TEST(IndexedGames, ARangeOpensEachGameAsItIsOpenedAlone) {
   };
   auto row = [&](int k, const std::string& source, int place, int moves, char winner, int n) {
     return std::to_string(k) + "\t" + source + "\t" + std::to_string(place) + "\t" + std::to_string(moves) + "\t" +
-           winner + "\tb" + std::to_string(n) + "\tw" + std::to_string(n) + "\t" + hashOf(game(n)) + "\n";
+           winner + "\tb" + std::to_string(n) + "\tw" + std::to_string(n) + "\t" + hashOf(game(n)) + FACTS + "\n";
   };
   Conversion c(row(0, "src/five.sgf", 3, 4, 'B', 3) + row(1, "src/five.sgf", 0, 1, 'B', 0) +
                row(2, "src/y.tar.gz//b.sgf", 1, 3, 'B', 2) + row(3, "src/five.sgf", 4, 5, 'B', 4) +
@@ -144,7 +146,7 @@ TEST(IndexedGames, GamesThatCannotBeGivenAreRefusedByName) {
        "- game 0: standard input of the conversion"},
       {"a member the archive does not hold", "0\tsrc/g.tar.gz//gone.sgf\t0\t4\tW" + HANDICAP_ROW_END, HANDICAP,
        "src/g.tar.gz//gone.sgf game 0: not in the file any more"},
-      {"setup after the first move", "0\tsrc/g.sgf\t0\t2\tB\t\t\t" + hashOf(lateSetup) + "\n", lateSetup,
+      {"setup after the first move", "0\tsrc/g.sgf\t0\t2\tB\t\t\t" + hashOf(lateSetup) + FACTS + "\n", lateSetup,
        "src/g.sgf game 0: setup stones (AB, AW, AE) after move 2"},
       {"a move changed", row, moved, "src/g.sgf game 0: not the game the index names"},
       {"a setup stone moved", row, "(;GM[1]SZ[19]HA[2]AB[dc][pp]PB[Kō]PW[Ann]RE[W+3.5];W[dp];B[];W[pd];B[qq])",
@@ -183,11 +185,11 @@ TEST(IndexedGames, IndexesThatAreNoConversionsAreRefused) {
   };
   const std::string H = "0123456789abcdef";
   const Case cases[] = {
-      {"numbers out of order", "0\ta.sgf\t0\t4\tW\t\t\t" + H + "\n2\ta.sgf\t1\t4\tW\t\t\t" + H + "\n",
+      {"numbers out of order", "0\ta.sgf\t0\t4\tW\t\t\t" + H + FACTS + "\n2\ta.sgf\t1\t4\tW\t\t\t" + H + FACTS + "\n",
        "line 2 is not the line of game 1"},
       {"a field missing", "0\ta.sgf\t0\t4\tW\t\n", "line 1 is not the line of game 0"},
-      {"no winner", "0\ta.sgf\t0\t4\t?\t\t\t" + H + "\n", "line 1 is not the line of game 0"},
-      {"a hash that is none", "0\ta.sgf\t0\t4\tW\t\t\t0123456789ABCDEF\n", "line 1 is not the line of game 0"},
+      {"no winner", "0\ta.sgf\t0\t4\t?\t\t\t" + H + FACTS + "\n", "line 1 is not the line of game 0"},
+      {"a hash that is none", "0\ta.sgf\t0\t4\tW\t\t\t0123456789ABCDEF" + FACTS + "\n", "line 1 is not the line of game 0"},
       {"written before games were hashed", "0\ta.sgf\t0\t4\tW\t\t\n",
        "line 1 holds no hash of game 0 (the index was written before games were hashed), so a game changed since "
        "cannot be told; convert the collection again"},
@@ -201,7 +203,7 @@ TEST(IndexedGames, IndexesThatAreNoConversionsAreRefused) {
     EXPECT_NE(error.find(k.says), std::string::npos) << error;
   }
   // Rows outside the range asked for are not looked at; the index's length is counted.
-  Conversion c("0\ta.sgf\t0\t4\tW\t\t\t" + H + "\n1\tb.sgf\t0\t9\tB\t\t\t" + H + "\textra\nbroken\n");
+  Conversion c("0\ta.sgf\t0\t4\tW\t\t\t" + H + FACTS + "\n1\tb.sgf\t0\t9\tB\t\t\t" + H + FACTS + "\nbroken\n");
   ConversionIndex index;
   std::string error;
   ASSERT_TRUE(readConversionIndex(c.out(), 1, 1, index, error)) << error;

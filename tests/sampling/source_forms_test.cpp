@@ -142,7 +142,7 @@ TEST(SourceForms, MembersAreNamedInTheArchivesOwnOrder) {
   const SgfConversionResult r = convert(f, "out", {"c.zip"});
   EXPECT_FALSE(r.failed);
   const std::string zip = (f.path() / "c.zip").string();
-  EXPECT_EQ(test::indexAsGiven(test::readWholeFile(f.path() / "out/index.tsv"), f.path()),
+  EXPECT_EQ(test::leadingIndexFields(test::indexAsGiven(test::readWholeFile(f.path() / "out/index.tsv"), f.path())),
             "0\tc.zip//z.sgf\t0\t1\tB\t\t\n1\tc.zip//dir/a.SGF\t0\t2\tW\t\t\n");
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0], zip + ": 1 member passed over, not SGF files by name");

@@ -1,7 +1,7 @@
 // index.tsv as a test compares it: a conversion records each game's hash and names a source given
 // relative to its working folder under that folder, so the lines are compared without the hash
-// and with the working folder's prefix taken off again. A line without a well-formed hash keeps
-// a marker that no expected text holds.
+// and with the working folder's prefix taken off again. A line without a well-formed hash starts
+// with a marker that no expected text holds.
 #pragma once
 
 #include <algorithm>
@@ -30,7 +30,7 @@ inline std::string indexAsGiven(const std::string& text, const std::filesystem::
       if ((tab = line.find('\t', std::size_t(from))) == std::string::npos) break;
     const std::size_t close = tab == std::string::npos ? tab : std::min(line.find('\t', tab + 1), line.size());
     if (tab != std::string::npos && isGameHash(line.substr(tab + 1, close - tab - 1))) line.erase(tab, close - tab);
-    else line += "\t<no hash>";
+    else line = "<no hash>\t" + line;
     out += line + (end < text.size() ? "\n" : "");
   }
   return out;

@@ -34,6 +34,10 @@ LevelChart::LevelChart(QWidget* parent, int labelPixels, int ticks) : yTicks(tic
   baseline->setObjectName("BaselineSeries");
   baseline->setColor(Qt::red);
   chart->addSeries(baseline);
+  colour = new QLineSeries(chart);
+  colour->setObjectName("ColourBaselineSeries");
+  colour->setColor(Qt::blue);
+  chart->addSeries(colour);
   axisX = new QBarCategoryAxis(chart);
   axisY = new QValueAxis(chart);
   axisY->setLabelFormat("%.3f");
@@ -43,7 +47,8 @@ LevelChart::LevelChart(QWidget* parent, int labelPixels, int ticks) : yTicks(tic
   axisX->setLabelsFont(labels);
   chart->addAxis(axisX, Qt::AlignBottom);
   chart->addAxis(axisY, Qt::AlignLeft);
-  for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(made.series), static_cast<QAbstractSeries*>(baseline)}) {
+  for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(made.series), static_cast<QAbstractSeries*>(baseline),
+                             static_cast<QAbstractSeries*>(colour)}) {
     s->attachAxis(axisX);
     s->attachAxis(axisY);
   }
@@ -52,7 +57,7 @@ LevelChart::LevelChart(QWidget* parent, int labelPixels, int ticks) : yTicks(tic
   view->setFrameShape(QFrame::NoFrame);
 }
 
-void LevelChart::show(const std::vector<double>& levelAccuracy, double line) {
+void LevelChart::show(const std::vector<double>& levelAccuracy, double line, double colourLine) {
   // Bar k (category "k + 1") is level k + 1; the baseline spans the bars.
   const int levels = int(levelAccuracy.size());
   bars->remove(0, bars->count());
@@ -66,7 +71,14 @@ void LevelChart::show(const std::vector<double>& levelAccuracy, double line) {
   baseline->clear();
   baseline->append(-0.5, line);
   baseline->append(levels - 0.5, line);
-  const auto [low, high] = accuracyRange(levelAccuracy, line);
+  colour->clear();
+  std::vector<double> figures = levelAccuracy;
+  if (colourLine >= 0) {
+    colour->append(-0.5, colourLine);
+    colour->append(levels - 0.5, colourLine);
+    figures.push_back(colourLine);
+  }
+  const auto [low, high] = accuracyRange(figures, line);
   setEvenScale(axisY, low, high, yTicks);
   if (yTicks > 2) axisY->applyNiceNumbers();  // labels at round figures where there is room for them
 }
@@ -86,6 +98,7 @@ HeldOutPanel::HeldOutPanel(QWidget* c, TablesState& s, ShowTablesView showView)
   HeldOutChart->setGeometry(420, 8, 640, 66);
   LevelBars = chart_.bars;
   BaselineSeries = chart_.baseline;
+  ColourBaselineSeries = chart_.colour;
   axisX = chart_.axisX;
   axisY = chart_.axisY;
 }
@@ -93,7 +106,7 @@ HeldOutPanel::HeldOutPanel(QWidget* c, TablesState& s, ShowTablesView showView)
 void HeldOutPanel::apply(const HeldOutView& v) {
   if (!v.ok && v.lines.empty()) return;  // nothing evaluated: the chart keeps the last figures
   last_ = v;
-  chart_.show(v.levelAccuracy, v.baseline);
+  chart_.show(v.levelAccuracy, v.baseline, v.colourBaseline);
   if (!v.lines.empty()) {
     HeldOutLabel->setText(QString::fromStdString(v.lines.back()));
     HeldOutLabel->adjustSize();
@@ -141,6 +154,41 @@ QTableWidgetItem* figure(double value) {
 
 }  // namespace
 
+void HeldOutDialog::addFacts(QVBoxLayout* layout, const HeldOutView& v) {
+  const QString rule = QString::fromStdString(v.colourRule);
+  ColourLabel = new QLabel(v.colourBaseline >= 0 ? QString("Colour baseline %1: %2").arg(v.colourBaseline, 0, 'f', 6).arg(rule)
+                                                 : "Colour baseline: " + rule,
+                           this);
+  ColourLabel->setObjectName("ColourBaselineLabel");
+  ColourLabel->setWordWrap(true);
+  ColourLabel->setVisible(!v.colourRule.empty());
+  layout->addWidget(ColourLabel);
+  Splits = new QTableWidget(int(v.splitRows.size()), 6, this);
+  Splits->setObjectName("Splits");
+  Splits->setHorizontalHeaderLabels({"Split", "Cell", "Rows", "Accuracy", "Baseline", "Colour baseline"});
+  Splits->verticalHeader()->hide();
+  Splits->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (int r = 0; r < int(v.splitRows.size()); ++r) {
+    const HeldOutView::SplitRow& row = v.splitRows[std::size_t(r)];
+    Splits->setItem(r, 0, new QTableWidgetItem(QString::fromStdString(row.by)));
+    Splits->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(row.cell)));
+    auto* rows = new QTableWidgetItem(QString::number(row.rows));
+    rows->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Splits->setItem(r, 2, rows);
+    Splits->setItem(r, 3, figure(row.accuracy));
+    Splits->setItem(r, 4, figure(row.baseline));
+    Splits->setItem(r, 5, row.colour >= 0 ? figure(row.colour) : new QTableWidgetItem("-"));
+  }
+  Splits->verticalHeader()->setDefaultSectionSize(Splits->fontMetrics().height() + 6);
+  Splits->resizeColumnsToContents();
+  Splits->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  Splits->setMinimumHeight(Splits->horizontalHeader()->sizeHint().height() +
+                           std::min(int(v.splitRows.size()), 9) * Splits->verticalHeader()->defaultSectionSize() +
+                           2 * Splits->frameWidth());
+  Splits->setVisible(!v.splitRows.empty());
+  layout->addWidget(Splits);
+}
+
 HeldOutDialog::HeldOutDialog(QWidget* parent, const HeldOutView& v)
     : QDialog(parent), chart(this, 12, 6) {
   setObjectName("HeldOutDialog");
@@ -183,8 +231,9 @@ HeldOutDialog::HeldOutDialog(QWidget* parent, const HeldOutView& v)
   chart.view->setObjectName("LevelsChart");
   chart.view->setMinimumSize(600, 300);
   chart.view->chart()->setMargins(QMargins(8, 8, 8, 8));
-  chart.show(v.levelAccuracy, v.baseline);
+  chart.show(v.levelAccuracy, v.baseline, v.colourBaseline);
   layout->addWidget(chart.view, 1);
+  addFacts(layout, v);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QTableWidget>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -26,12 +28,14 @@ struct LevelChart {
   QChartView* view = nullptr;
   QBarSet* bars = nullptr;
   QLineSeries* baseline = nullptr;
+  QLineSeries* colour = nullptr;  // the colour baseline (blue), when it is known
   QBarCategoryAxis* axisX = nullptr;
   QValueAxis* axisY = nullptr;
   int yTicks = 3;
 
   LevelChart(QWidget* parent, int labelPixels, int yTicks);
-  void show(const std::vector<double>& levelAccuracy, double baseline);
+  // colourBaseline < 0: not known, no line.
+  void show(const std::vector<double>& levelAccuracy, double baseline, double colourBaseline = -1);
 };
 
 // The y range that shows the figures and the baseline apart: from a little below the lowest to a
@@ -51,6 +55,7 @@ class HeldOutPanel : public TablesPanel {
   QChartView* HeldOutChart;
   QBarSet* LevelBars;           // accuracy of the tree cut at level 1, 2, ...
   QLineSeries* BaselineSeries;  // the baseline across the levels
+  QLineSeries* ColourBaselineSeries;  // the colour baseline, in a conversion's folder
   QBarCategoryAxis* axisX;      // "1" .. the tree's levels
   QValueAxis* axisY;            // scaled to the figures and the baseline
 
@@ -71,13 +76,19 @@ class HeldOutPanel : public TablesPanel {
 };
 
 // The window of the held-out figures: the whole tree's line and its confusion counts, a table of
-// the accuracy per level beside the baseline, and the chart.
+// the accuracy per level beside the baseline, and the chart; in a conversion's folder also the
+// colour baseline (a blue line in the chart) and the figures split by colour, handicap and move.
 class HeldOutDialog : public QDialog {
   Q_OBJECT
  public:
   HeldOutDialog(QWidget* parent, const HeldOutView& v);
   QTableWidget* Levels;  // level, accuracy, baseline, difference
+  QLabel* ColourLabel;   // the colour baseline and its rule (hidden without the rows' facts)
+  QTableWidget* Splits;  // split, cell, rows, accuracy, baseline, colour baseline (hidden without facts)
   LevelChart chart;
+
+ private:
+  void addFacts(QVBoxLayout* layout, const HeldOutView& v);
 };
 
 }  // namespace gowb

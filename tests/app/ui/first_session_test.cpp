@@ -5,6 +5,7 @@
 // the guide's picture (scripts/screenshots.sh).
 #include <QDir>
 #include <QProcess>
+#include <QTableWidget>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -154,9 +155,23 @@ void FirstSessionTest::heldOutCheck() {
   TForm2& f = *windows.form2;
   f.tablePanel->Edit13->setText("30");
   f.tablePanel->Edit9->setText("40");
+  // The games come from a conversion, so the window of the figures shows the colour baseline of the
+  // table the window built, and the figures split by colour, handicap and move.
+  QString colour;
+  int splits = 0;
+  seam->onModal = [&](QWidget* w) {
+    w->resize(w->width(), 900);
+    shootModal(w, "07-heldout-window");
+    if (auto* label = w->findChild<QLabel*>("ColourBaselineLabel")) colour = label->text();
+    if (auto* table = w->findChild<QTableWidget*>("Splits")) splits = table->rowCount();
+  };
   f.heldOutPanel->HeldOutButton->click();
   QTRY_VERIFY_WITH_TIMEOUT(!f.Task->isRunning(), 60000);
+  QTRY_VERIFY(!colour.isEmpty());
+  seam->onModal = {};
   QVERIFY2(f.heldOutPanel->HeldOutLabel->text().startsWith("rows "), qPrintable(f.StatusBar1->currentMessage()));
+  QVERIFY2(colour.startsWith("Colour baseline 0."), qPrintable(colour));
+  QVERIFY(splits >= 5);  // black, white; even, handicap; at least one range of moves
   shoot(&f, "07-heldout");
   f.hide();
 }

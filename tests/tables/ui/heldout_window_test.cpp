@@ -11,6 +11,7 @@
 #include "app/application.h"
 #include "support/app_under_test.h"
 #include "tables/heldout_fixture.h"
+#include "tables/table_io.h"
 #include "tables/tables_fixture.h"
 #include "tables/ui/tables_window_fixture.h"
 
@@ -26,6 +27,7 @@ class HeldOutWindowTest : public QObject, public test::TablesWindowUnderTest {
   void chartsAccuracyPerLevelBesideTheBaseline();
   void withoutTreeFilesNothingChanges();
   void figuresReadableInAWindowOfTheirOwn();
+  void aConversionsFolderShowsTheColourBaselineAndTheSplits();
 
  private:
   TForm2& form() { return *windows.form2; }
@@ -126,6 +128,43 @@ void HeldOutWindowTest::figuresReadableInAWindowOfTheirOwn() {
   panel().LevelsButton->click();
   QCOMPARE(seam->log.size(), 2);
   QCOMPARE(rows.size(), 2);
+}
+
+// In a conversion's folder the index names the game's winner (White) and handicap (none), and the
+// table build's count says White won every row of the table: the colour baseline answers "the mover
+// wins" for White's rows and "loses" for Black's, all of them right here, and the window shows it
+// beside the tree, with the figures split by colour, handicap and move.
+void HeldOutWindowTest::aConversionsFolderShowsTheColourBaselineAndTheSplits() {
+  QVERIFY(test::writeHandMadeTreeAndTable(folder->path()));
+  test::writeHeldOutGame(folder->path());
+  const std::optional<std::int32_t> tableRows = tableio::readCount(folder->path() / "TR/data/nraRAZz.dat");
+  QVERIFY(tableRows);
+  test::writeBytes(folder->path() / "index.tsv", "0\tg.sgf\t0\t40\tW\t\t\t\t0\t6.5\t\t\tW+R\t\t\n");
+  test::writeBytes(folder->path() / "TR/data/colours.txt",
+                  "rows " + std::to_string(*tableRows) + " white-won " + std::to_string(*tableRows) + "\n");
+  typeRange(0, 1, 0, 10);
+  QString colour;
+  QStringList splits;
+  seam->onModal = [&](QWidget* w) {
+    if (auto* label = w->findChild<QLabel*>("ColourBaselineLabel")) colour = label->text();
+    auto* table = w->findChild<QTableWidget*>("Splits");
+    for (int r = 0; table && r < table->rowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < table->columnCount(); ++c) cells << table->item(r, c)->text();
+      splits << cells.join(' ');
+    }
+  };
+  panel().HeldOutButton->click();
+  QVERIFY2(colour.startsWith("Colour baseline 1.000000: the mover wins when White, loses when Black"),
+           qPrintable(colour));
+  // 7 rows: 3 of White (the winner's go_0 records), 4 of Black; the tree is right on 4.
+  QCOMPARE(splits.filter(QRegularExpression("^colour ")),
+           QStringList({"colour black 4 0.750000 1.000000 1.000000", "colour white 3 0.333333 0.000000 1.000000"}));
+  QCOMPARE(splits.filter(QRegularExpression("^handicap ")), QStringList({"handicap even 7 0.571429 0.571429 1.000000"}));
+  QVERIFY2(!splits.filter(QRegularExpression("^moves 1-50 ")).isEmpty(), qPrintable(splits.join('|')));
+  const QList<QPointF> line = panel().ColourBaselineSeries->points();
+  QCOMPARE(line.size(), 2);
+  QCOMPARE(line[0].y(), 1.0);
 }
 
 QTEST_MAIN(HeldOutWindowTest)
