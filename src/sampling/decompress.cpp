@@ -218,12 +218,16 @@ bool DecodedStream::anotherStream() {
   return false;
 }
 
+// Fills `data` as far as the stream goes, so that its reader gets whole blocks; a failure found on
+// the way is said by the next read, after the bytes before it.
 std::size_t DecodedStream::read(char* data, std::size_t size) {
-  while (!done_ && size > 0) {
-    if (next_ == end_ && !inputEnded_ && !refill()) return 0;
+  std::size_t total = 0;
+  while (!done_ && total < size) {
+    if (next_ == end_ && !inputEnded_ && !refill()) break;
     const std::uint8_t* before = next_;
     std::size_t produced = 0;
-    const Step s = step(data, size, produced, inputEnded_);
+    const Step s = step(data + total, size - total, produced, inputEnded_);
+    total += produced;
     if (s == Step::END) {
       done_ = !anotherStream();
     } else if (s == Step::MORE && produced == 0 && next_ == before && (inputEnded_ || next_ != end_)) {
@@ -235,9 +239,8 @@ std::size_t DecodedStream::read(char* data, std::size_t size) {
         fault("the decoder makes no progress");
       done_ = true;
     }
-    if (produced > 0) return produced;
   }
-  return 0;
+  return total;
 }
 
 }  // namespace gowb
