@@ -274,6 +274,8 @@ TEST(SourceForms, AStreamTakenBackLeavesOutAsIfItWereNotThere) {
   f.write("damaged/c.tar",
           test::archiveBytes("ustar", "", {games[1], {"mid.sgf.gz", withMoveChanged(stored, "W[dp]", "W[dq]")}, games[2]}));
   f.write("damaged/d.sgf", games[3].bytes);
+  f.write("damaged/e.tar.gz", withMoveChanged(test::archiveBytes("ustar", "gzip", games, "gzip:compression-level=0"),
+                                              "B[pd]", "B[pe]"));
   ASSERT_EQ(convert(f, "expected", {"sound"}).games, 12);
   const auto expected = samplesOf(f.path() / "expected");
   for (std::size_t hold : {std::size_t{4} << 20, std::size_t{0}})
