@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev                         # GoogleTest and GoogleMock for the core tests
   libbenchmark-dev                                  # Google Benchmark for bench/
   libarchive-dev                                    # reads SGF collections from archives and compressed files
+  zlib1g-dev libbz2-dev liblzma-dev libzstd-dev     # decode gzip, bzip2, xz, zstd streams, checking each
   xvfb xauth                                        # xvfb-run: the program on a virtual display
   python3-numpy                                     # the NumPy readers of docs/formats.md, checked by a test
   python3-dask python3-distributed                  # scripts/distributed.py hands shards to Dask workers (tested on loopback)

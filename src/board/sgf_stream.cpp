@@ -142,6 +142,7 @@ int SgfGameStream::finalResult(int r, SgfError& error) {
     return 1;
   }
   done_ = true;
+  endedInside_ = r < 0 && reader_->endedEarly();
   if (r == 0 && !any_) {
     error = reader_->noGame();
     return -1;
@@ -177,6 +178,7 @@ int SgfGameStream::passOver(std::size_t tree, SgfGame& game, SgfError& error) {
     if (eof_) {
       done_ = true;
       error = readError_.empty() ? SgfError{at, "game tree not closed"} : SgfError{bytesRead(), readError_};
+      endedInside_ = readError_.empty();
       return -1;
     }
     fill(PIECE);

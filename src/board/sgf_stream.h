@@ -34,6 +34,10 @@ class ByteStream {
   virtual std::size_t read(char* data, std::size_t size) = 0;
   // Why the last read failed ("" when it did not).
   virtual std::string error() const = 0;
+  // The failure is damage found by a check of the bytes (a checksum that does not match, data that
+  // cannot be decoded): none of the bytes handed over is to be trusted. Otherwise a failure only
+  // ends the bytes, and those handed over are sound (a stream cut short, a read error).
+  virtual bool damaged() const { return false; }
 };
 
 // A stream of the bytes of a string (tests, fuzzing), handed out `piece` bytes at a time.
@@ -58,6 +62,9 @@ class SgfGameStream {
   int next(SgfGame& game, SgfError& error);
   // The bytes of the collection read so far.
   std::size_t bytesRead() const { return base_ + end_; }
+  // The fault next() gave is the end of the bytes inside a game tree (a value or a tree not
+  // closed): the collection was cut short, or its last game was never finished.
+  bool endedInsideTree() const { return endedInside_; }
 
  private:
   bool fill(std::size_t more);
@@ -77,6 +84,7 @@ class SgfGameStream {
   std::size_t start_ = 0;  // the first byte of buf_ not yet read as a game
   std::size_t end_ = 0;    // the bytes of buf_ that hold input
   bool eof_ = false, started_ = false, whole_ = false, first_ = true, any_ = false, done_ = false;
+  bool endedInside_ = false;
   std::string readError_;
   std::optional<SgfFileReader> reader_;  // made by start(): a whole file's reader points into buf_
 };

@@ -285,6 +285,7 @@ FileStatus AtomicFileWriter::open(const std::string& path, bool sync) {
   error_.clear();
   sync_ = sync;
   finished_ = false;
+  appended_ = 0;
   if (FileStatus s = checkWriteTarget(path); !s) {
     error_ = s.error;
     return s;
@@ -332,6 +333,7 @@ void AtomicFileWriter::flushBuffer() {
 
 void AtomicFileWriter::append(const void* data, std::size_t size) {
   if (fd_ < 0 || !error_.empty()) return;
+  appended_ += size;
   if (buffer_.size() + size > WRITE_BUFFER) flushBuffer();
   // A large piece goes to the file as it is: copying it would cost more than the call it saves, and
   // a buffer reserved for every file (a sampled game writes four) costs fresh pages each time.
@@ -340,6 +342,15 @@ void AtomicFileWriter::append(const void* data, std::size_t size) {
     return;
   }
   buffer_.append(static_cast<const char*>(data), size);
+}
+
+void AtomicFileWriter::truncate(std::uint64_t size) {
+  if (fd_ < 0 || !error_.empty() || size >= appended_) return;
+  flushBuffer();
+  if (error_.empty() && (::ftruncate(fd_, static_cast<off_t>(size)) != 0 ||
+                         ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) != static_cast<off_t>(size)))
+    fail(reasonOf(errno));
+  appended_ = size;
 }
 
 FileStatus AtomicFileWriter::finish() {

@@ -79,6 +79,10 @@ class AtomicFileWriter {
   // Appends bytes; after the first failure further bytes are dropped and the error is kept.
   void append(const void* data, std::size_t size);
   void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
+  // The bytes appended so far.
+  std::uint64_t size() const { return appended_; }
+  // Takes back the bytes appended after the first `size` (a record that turned out unsound).
+  void truncate(std::uint64_t size);
   // Writes the rest, closes and renames the temporary file over the target. On failure the
   // target stays as it was.
   FileStatus commit();
@@ -107,6 +111,7 @@ class AtomicFileWriter {
   bool finished_ = false;
   std::string buffer_;
   std::string error_;
+  std::uint64_t appended_ = 0;
 };
 
 // Removes from `folder` the temporary files that writers of the files named `leaves` left behind

@@ -262,6 +262,12 @@ FileStatus writeStagedGame(const std::string& staging, long long k, const GameRe
   return {};
 }
 
+// Removes the four files of game k from the run's private folder.
+void removeStagedGame(const std::string& staging, long long k) {
+  const std::string name = "/" + sampleNumberName(k) + ".dat";
+  for (const char* folder : CONVERSION_FOLDERS) ::unlink((staging + "/" + folder + name).c_str());
+}
+
 // The working folder as the prefix of the sources named relative to it.
 std::string workingFolderBase() {
   std::error_code ec;
@@ -331,6 +337,9 @@ class IndexWriter {
     cv_.wait(lock, [&] { return next_ >= i; });
   }
   void append(std::string_view text) { file_.append(text); }
+  // The size of the index so far, and the lines after `size` taken back (by the unit whose turn it is).
+  std::uint64_t size() const { return file_.size(); }
+  void truncate(std::uint64_t size) { file_.truncate(size); }
   FileStatus commit() { return file_.commit(); }
 
  private:
@@ -364,10 +373,20 @@ class UnitConversion {
   void end(const UnitReading& reading);
 
  private:
+  // Where the games of a source (or of the unit) begin, so that they can be taken back when its
+  // bytes turn out damaged.
+  struct Mark {
+    long long games = 0;           // games of the unit taken before it
+    bool placed = false;           // a game from it was written: the two below are known
+    std::uint64_t indexBytes = 0;  // the index's size before that game
+    long long positions = 0;       // the unit's records before it
+  };
   void take(const std::string& source, int index, SgfGame&& game);
-  void fault(const std::string& source, const SgfError& error, bool readFault, int index);
+  void fault(const std::string& source, const SgfError& error, bool failed, bool cut, int index);
   void startStreaming();
   void write(SgfGame& game, const std::string& line);
+  long long taken() const { return streaming_ ? next_ - first_ : static_cast<long long>(held_.size()); }
+  void retract(const Mark& mark, const std::string& name);
 
   ConversionRun& run_;
   const std::size_t unit_;
@@ -375,6 +394,9 @@ class UnitConversion {
   std::size_t heldBytes_ = 0;
   bool streaming_ = false;
   long long trees_ = 0, first_ = 0, next_ = 0;
+  long long positions_ = 0;         // records of the games written
+  std::uint64_t unitIndexStart_ = 0;  // the index's size when the unit began to write into it
+  Mark mark_;                       // that of the source being read
   std::string lines_;
 };
 
@@ -431,6 +453,7 @@ class ConversionRun {
 
 bool UnitConversion::readSource(const std::string& name, ByteStream& bytes) {
   SgfGameStream stream(bytes);
+  mark_ = Mark{taken()};
   for (int index = 0;; ++index) {
     if (run_.stopNow() || run_.writeFailed()) return false;
     SgfGame game;
@@ -438,7 +461,10 @@ bool UnitConversion::readSource(const std::string& name, ByteStream& bytes) {
     const int r = stream.next(game, error);
     if (r == 0) return true;
     if (r < 0) {
-      fault(name, error, !bytes.error().empty(), index);
+      // Bytes that end inside a game tree have lost what followed: the run fails, as for a read error.
+      const bool cut = stream.endedInsideTree();
+      fault(name, error, cut || !bytes.error().empty(), cut, index);
+      if (bytes.damaged()) retract(mark_, name);
       return true;
     }
     const long long tree = trees_++;
@@ -448,11 +474,12 @@ bool UnitConversion::readSource(const std::string& name, ByteStream& bytes) {
   }
 }
 
-void UnitConversion::fault(const std::string& source, const SgfError& error, bool readFault, int index) {
+void UnitConversion::fault(const std::string& source, const SgfError& error, bool failed, bool cut, int index) {
   UnitOutcome& o = run_.outcomes[unit_];
   o.messages.push_back(tsvField(source) + ": " + error.text() +
-                       (index == 0 ? "; file skipped" : "; the rest of it is not read"));
-  o.failed = o.failed || readFault;
+                       (cut ? "; it ends inside this game tree" : "") +
+                       (index == 0 ? "; file skipped" : cut ? "" : "; the rest of it is not read"));
+  o.failed = o.failed || failed;
   o.skipped += 1;
   run_.skipped_.fetch_add(1, std::memory_order_relaxed);
 }
@@ -477,6 +504,7 @@ void UnitConversion::startStreaming() {
   streaming_ = true;
   first_ = next_ = run_.numbering_.firstOfOpen(unit_);
   run_.index_.waitTurn(unit_);
+  unitIndexStart_ = run_.index_.size();
   for (auto& [game, line] : held_) write(game, line);
   held_.clear();
   heldBytes_ = 0;
@@ -489,6 +517,11 @@ void UnitConversion::write(SgfGame& game, const std::string& line) {
   thread_local std::unique_ptr<SgfSampler> sampler;
   thread_local GameRecords records;
   if (!sampler) sampler = std::make_unique<SgfSampler>();
+  if (streaming_ && !mark_.placed && next_ - first_ == mark_.games) {
+    mark_.placed = true;
+    mark_.indexBytes = run_.index_.size();
+    mark_.positions = positions_;
+  }
   sampleSgfGame(game, *sampler, records);
   game = SgfGame{};
   if (FileStatus s = writeStagedGame(run_.staging_, next_, records); !s) {
@@ -499,9 +532,29 @@ void UnitConversion::write(SgfGame& game, const std::string& line) {
   const std::string numbered = std::to_string(next_++) + line;
   if (streaming_) run_.index_.append(numbered);
   else lines_ += numbered;
+  positions_ += records.countWon + records.countLost;
   run_.gamesDone_.fetch_add(1, std::memory_order_relaxed);
   run_.positionsDone_.fetch_add(records.countWon + records.countLost, std::memory_order_relaxed);
   testHookPoint("game-staged");
+}
+
+void UnitConversion::retract(const Mark& mark, const std::string& name) {
+  const long long n = taken() - mark.games;
+  if (n <= 0) return;
+  if (!streaming_) {
+    held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(mark.games), held_.end());
+  } else {
+    // Written already: their files go, and so do their lines, written last by this unit alone.
+    for (long long k = first_ + mark.games; k < next_; ++k) removeStagedGame(run_.staging_, k);
+    run_.index_.truncate(mark.indexBytes);
+    run_.gamesDone_.fetch_sub(n, std::memory_order_relaxed);
+    run_.positionsDone_.fetch_sub(positions_ - mark.positions, std::memory_order_relaxed);
+    positions_ = mark.positions;
+    next_ = first_ + mark.games;
+  }
+  run_.outcomes[unit_].messages.push_back(tsvField(name) + ": its bytes are damaged, so the " + std::to_string(n) +
+                                          " game" + (n > 1 ? "s" : "") + " read from it " +
+                                          (n > 1 ? "are" : "is") + " not put in place");
 }
 
 void UnitConversion::end(const UnitReading& reading) {
@@ -513,6 +566,7 @@ void UnitConversion::end(const UnitReading& reading) {
   if (reading.passedOver > 0)
     o.messages.push_back(tsvField(run_.units_[unit_]) + ": " + std::to_string(reading.passedOver) + " member" +
                          (reading.passedOver > 1 ? "s" : "") + " passed over, not SGF files by name");
+  if (reading.damaged) retract(Mark{0, true, unitIndexStart_, 0}, run_.units_[unit_]);
   if (streaming_) {
     run_.numbering_.publish(unit_, next_ - first_);
   } else {

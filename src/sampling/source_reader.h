@@ -33,6 +33,9 @@ bool sourceFileName(std::string_view name);
 struct UnitReading {
   long long passedOver = 0;           // members that are not SGF files, passed over
   std::vector<std::string> problems;  // "<name>: <reason>" of each thing that could not be read
+  // The unit's own compressed stream (that of a .tar.gz) failed its check or could not be decoded:
+  // nothing handed over from it is to be trusted, whichever member it came in.
+  bool damaged = false;
 };
 
 // Called for each source of a unit with its name and its bytes. Returns false to stop reading
@@ -42,7 +45,11 @@ using OnSourceBytes = std::function<bool(const std::string& name, ByteStream& by
 // Reads the unit at `path` ("-": standard input), handing each of its sources to `onSource`.
 // A path that is not a regular file (a FIFO, a device) is refused without blocking. A damaged or
 // truncated archive or compressed stream, an encrypted member or one that is a link or a device
-// under an SGF name: each is a problem; the sources before it have been handed over.
+// under an SGF name: each is a problem; the sources before it have been handed over. Compressed
+// streams are decoded by decompress.h and read to their end when the reading is not stopped, so
+// that their checks are verified: a source's bytes that fail one say so (ByteStream::damaged),
+// and so does `damaged` for a unit whose own stream fails. A stream cut short keeps every byte
+// before the cut. A zip file must end with its central directory's end record.
 UnitReading readSourceUnit(const std::string& path, const OnSourceBytes& onSource);
 
 // The game trees of the unit at `path`, counted as `sample sgf --games` counts them: every tree of

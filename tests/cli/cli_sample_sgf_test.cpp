@@ -57,10 +57,11 @@ TEST(CliSampleSgf, ConvertsACollection) {
   f.write("in/z.sgf", "");
 
   const auto r = runIn(f.path(), {"sample", "sgf", "-j", "2", "out/set", "in", "extra/game.txt"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;  // broken.sgf ends inside its game tree: what followed is lost
   EXPECT_EQ(r.err,
             "gowb-cli: sample sgf: in/a.sgf game 1: board 9 x 9, not 19 x 19; skipped\n"
-            "gowb-cli: sample sgf: in/broken.sgf: offset 17: property value not closed; file skipped\n"
+            "gowb-cli: sample sgf: in/broken.sgf: offset 17: property value not closed; it ends inside this game tree; "
+            "file skipped\n"
             "gowb-cli: sample sgf: in/sub/b.SGF game 0: no winner in RE[Void]; skipped\n"
             "gowb-cli: sample sgf: in/z.sgf: offset 0: no game tree; file skipped\n");
   EXPECT_EQ(r.out.rfind("games 4 positions 10 skipped 4 seconds ", 0), 0u) << r.out;

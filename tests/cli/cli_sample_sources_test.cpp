@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -25,9 +26,11 @@ struct Ran {
   std::string out, err;
 };
 
-// Runs `gowb-cli ARGS` in `folder` through the shell (for its redirections).
-Ran runShell(const fs::path& folder, const std::string& args) {
-  const std::string command = "cd '" + folder.string() + "' && '" GOWB_CLI "' " + args + " > out.txt 2> err.txt";
+// Runs `gowb-cli ARGS` in `folder` through the shell (for its redirections), after `before` (a
+// producer and "|").
+Ran runShell(const fs::path& folder, const std::string& args, const std::string& before = "") {
+  const std::string command =
+      "cd '" + folder.string() + "' && " + before + "'" GOWB_CLI "' " + args + " > out.txt 2> err.txt";
   const int raw = test::systemWithLimit(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::readWholeFile(folder / "out.txt"),
           test::readWholeFile(folder / "err.txt")};
@@ -58,6 +61,34 @@ TEST(CliSampleSources, ACompressedCollectionThroughStandardInputIsThePlainFile) 
   want["index.tsv"] = index;
   got["index.tsv"] = test::indexAsGiven(got["index.tsv"], f.path());
   EXPECT_TRUE(got == want);
+}
+
+TEST(CliSampleSources, AStreamThroughAPipeThatIsCutOrDamagedFailsTheRun) {
+  test::TempFolder f;
+  const std::string all = collection();
+  f.write("cut.sgf", all.substr(0, all.rfind("B[qq]") + 2));  // inside the last tree
+  std::string stored = test::archiveBytes("raw", "gzip", {{"data", all}}, "gzip:compression-level=0");
+  stored.replace(stored.find("B[pd]"), 5, "B[pe]");  // a wrong move that only the CRC-32 sees
+  f.write("crc.sgf.gz", stored);
+  const std::string tarGz = test::archiveBytes("ustar", "gzip", {{"a.sgf", all}, {"b.sgf", all}});
+  f.write("cut.tar.gz", tarGz.substr(0, tarGz.size() - 1));  // the trailer cut
+  struct Case {
+    std::string source;
+    std::string games;  // the start of the figures line
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {"cut.sgf", "games 8 ", {"sample sgf: -: offset ", ": property value not closed; it ends inside this game tree\n"}},
+      {"crc.sgf.gz", "games 0 ", {"incorrect data check", "sample sgf: -: its bytes are damaged, so the 8 games"}},
+      {"cut.tar.gz", "games 18 ", {"sample sgf: -: gzip stream truncated after "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const Ran r = runShell(f.path(), "sample sgf out-" + c.source + " -", "cat " + c.source + " | ");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out.rfind(c.games, 0), 0u) << r.out;
+    for (const std::string& s : c.said) EXPECT_NE(r.err.find(s), std::string::npos) << r.err;
+  }
 }
 
 TEST(CliSampleSources, GameRangesOfOneSourceJoinIntoTheWhole) {

@@ -419,7 +419,8 @@ TEST(SgfConversionStop, ARunNotStoppedWritesWhatAPlainRunWrites) {
   };
   const SgfConversionResult staged = convertSgfCollection(o);
   EXPECT_FALSE(staged.stopped);
-  EXPECT_FALSE(staged.failed);
+  EXPECT_TRUE(staged.failed);  // damaged.sgf ends inside its game tree, in both runs
+  EXPECT_EQ(staged.failed, plain.failed);
   EXPECT_EQ(staged.games, 30);
   EXPECT_EQ(staged.skipped, 3);
   EXPECT_EQ(staged.games, plain.games);

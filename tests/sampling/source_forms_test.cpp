@@ -198,6 +198,139 @@ TEST(SourceForms, DamagedAndHostileArchivesAreSaidAndTheirReadableGamesKept) {
             std::string::npos);
 }
 
+// `bytes` with the first move of `from` turned into `to`: a wrong move that still reads as SGF.
+std::string withMoveChanged(std::string bytes, const std::string& from, const std::string& to) {
+  const std::size_t at = bytes.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
+std::string cutBy(const std::string& bytes, std::size_t bytesLess) { return bytes.substr(0, bytes.size() - bytesLess); }
+
+// Letters that no compressor shrinks much, so that a cut in the compressed bytes falls in them.
+std::string noise(std::size_t n) {
+  std::string out(n, 'a');
+  std::uint32_t x = 12345;
+  for (char& c : out) c = static_cast<char>('a' + ((x = x * 1103515245u + 12345u) >> 16) % 26);
+  return out;
+}
+
+struct DamageCase {
+  std::string name, bytes;
+  long long games;
+  std::vector<std::string> said;  // each is in one of the messages
+};
+
+void expectConversions(const std::vector<DamageCase>& cases, std::size_t holdBytes = std::size_t{4} << 20) {
+  test::TempFolder f;
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.write("in/" + c.name, c.bytes);
+    const SgfConversionResult r = convert(f, "out/" + c.name, {"in/" + c.name}, 2, holdBytes);
+    std::string all;
+    for (const std::string& m : r.messages) all += m + "\n";
+    EXPECT_EQ(r.games, c.games) << all;
+    EXPECT_TRUE(r.failed) << all;
+    for (const std::string& s : c.said) EXPECT_NE(all.find(s), std::string::npos) << all;
+  }
+}
+
+TEST(SourceForms, AStreamThatFailsItsCheckGivesNoneOfItsGames) {
+  const std::vector<test::Member> games = twelveGames();
+  const std::string all = allInOne(games);
+  // Stored blocks, so that a changed letter is a wrong move that decodes: only the check sees it.
+  const std::string stored = test::archiveBytes("raw", "gzip", {{"data", all}}, "gzip:compression-level=0");
+  const std::string storedTar = test::archiveBytes("ustar", "gzip", games, "gzip:compression-level=0");
+  const std::string storedZip = test::archiveBytes("zip", "", games, "zip:compression=store");
+  const std::string badMember = withMoveChanged(stored, "B[pd]", "B[pe]");
+  std::string badLength = stored;
+  badLength.back() = static_cast<char>(badLength.back() ^ 1);  // the length's last byte
+  const std::vector<DamageCase> cases = {
+      {"crc.sgf.gz", badMember, 0, {"crc.sgf.gz: offset ", "gzip stream damaged at byte ", "incorrect data check",
+                                    "crc.sgf.gz: its bytes are damaged, so the 11 games read from it are not put in place"}},
+      {"length.sgf.gz", badLength, 0, {"incorrect length check"}},
+      // One member's stream is damaged: the members around it are sound.
+      {"member.tar", test::archiveBytes("ustar", "", {games[0], {"mid.sgf.gz", badMember}, games[1]}), 6,
+       {"member.tar//mid.sgf.gz: offset ", "incorrect data check", "member.tar//mid.sgf.gz: its bytes are damaged"}},
+      // One stream holds the whole tar, and its check covers every member.
+      {"whole.tar.gz", withMoveChanged(storedTar, "B[pd]", "B[pe]"), 0,
+       {"whole.tar.gz: gzip stream damaged at byte ", "whole.tar.gz: its bytes are damaged, so the 12 games"}},
+      {"crc.zip", withMoveChanged(storedZip, "B[dc]", "B[dd]"), 9, {"crc.zip//g1.sgf: offset ", "ZIP bad CRC"}},
+  };
+  expectConversions(cases);
+  // The same when the games are written as they are read and must be taken back from OUT.
+  expectConversions(cases, 0);
+}
+
+TEST(SourceForms, AStreamTakenBackLeavesOutAsIfItWereNotThere) {
+  test::TempFolder f;
+  const std::vector<test::Member> games = twelveGames();
+  const std::string stored = test::archiveBytes("raw", "gzip", {{"data", allInOne(games)}}, "gzip:compression-level=0");
+  f.write("sound/a.sgf", games[0].bytes);
+  f.write("sound/c.tar", test::archiveBytes("ustar", "", {games[1], games[2]}));
+  f.write("sound/d.sgf", games[3].bytes);
+  f.write("damaged/a.sgf", games[0].bytes);
+  f.write("damaged/b.sgf.gz", withMoveChanged(stored, "B[pd]", "B[pe]"));
+  f.write("damaged/c.tar",
+          test::archiveBytes("ustar", "", {games[1], {"mid.sgf.gz", withMoveChanged(stored, "W[dp]", "W[dq]")}, games[2]}));
+  f.write("damaged/d.sgf", games[3].bytes);
+  f.write("damaged/e.tar.gz", withMoveChanged(test::archiveBytes("ustar", "gzip", games, "gzip:compression-level=0"),
+                                              "B[pd]", "B[pe]"));
+  ASSERT_EQ(convert(f, "expected", {"sound"}).games, 12);
+  const auto expected = samplesOf(f.path() / "expected");
+  for (std::size_t hold : {std::size_t{4} << 20, std::size_t{0}})
+    for (int workers : {1, 3}) {
+      SCOPED_TRACE("hold " + std::to_string(hold) + ", workers " + std::to_string(workers));
+      const std::string out = "out-" + std::to_string(hold) + "-" + std::to_string(workers);
+      const SgfConversionResult r = convert(f, out, {"damaged"}, workers, hold);
+      EXPECT_TRUE(r.failed);
+      EXPECT_EQ(r.games, 12);
+      EXPECT_EQ(r.positions, convert(f, out + "-again", {"sound"}, workers, hold).positions);
+      EXPECT_TRUE(samplesOf(f.path() / out) == expected);
+    }
+}
+
+TEST(SourceForms, AStreamCutShortKeepsEveryGameBeforeTheCut) {
+  // Three members of three games, then one whose game is long enough for a cut to fall inside it.
+  std::vector<test::Member> games = twelveGames();
+  games[3] = {"sub/long.sgf", "(;GM[1]SZ[19]RE[B+R]C[" + noise(300000) + "];B[pd])"};
+  std::vector<DamageCase> cases;
+  for (const char* filter : {"gzip", "xz", "zstd", "bzip2"}) {
+    const std::string tar = test::archiveBytes("ustar", filter, games);
+    const std::string name = std::string("c.tar.") + filter;
+    // The last byte cut off: gzip loses its trailer, xz its footer, bzip2 its end of stream, so
+    // every member is whole; zstd loses its last block, which holds the end of the long member.
+    const bool lastBlockLost = std::string(filter) == "zstd";
+    cases.push_back({name + "-1", cutBy(tar, 1), lastBlockLost ? 9 : 10, {name + "-1"}});
+    // bzip2 decodes a block only whole, and here one block holds everything.
+    if (std::string(filter) != "bzip2")
+      cases.push_back({name + "-90%", tar.substr(0, tar.size() * 9 / 10), 9, {name + "-90%//sub/long.sgf: offset "}});
+  }
+  const std::string tarGz = test::archiveBytes("ustar", "gzip", games);
+  cases.push_back({"c.tar.gz-30", cutBy(tarGz, 30), 9, {"c.tar.gz-30//sub/long.sgf: offset 0: gzip stream truncated after "}});
+  const std::string xz = test::compressed("xz", allInOne(games));
+  cases.push_back({"all.sgf.xz-90%", xz.substr(0, xz.size() * 9 / 10), 9, {"all.sgf.xz-90%: offset ", "xz stream truncated"}});
+  expectConversions(cases);
+}
+
+TEST(SourceForms, AZipWhoseCentralDirectoryIsCutIsSaid) {
+  const std::string zip = test::archiveBytes("zip", "", twelveGames());
+  // The members are all there, read one after the other; only the directory's end is lost.
+  expectConversions({{"c.zip-1", cutBy(zip, 1), 12, {"c.zip-1: the central directory of the zip is cut short"}},
+                     {"c.zip-40", cutBy(zip, 40), 12, {"c.zip-40: the central directory"}}});
+}
+
+TEST(SourceForms, ASourceThatEndsInsideAGameTreeFailsTheRun) {
+  const std::string all = allInOne(twelveGames());
+  const std::size_t last = all.rfind("(;");
+  expectConversions({
+      {"value.sgf", all.substr(0, all.rfind("B+3.5") + 2), 11, {"value.sgf: offset ", "; it ends inside this game tree"}},
+      {"tree.sgf", cutBy(all, 2), 11, {"tree.sgf: offset " + std::to_string(last) + ": game tree not closed"}},
+      {"member.tar", test::archiveBytes("ustar", "", {{"cut.sgf", cutBy(all, 2)}}), 11, {"member.tar//cut.sgf: offset "}},
+  });
+}
+
 TEST(SourceForms, ASourceIsReadAgainByItsIndexName) {
   test::TempFolder f;
   f.write("c.tar.xz", test::archiveBytes("ustar", "xz", twelveGames()));

@@ -84,15 +84,16 @@ void SgfCollectionWindowTest::convertsLikeTheCommandLine() {
   QVERIFY(!f.sampling->Task->isVisibleTo(&f));
   QCOMPARE(seam->log, QStringList({"file or folder Sample SGF collection: the collection",
                                    "folder Sample SGF collection: OUT", "modal Sample SGF collection"}));
-  QCOMPARE(figures, at("out") + ": games 4, positions 10, skipped 3");
+  // broken.sgf ends inside its game tree: what followed it is lost.
+  QCOMPARE(figures, at("out") + ": games 4, positions 10, skipped 3; some files could not be read or written");
   QCOMPARE(reasons, at("games/a.sgf") + " game 1: board 9 x 9, not 19 x 19; skipped\n" + at("games/broken.sgf") +
-                        ": offset 17: property value not closed; file skipped\n" + at("games/sub/b.SGF") +
+                        ": offset 17: property value not closed; it ends inside this game tree; file skipped\n" + at("games/sub/b.SGF") +
                         " game 0: no winner in RE[Void]; skipped");
 
   QProcess cli;
   cli.start(GOWB_CLI, {"sample", "sgf", at("cli"), at("games")});
   QVERIFY(cli.waitForFinished(60000));
-  QCOMPARE(cli.exitCode(), 0);
+  QCOMPARE(cli.exitCode(), 1);  // broken.sgf ends inside its game tree
   const auto window = tree(folder->path() / "out");
   QCOMPARE(window.size(), std::size_t(17));  // four files of each of the four games, and the index
   QVERIFY(window == tree(folder->path() / "cli"));
@@ -244,7 +245,7 @@ void SgfCollectionWindowTest::theStripCountsSkippedGamesAndCancelLeavesOut() {
       QVERIFY(entriesUnder(folder->path() / "out") == before);
     } else {
       QCOMPARE(seam->log.size(), qsizetype(3));
-      QCOMPARE(figures, at("out") + ": games 18, positions 54, skipped 3");
+      QCOMPARE(figures, at("out") + ": games 18, positions 54, skipped 3; some files could not be read or written");
       QCOMPARE(f.sampling->SgfStatus->text(), QString("Sample SGF collection: games 18, positions 54, skipped 3"));
       QCOMPARE(test::readWholeFile(folder->path() / "out/notes.txt"), std::string("mine"));
       QVERIFY(fs::exists(folder->path() / "out/go_0/017.dat"));
