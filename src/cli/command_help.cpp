@@ -144,6 +144,12 @@ const std::map<std::string, const char*> kHelpTexts = {
     {"export-npy",
      "Writes the saved table of TABLE_DIR (nraRAZz.dat and DT.dat) as a NumPy array file of unsigned\n"
      "bytes, one row a table row, the class column first.\n"},
+    {"move-features",
+     "Plays the main line of every game of the SGF file GAME.sgf and prints, before each move, a line\n"
+     "'# game G move M B|W POINT' (the move played), then one line per candidate of the side to move:\n"
+     "every legal point in increasing order of x * 19 + y, then the pass, each with the names of its\n"
+     "move features (docs/moves.md, \"Features\"; the owner group with the distance-decay kernel of\n"
+     "decay 2). A game that cannot be played to its end is named on standard error.\n"},
 };
 
 }  // namespace

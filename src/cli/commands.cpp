@@ -18,6 +18,7 @@ int cmdSuggest(const Args& args, Streams& io);
 int cmdExportNpy(const Args& args, Streams& io);
 int cmdTreeTest(const Args& args, Streams& io);
 int cmdSuggestTest(const Args& args, Streams& io);
+int cmdMoveFeatures(const Args& args, Streams& io);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
@@ -54,6 +55,8 @@ const std::vector<Command>& commands() {
        cmdSuggestTest},
       {"export-npy", "export-npy TABLE_DIR OUT.npy   a saved table (nraRAZz.dat + DT.dat) as a NumPy array file",
        cmdExportNpy},
+      {"move-features", "move-features GAME.sgf   every candidate of every position of the games with its move features",
+       cmdMoveFeatures},
   };
   return table;
 }

@@ -47,7 +47,11 @@ class MoveBoard {
   // nothing. False, and no change, when the point is taken or the stone would leave a string
   // without liberties.
   bool setup(int p, int colour);
-  void setToMove(int colour) { toMove_ = colour; }
+  // Another side to move drops the ko point (it bound the side that was to move).
+  void setToMove(int colour) {
+    if (colour != toMove_) ko_ = -1;
+    toMove_ = colour;
+  }
 
   // Plays a stone of `colour` (who then is the side to move no longer): captures the opponent's
   // strings left without liberties, books the ko point, records the move. False, and no change,

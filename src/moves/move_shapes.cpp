@@ -1,0 +1,162 @@
+#include "moves/move_shapes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace gowb::moves {
+
+namespace {
+
+// The eight symmetries of the square, as maps of an offset (dx, dy).
+constexpr int SYMMETRIES = 8;
+std::array<int, 2> transform(int s, int dx, int dy) {
+  switch (s) {
+    case 0: return {dx, dy};
+    case 1: return {-dx, dy};
+    case 2: return {dx, -dy};
+    case 3: return {-dx, -dy};
+    case 4: return {dy, dx};
+    case 5: return {-dy, dx};
+    case 6: return {dy, -dx};
+    default: return {-dy, -dx};
+  }
+}
+
+// The 3x3 neighbours in code order: cell k's state sits in bits 3k .. 3k+2 of the code.
+constexpr int RING3_DX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int RING3_DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+
+struct Shape3Tables {
+  std::array<std::array<int, 8>, SYMMETRIES> shift{};  // bit position of cell k under symmetry s
+  std::array<int, 8> gridOffset{};
+  Shape3Tables() {
+    for (int k = 0; k < 8; ++k) {
+      gridOffset[k] = RING3_DX[k] * Shape3Grid::SIDE + RING3_DY[k];
+      for (int s = 0; s < SYMMETRIES; ++s) {
+        const auto [tx, ty] = transform(s, RING3_DX[k], RING3_DY[k]);
+        for (int j = 0; j < 8; ++j)
+          if (RING3_DX[j] == tx && RING3_DY[j] == ty) shift[s][k] = 3 * j;
+      }
+    }
+  }
+};
+
+std::uint64_t splitmix64(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// The cells of the radius-6 diamond without its centre, ring by ring (distance 1 first), each
+// ring by dx then dy; ringEnd[r] is the number of cells within distance r.
+struct DiamondTables {
+  std::vector<std::array<int, 2>> offsets;
+  std::array<int, DIAMOND_MAX_RADIUS + 1> ringEnd{};
+  std::vector<int> gridOffset;
+  std::vector<std::array<std::array<std::uint64_t, 4>, SYMMETRIES>> key;  // [cell][symmetry][state]
+  DiamondTables() {
+    for (int r = 1; r <= DIAMOND_MAX_RADIUS; ++r) {
+      for (int dx = -r; dx <= r; ++dx)
+        for (int dy = -r; dy <= r; ++dy)
+          if (std::abs(dx) + std::abs(dy) == r) offsets.push_back({dx, dy});
+      ringEnd[r] = static_cast<int>(offsets.size());
+    }
+    std::vector<std::array<std::uint64_t, 4>> zobrist(offsets.size());
+    std::uint64_t state = 0x676F77622D6D6F76ull;
+    for (auto& z : zobrist)
+      for (int st = 1; st <= 3; ++st) z[st] = splitmix64(state);
+    key.resize(offsets.size());
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+      gridOffset.push_back(offsets[k][0] * DiamondGrid::SIDE + offsets[k][1]);
+      for (int s = 0; s < SYMMETRIES; ++s) {
+        const auto t = transform(s, offsets[k][0], offsets[k][1]);
+        const auto j = std::find(offsets.begin(), offsets.end(), t) - offsets.begin();
+        key[k][s] = zobrist[j];
+      }
+    }
+  }
+};
+
+const Shape3Tables& shape3Tables() {
+  static const Shape3Tables t;
+  return t;
+}
+const DiamondTables& diamondTables() {
+  static const DiamondTables t;
+  return t;
+}
+
+std::uint64_t fold(const std::array<std::uint64_t, SYMMETRIES>& h, int radius) {
+  constexpr std::uint64_t LOW60 = (std::uint64_t{1} << 60) - 1;
+  std::uint64_t m = h[0] & LOW60;
+  for (int s = 1; s < SYMMETRIES; ++s) m = std::min(m, h[s] & LOW60);
+  return m | (static_cast<std::uint64_t>(radius) << 60);
+}
+
+}  // namespace
+
+void DiamondGrid::fill(const MoveBoard& board, int mover) {
+  cell.fill(3);
+  for (int p = 0; p < POINTS; ++p) {
+    const int c = board.colour(p);
+    cell[at(p)] = c == EMPTY ? 0 : c == mover ? 1 : 2;
+  }
+}
+
+void Shape3Grid::fill(const MoveBoard& board, int mover) {
+  cell.fill(1);
+  for (int p = 0; p < POINTS; ++p) {
+    const int c = board.colour(p);
+    if (c == EMPTY) {
+      cell[at(p)] = 0;
+      continue;
+    }
+    const int libs = std::min(board.liberties(p), 3);
+    cell[at(p)] = static_cast<std::uint8_t>((c == mover ? 1 : 4) + libs);
+  }
+}
+
+std::uint32_t shape3From(const Shape3Grid& grid, int p) {
+  const Shape3Tables& t = shape3Tables();
+  const int c = Shape3Grid::at(p);
+  std::array<std::uint32_t, SYMMETRIES> code{};
+  for (int k = 0; k < 8; ++k) {
+    const std::uint32_t st = grid.cell[c + t.gridOffset[k]];
+    for (int s = 0; s < SYMMETRIES; ++s) code[s] |= st << t.shift[s][k];
+  }
+  return *std::min_element(code.begin(), code.end());
+}
+
+void diamondsFrom(const DiamondGrid& grid, int p, std::array<std::uint64_t, DIAMOND_RADII>& out) {
+  const DiamondTables& t = diamondTables();
+  const std::uint8_t* centre = grid.cell.data() + DiamondGrid::at(p);
+  std::array<std::uint64_t, SYMMETRIES> h{};
+  int k = 0;
+  for (int r = 1; r <= DIAMOND_MAX_RADIUS; ++r) {
+    for (; k < t.ringEnd[r]; ++k) {
+      const int st = centre[t.gridOffset[k]];
+      if (st == 0) continue;
+      const auto& key = t.key[k];
+      for (int s = 0; s < SYMMETRIES; ++s) h[s] ^= key[s][st];
+    }
+    if (r >= DIAMOND_MIN_RADIUS) out[r - DIAMOND_MIN_RADIUS] = fold(h, r);
+  }
+}
+
+std::uint32_t shape3Code(const MoveBoard& board, int p) {
+  Shape3Grid grid;
+  grid.fill(board, board.toMove());
+  return shape3From(grid, p);
+}
+
+std::array<std::uint64_t, DIAMOND_RADII> diamondHashes(const MoveBoard& board, int p) {
+  DiamondGrid grid;
+  grid.fill(board, board.toMove());
+  std::array<std::uint64_t, DIAMOND_RADII> out{};
+  diamondsFrom(grid, p, out);
+  return out;
+}
+
+}  // namespace gowb::moves
