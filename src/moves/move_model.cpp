@@ -75,6 +75,7 @@ MoveFitStep likelihoodOf(const MoveTrainingSet& set, const std::vector<double>& 
     part[c] = s;
   });
   MoveFitStep step;
+  step.positions = (long long)set.positions();
   for (double s : part) step.logLikelihood += s;
   step.objective = step.logLikelihood + priorTerms(gamma);
   return step;

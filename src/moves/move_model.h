@@ -91,6 +91,7 @@ struct MoveFitStep {
   int iteration = 0;
   double logLikelihood = 0;  // sum over positions of log P(move played)
   double objective = 0;      // the log-likelihood plus the prior's terms
+  long long positions = 0;
 };
 
 struct MoveFitOptions {
