@@ -257,17 +257,16 @@ bool readTeams(const std::string& text, MoveTrainingSet& set, std::string& error
   set = MoveTrainingSet(groups);
   for (int n = 2; std::getline(in, line); ++n) {
     std::vector<std::vector<int>> cands;
-    std::istringstream pos(line);
-    std::string head, part;
-    std::getline(pos, head, '|');
+    const std::size_t bar = line.find('|');
     long long played = -1;
-    while (std::getline(pos, part, '|')) {
+    for (std::size_t at = bar; at != std::string::npos;) {
+      const std::size_t next = line.find('|', at + 1);
       cands.emplace_back();
-      std::istringstream fs(part);
+      std::istringstream fs(line.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
       for (long long f; fs >> f;) cands.back().push_back(f >= 0 && f < (long long)groups.size() ? int(f) : -1);
+      at = next;
     }
-    const auto trimmed = head.find_first_not_of(' ') == std::string::npos ? std::string() : head;
-    if (!parseWholeNumber(trimmed, 0, 1000000, played) || !set.addPosition(cands, int(played), error))
+    if (!parseWholeNumber(line.substr(0, bar), 0, 1000000, played) || !set.addPosition(cands, int(played), error))
       return error = "line " + std::to_string(n) + ": " + (error.empty() ? "not a position" : error), false;
   }
   return true;
