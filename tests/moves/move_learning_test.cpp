@@ -4,55 +4,13 @@
 // predict such games far better than chance.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "moves/move_learning.h"
+#include "moves/rule_games.h"
 
 namespace gowb::moves {
 namespace {
 
-// True when a stone of the side to move on `p` takes an opponent string in atari.
-bool captures(const MoveBoard& b, int p) {
-  for (int q : neighbourTable()[std::size_t(p)])
-    if (q >= 0 && b.colour(q) == opponent(b.toMove()) && b.liberties(q) == 1) return true;
-  return false;
-}
-
-int pickMove(const MoveBoard& b, std::mt19937& rng) {
-  std::vector<int> capture, near, any;
-  for (int p = 0; p < POINTS; ++p) {
-    if (!b.isLegal(p)) continue;
-    any.push_back(p);
-    if (captures(b, p)) capture.push_back(p);
-    const int last = b.lastMove();
-    if (last >= 0 && last != PASS_POINT)
-      for (int q : neighbourTable()[std::size_t(last)])
-        if (q == p) near.push_back(p);
-  }
-  const std::vector<int>& from = !capture.empty() ? capture : !near.empty() ? near : any;
-  return from.empty() ? PASS_POINT : from[rng() % from.size()];
-}
-
-std::vector<MoveGame> ruleGames(int count, int moves, std::uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::vector<MoveGame> games;
-  for (int g = 0; g < count; ++g) {
-    MoveGame game;
-    game.game = g;
-    MoveBoard b;
-    int colour = BLACK;
-    for (int k = 0; k < moves; ++k) {
-      b.setToMove(colour);
-      const int p = pickMove(b, rng);
-      game.moves.emplace_back(colour, p);
-      if (p == PASS_POINT) b.pass(colour);
-      else EXPECT_TRUE(b.play(p, colour));
-      colour = opponent(colour);
-    }
-    games.push_back(std::move(game));
-  }
-  return games;
-}
+using test::ruleGames;
 
 MoveLearnOptions fixedFeaturesOnly(int workers) {
   MoveLearnOptions o;
