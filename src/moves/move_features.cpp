@@ -55,7 +55,7 @@ std::vector<double> distanceDecayKernel19(double decay) {
   for (int a = 0; a < N; ++a)
     for (int b = 0; b < N; ++b)
       for (int x = 0; x < N; ++x)
-        for (int y = 0; y < N; ++y) k[i++] = std::exp(-std::hypot(a - x, b - y) / decay);
+        for (int y = 0; y < N; ++y) k[i++] = std::exp(-std::sqrt(static_cast<double>((a - x) * (a - x) + (b - y) * (b - y))) / decay);
   return k;
 }
 

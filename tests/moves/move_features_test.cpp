@@ -1,0 +1,268 @@
+// Move features on small drawn positions, one case per feature kind; the shape codes under the
+// symmetries of the board and the colours; the feature space built from shape counts.
+#include "moves/move_features.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gowb::moves {
+namespace {
+
+int pt(const std::string& text) { return pointOf(text[0] - 'a', text[1] - 'a'); }
+
+// Setup stones from a picture whose top-left character stands at (x0, y0): 'X' Black, 'O' White.
+void draw(MoveBoard& b, const std::vector<std::string>& rows, int x0 = 0, int y0 = 0) {
+  for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+    for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
+      if (rows[y][x] != '.') {
+        ASSERT_TRUE(b.setup(pointOf(x0 + x, y0 + y), rows[y][x] == 'X' ? BLACK : WHITE)) << x << "," << y;
+      }
+}
+
+// Moves as "B cd W ef ..." ("B pass" for a pass).
+void playMoves(MoveBoard& b, const std::string& moves) {
+  std::istringstream in(moves);
+  std::string colour, point;
+  while (in >> colour >> point) {
+    const int c = colour == "B" ? BLACK : WHITE;
+    b.setToMove(c);
+    if (point == "pass") b.pass(c);
+    else ASSERT_TRUE(b.play(pt(point), c)) << colour << " " << point;
+  }
+}
+
+// The feature names of the candidate at `point` ("pass" for the pass); empty when it is none.
+std::vector<std::string> featuresOf(const MoveBoard& b, const std::string& point) {
+  std::vector<MoveFacts> facts;
+  listCandidateFacts(b, defaultFeatureOptions(), facts);
+  const int p = point == "pass" ? PASS_POINT : pt(point);
+  for (const MoveFacts& f : facts)
+    if (f.point == p) {
+      std::istringstream in(factsLine(f));
+      std::vector<std::string> names;
+      std::string name;
+      in >> name;  // the point
+      while (in >> name) names.push_back(name);
+      return names;
+    }
+  return {};
+}
+
+std::string groupOf(const std::vector<std::string>& names, const std::string& group) {
+  for (const std::string& n : names)
+    if (n.rfind(group + ":", 0) == 0) return n;
+  return "";
+}
+
+// One drawn position per tactical feature kind: the picture (top-left corner), the moves then
+// played, the side to move, the candidate and what its tactical groups must hold ("" for none).
+TEST(MoveFeatures, TacticalFeaturesOfDrawnPositions) {
+  const struct {
+    const char* what;
+    std::vector<std::string> rows;
+    const char* moves;
+    int toMove;
+    const char* candidate;
+    const char* capture;
+    const char* size;
+    const char* extension;
+    const char* selfAtari;
+    const char* atari;
+  } cases[] = {
+      {"lone stone taken, no previous move", {".X.", "XO.", ".X."}, "", BLACK, "cb", "capture:other", "capture-size:1", "", "", ""},
+      {"two stones on the edge", {"OO.", "XX."}, "", BLACK, "ca", "capture:other", "capture-size:2", "", "", ""},
+      {"three stones", {"OOO.", "XXX."}, "", BLACK, "da", "capture:other", "capture-size:3-6", "", "", ""},
+      {"seven stones", {"OOOOOOO.", "XXXXXXX."}, "", BLACK, "ha", "capture:other", "capture-size:7+", "", "", ""},
+      {"the stone just played, in atari", {"X.X", "..."}, "W ba", BLACK, "bb", "capture:last-move", "capture-size:1", "", "", ""},
+      {"taking the stones that just took; the stone left crawls along the edge", {".OX.", "XXO.", "OO.."}, "B aa",
+       WHITE, "ba", "capture:recapture", "capture-size:3-6", "", "", "atari:ladder"},
+      {"taking to save a string the last move put in atari", {".OX.", ".XO.", "...."}, "W bc", BLACK, "aa",
+       "capture:atari-neighbour-of-last", "capture-size:1", "", "", ""},
+      {"taking that leaves the string in atari", {".OX.", "XXO.", "OO.."}, "", BLACK, "aa", "capture:other",
+       "capture-size:1", "", "self-atari:2+", ""},
+      {"extension to three liberties", {"......", "...O..", "..OXO.", "......"}, "", BLACK, "dd", "", "",
+       "extension:escapes", "", ""},
+      {"extension along the edge into a ladder", {"OX...", "OO.O."}, "", BLACK, "ca", "", "", "extension:ladder-captured",
+       "", ""},
+      {"extension whose ladder fails: an attacker stone stays in atari", {"OX...", ".O.O."}, "", BLACK, "ca", "", "",
+       "extension:escapes", "", ""},
+      {"lone stone into atari", {".O.", "..."}, "", BLACK, "aa", "", "", "", "self-atari:1", ""},
+      {"string into atari", {"..O", "XO.", "O.."}, "", BLACK, "aa", "", "", "", "self-atari:2+", ""},
+      {"atari on the edge: the ladder takes it", {".O..", ".X.."}, "", BLACK, "ca", "", "", "", "", "atari:ladder"},
+      {"atari on the edge with a stone the prey can take", {".O.O", ".X.."}, "", BLACK, "ca", "", "", "", "self-atari:1",
+       "atari:other"},
+      {"atari in the open", {"......", "......", "......", "..XOX.", "......", "......"}, "", BLACK, "dc", "", "", "",
+       "", "atari:other"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MoveBoard b;
+    draw(b, c.rows);
+    playMoves(b, c.moves);
+    b.setToMove(c.toMove);
+    const std::vector<std::string> names = featuresOf(b, c.candidate);
+    ASSERT_FALSE(names.empty()) << c.candidate << " is no candidate";
+    EXPECT_EQ(groupOf(names, "capture"), c.capture);
+    EXPECT_EQ(groupOf(names, "capture-size"), c.size);
+    EXPECT_EQ(groupOf(names, "extension"), c.extension);
+    EXPECT_EQ(groupOf(names, "self-atari"), c.selfAtari);
+    EXPECT_EQ(groupOf(names, "atari"), c.atari);
+  }
+}
+
+// White has just taken a ko: Black may not take back, and an atari elsewhere is an atari while
+// a ko is on the board.
+TEST(MoveFeatures, AtariWhileAKoIsOnTheBoard) {
+  MoveBoard b;
+  draw(b, {".XO.", "X.XO", ".XO."});
+  draw(b, {"X.X"}, 9, 10);  // a white stone at kk will stand between
+  ASSERT_TRUE(b.setup(pt("kk"), WHITE));
+  playMoves(b, "W bb");
+  ASSERT_EQ(b.koPoint(), pt("cb"));
+  EXPECT_TRUE(featuresOf(b, "cb").empty());
+  EXPECT_EQ(groupOf(featuresOf(b, "kj"), "atari"), "atari:ko");
+  b.pass(BLACK);
+  b.pass(WHITE);
+  EXPECT_EQ(groupOf(featuresOf(b, "kj"), "atari"), "atari:other");
+}
+
+TEST(MoveFeatures, PassEdgeAndDistances) {
+  MoveBoard b;
+  EXPECT_EQ(featuresOf(b, "pass"), (std::vector<std::string>{"pass:after-move"}));
+  playMoves(b, "B jj W pass");
+  EXPECT_EQ(featuresOf(b, "pass"), (std::vector<std::string>{"pass:after-pass"}));
+  EXPECT_EQ(groupOf(featuresOf(b, "kj"), "distance-last"), "");  // after a pass
+  EXPECT_EQ(groupOf(featuresOf(b, "kj"), "distance-last2"), "distance-last2:2");
+  playMoves(b, "B pass W jk");
+  const struct {
+    const char* point;
+    const char* edge;
+    const char* last;
+  } cases[] = {
+      {"jl", "edge:5+", "distance-last:2"},  // next to the previous move
+      {"kl", "edge:5+", "distance-last:3"},  // diagonal
+      {"km", "edge:5+", "distance-last:5"},  // knight's move
+      {"fe", "edge:5+", "distance-last:16"},
+      {"dd", "edge:4", "distance-last:17+"},
+      {"aa", "edge:1", "distance-last:17+"},
+      {"bs", "edge:1", "distance-last:17+"},
+      {"rb", "edge:2", "distance-last:17+"},
+      {"cq", "edge:3", "distance-last:17+"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    const auto names = featuresOf(b, c.point);
+    EXPECT_EQ(groupOf(names, "edge"), c.edge);
+    EXPECT_EQ(groupOf(names, "distance-last"), c.last);
+  }
+}
+
+TEST(MoveFeatures, OwnerIsTheFieldSeenFromTheMover) {
+  MoveBoard b;
+  EXPECT_EQ(groupOf(featuresOf(b, "jj"), "owner"), "owner:neutral");
+  draw(b, {"XXX", "X.X", "XXX"}, 8, 8);
+  b.setToMove(BLACK);
+  EXPECT_EQ(groupOf(featuresOf(b, "jj"), "owner"), "owner:own-strong");
+  b.setToMove(WHITE);
+  EXPECT_EQ(groupOf(featuresOf(b, "jj"), "owner"), "");  // White's suicide: no candidate
+  EXPECT_EQ(groupOf(featuresOf(b, "jh"), "owner"), "owner:opponent-strong");
+  EXPECT_EQ(groupOf(featuresOf(b, "jf"), "owner"), "owner:opponent");
+  MoveBoard plain;
+  FeatureOptions none;
+  std::vector<MoveFacts> facts;
+  listCandidateFacts(plain, none, facts);
+  EXPECT_EQ(facts.front().value[GROUP_OWNER], -1);  // no kernel, no owner group
+}
+
+// The shapes are the same under the eight symmetries and under swapping the colours with the
+// side to move; a stone within the diamond changes it from its own radius on only.
+TEST(MoveFeatures, ShapesAreFoldedOverSymmetriesAndSeenFromTheMover) {
+  const std::vector<std::string> shape = {"X.O", ".?.", "OOX"};  // '?' is the candidate
+  std::vector<std::uint32_t> codes;
+  std::vector<std::array<std::uint64_t, DIAMOND_RADII>> diamonds;
+  for (int s = 0; s < 8; ++s)
+    for (int swap = 0; swap < 2; ++swap) {
+      MoveBoard b;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+          const char c = shape[dy + 1][dx + 1];
+          if (c != 'X' && c != 'O') continue;
+          int tx = (s & 1) ? -dx : dx, ty = (s & 2) ? -dy : dy;
+          if (s & 4) std::swap(tx, ty);
+          const bool black = (c == 'X') != (swap == 1);
+          ASSERT_TRUE(b.setup(pointOf(9 + tx, 9 + ty), black ? BLACK : WHITE));
+        }
+      b.setToMove(swap ? WHITE : BLACK);
+      codes.push_back(shape3Code(b, pt("jj")));
+      diamonds.push_back(diamondHashes(b, pt("jj")));
+    }
+  for (std::size_t i = 1; i < codes.size(); ++i) {
+    EXPECT_EQ(codes[i], codes[0]) << i;
+    EXPECT_EQ(diamonds[i], diamonds[0]) << i;
+  }
+  MoveBoard empty;
+  MoveBoard far;
+  ASSERT_TRUE(far.setup(pt("jn"), WHITE));  // distance 4 from jj
+  const auto e = diamondHashes(empty, pt("jj")), f = diamondHashes(far, pt("jj"));
+  for (int r = DIAMOND_MIN_RADIUS; r <= DIAMOND_MAX_RADIUS; ++r) {
+    EXPECT_EQ(diamondRadius(f[r - DIAMOND_MIN_RADIUS]), r);
+    EXPECT_EQ(e[r - DIAMOND_MIN_RADIUS] == f[r - DIAMOND_MIN_RADIUS], r < 4) << r;
+  }
+  EXPECT_EQ(shape3Code(empty, pt("jj")), shape3Code(far, pt("jj")));
+  // The liberties of a neighbouring string are part of the 3x3 code; the edge is too.
+  MoveBoard one, two;
+  draw(one, {"...", "...", "XOX", ".X."}, 8, 8);  // the white stone below jj: one liberty
+  draw(two, {"...", "...", "XOX", "..."}, 8, 8);  // two
+  one.setToMove(BLACK);
+  two.setToMove(BLACK);
+  EXPECT_NE(shape3Code(one, pt("jj")), shape3Code(two, pt("jj")));
+  EXPECT_NE(shape3Code(empty, pt("aj")), shape3Code(empty, pt("jj")));
+  EXPECT_NE(shape3Code(empty, pt("aj")), shape3Code(empty, pt("aa")));
+}
+
+TEST(MoveFeatures, FeatureSpaceKeepsShapesPlayedOftenEnoughAndPicksTheLargestKnownDiamond) {
+  MoveBoard b;
+  draw(b, {"X.O"}, 9, 12);  // changes the diamonds of jj from radius 3 on
+  b.setToMove(BLACK);
+  ShapeCounts counts;
+  for (int i = 0; i < 3; ++i) counts.addPlayed(b, pt("jj"));
+  counts.addPlayed(b, pt("ab"));
+  const FeatureSpace space = FeatureSpace::fromCounts(counts, 2, 3);
+  const auto hashes = diamondHashes(b, pt("jj"));
+  EXPECT_GE(space.idOf(shape3Name(shape3Code(b, pt("jj")))), space.fixedCount());
+  EXPECT_EQ(space.idOf(shape3Name(shape3Code(b, pt("ab")))), -1);  // played once, two wanted
+  EXPECT_EQ(space.idOf(diamondName(2, diamondHashes(b, pt("ab"))[0])), -1);
+  std::vector<MoveFacts> facts;
+  listCandidateFacts(b, defaultFeatureOptions(), facts);
+  for (const MoveFacts& f : facts) {
+    const CandidateIds ids = space.idsOf(f);
+    if (f.point == pt("jj")) {
+      ASSERT_GE(ids.ids[GROUP_DIAMOND], 0);
+      EXPECT_EQ(space.name(ids.ids[GROUP_DIAMOND]), diamondName(6, hashes[4]));
+      EXPECT_EQ(space.group(ids.ids[GROUP_DIAMOND]), GROUP_DIAMOND);
+    }
+    for (int g = 0; g < FIXED_GROUP_COUNT; ++g)
+      if (f.value[g] >= 0) {
+        EXPECT_EQ(ids.ids[g], space.fixedId(g, f.value[g]));
+        EXPECT_EQ(space.name(ids.ids[g]).rfind(std::string(groupName(g)) + ":", 0), 0u);
+      }
+  }
+  // Ids are stable: the fixed ones the same in every space, the shapes ordered by code and hash.
+  const FeatureSpace again = FeatureSpace::fromCounts(counts, 2, 3);
+  ASSERT_EQ(again.size(), space.size());
+  for (int id = 0; id < space.size(); ++id) EXPECT_EQ(again.name(id), space.name(id));
+  EXPECT_EQ(FeatureSpace().idOf("distance-last:3"), space.idOf("distance-last:3"));
+  // Names read back, malformed ones are refused.
+  FeatureSpace read;
+  for (int id = space.fixedCount(); id < space.size(); ++id) EXPECT_EQ(read.addByName(space.name(id)), id);
+  for (const char* bad : {"shape3x3:12345", "shape3x3:12345g", "shape-diamond-r7:7000000000000000",
+                          "shape-diamond-r4:5000000000000000", "shape-diamond-r4:40000000000000", "nonsense"})
+    EXPECT_EQ(read.addByName(bad), -1) << bad;
+}
+
+}  // namespace
+}  // namespace gowb::moves
