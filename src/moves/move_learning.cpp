@@ -123,6 +123,11 @@ MoveTrainingSet buildTrainingSet(const std::vector<MoveGame>& games, const Featu
       all.append(part[i], error);
       cut += wasCut[i];
     }
+    // After the first batch the whole set's size is foreseen from it, with a margin.
+    if (from == 0 && count < games.size()) {
+      const double scale = 1.15 * double(games.size()) / double(count);
+      all.reserve(std::size_t(double(all.positions()) * scale), std::size_t(double(all.references()) * scale));
+    }
   }
   return all;
 }

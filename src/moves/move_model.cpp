@@ -129,7 +129,7 @@ MoveTrainingSet::MoveTrainingSet(std::vector<int> featureGroup) : featureGroup_(
 
 std::size_t MoveTrainingSet::bytes() const {
   return teamStart_.capacity() * 4 + teamFeatures_.capacity() * 4 + lookup_.capacity() * 4 +
-         posStart_.capacity() * 8 + refTeam_.capacity() * 4 + refCount_.capacity() * 4 + played_.capacity() * 4;
+         posStart_.capacity() * 8 + refTeam_.capacity() * 4 + refCount_.capacity() * 2 + played_.capacity() * 4;
 }
 
 void MoveTrainingSet::growLookup() {
@@ -159,7 +159,18 @@ std::uint32_t MoveTrainingSet::teamId(const std::uint32_t* f, std::uint32_t n) {
   }
 }
 
+void MoveTrainingSet::reserve(std::size_t positions, std::size_t references) {
+  posStart_.reserve(positions + 1);
+  played_.reserve(positions);
+  refTeam_.reserve(references);
+  refCount_.reserve(references);
+}
+
 bool MoveTrainingSet::addPosition(const std::vector<std::vector<int>>& candidates, int played, std::string& error) {
+  if (candidates.size() > 65535) {
+    error = "more than 65535 candidates";
+    return false;
+  }
   if (played < 0 || std::size_t(played) >= candidates.size()) {
     error = "the move played is not one of the " + std::to_string(candidates.size()) + " candidates";
     return false;
@@ -193,7 +204,7 @@ bool MoveTrainingSet::addPosition(const std::vector<std::vector<int>>& candidate
     std::size_t b = a;
     while (b < ids.size() && ids[b] == ids[a]) ++b;
     refTeam_.push_back(ids[a]);
-    refCount_.push_back(std::uint32_t(b - a));
+    refCount_.push_back(std::uint16_t(b - a));
     a = b;
   }
   posStart_.push_back(refTeam_.size());
@@ -211,7 +222,7 @@ bool MoveTrainingSet::append(const MoveTrainingSet& other, std::string& error) {
   for (std::size_t p = 0; p < other.positions(); ++p) {
     for (std::size_t r = other.refBegin(p); r < other.refBegin(p + 1); ++r) {
       refTeam_.push_back(map[other.refTeam(r)]);
-      refCount_.push_back(other.refCount(r));
+      refCount_.push_back(std::uint16_t(other.refCount(r)));
     }
     posStart_.push_back(refTeam_.size());
     played_.push_back(map[other.playedTeam(p)]);

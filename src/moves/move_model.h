@@ -20,7 +20,7 @@
 // Memory: a position's candidates are not kept as lists of features. Each distinct team (a sorted
 // list of feature ids) is stored once in a pool; a position is a list of (team id, how many of its
 // candidates have that team) and its played team. Far from the stones most points of a board share
-// a few teams, so a position costs 8 bytes per distinct team it holds plus 12 bytes.
+// a few teams, so a position costs 6 bytes per distinct team it holds plus 12 bytes.
 //
 // Every sum is formed in a fixed order that depends on the data alone: the positions are cut into
 // a fixed number of chunks, each chunk sums its positions in order, and the chunks' sums are added
@@ -69,6 +69,9 @@ class MoveTrainingSet {
   std::size_t refBegin(std::size_t p) const { return posStart_[p]; }
   std::uint32_t refTeam(std::size_t r) const { return refTeam_[r]; }
   std::uint32_t refCount(std::size_t r) const { return refCount_[r]; }
+  // Room for this many positions and references, so that a set built batch by batch does not
+  // copy itself as it grows.
+  void reserve(std::size_t positions, std::size_t references);
   std::uint32_t playedTeam(std::size_t p) const { return played_[p]; }
 
  private:
@@ -81,7 +84,8 @@ class MoveTrainingSet {
   std::vector<std::uint32_t> teamFeatures_;
   std::vector<std::uint32_t> lookup_;  // open addressing: team id + 1, 0 for a free slot
   std::vector<std::uint64_t> posStart_{0};
-  std::vector<std::uint32_t> refTeam_, refCount_;
+  std::vector<std::uint32_t> refTeam_;
+  std::vector<std::uint16_t> refCount_;  // a position has at most 362 candidates
   std::vector<std::uint32_t> played_;
   long long candidates_ = 0;
 };
@@ -97,7 +101,7 @@ struct MoveFitStep {
 struct MoveFitOptions {
   int maxIterations = 100;
   // Stop once an iteration raises the objective by less than this per position.
-  double tolerance = 1e-6;
+  double tolerance = 1e-4;
   int workers = 1;
   // Called after each iteration (and for iteration 0); false stops the fit after it.
   std::function<bool(const MoveFitStep&)> onStep;
