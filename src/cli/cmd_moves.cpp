@@ -180,11 +180,13 @@ int learn(const Args& args, Streams& io) {
 }
 
 int show(const Args& args, Streams& io) {
-  long long top = 0;
+  long long top = 0, minPlayed = 0;
   int status = EXIT_OK;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--top") {
       if (!wholeOption(args, i, 1, 100000000, top, io, "moves show", status)) return status;
+    } else if (args[i] == "--min-played") {
+      if (!wholeOption(args, i, 0, 1LL << 50, minPlayed, io, "moves show", status)) return status;
     } else return usageError(io, "moves show: unknown option '" + args[i] + "'");
   }
   MoveModel m;
@@ -196,9 +198,12 @@ int show(const Args& args, Streams& io) {
          << m.endGame - 1 << " moves " << m.firstMove << " .. " << m.lastMove << " positions " << m.positions
          << " iterations " << m.iterations << "\n";
   io.out << "rank\tstrength\tplayed\toffered\tplayed/offered\tname\n";
+  long long shown = 0;
   const std::vector<int> order = featuresByStrength(m);
-  for (std::size_t r = 0; r < order.size() && (top == 0 || (long long)r < top); ++r) {
+  for (std::size_t r = 0; r < order.size() && (top == 0 || shown < top); ++r) {
     const MoveModelFeature& f = m.features[std::size_t(order[r])];
+    if (f.wins < minPlayed) continue;
+    shown += 1;
     io.out << r + 1 << "\t" << fixed(f.strength, 4) << "\t" << f.wins << "\t" << f.candidates << "\t"
            << fixed(f.candidates > 0 ? double(f.wins) / double(f.candidates) : 0.0, 6) << "\t" << f.name << "\n";
   }

@@ -155,8 +155,8 @@ const std::map<std::string, const char*> kHelpTexts = {
      "                                features, the strengths are fitted to the moves played (one line\n"
      "                                an iteration: the log-likelihood, its mean a position, the\n"
      "                                objective with the prior) and written to RESUL/moves.dat\n"
-     "  show [--top N]                the features by strength, with how often each was played and\n"
-     "                                offered\n"
+     "  show [--top N] [--min-played N]   the features by strength (the rank among all of them),\n"
+     "                                with how often each was played and offered\n"
      "  suggest NTEK [--moves K] [--sgf OUT]   the model's three best moves after K moves (default\n"
      "                                20) of game NTEK of kelvardo/ or of the conversion OUT\n"
      "  fit TEAMS                     the fit alone, on positions of a text file: 'groups G0 G1 ...',\n"
@@ -171,7 +171,8 @@ const std::map<std::string, const char*> kHelpTexts = {
      "                    (default 0.0001)\n"
      "  --min-shape3 N    learn: a 3x3 shape is a feature when played at least N times (default 2)\n"
      "  --min-diamond N   learn: a diamond shape likewise (default 10)\n"
-     "  --top N           show: the N strongest only\n"},
+     "  --top N           show: the N strongest only\n"
+     "  --min-played N    show: only features played at least N times\n"},
     {"export-npy",
      "Writes the saved table of TABLE_DIR (nraRAZz.dat and DT.dat) as a NumPy array file of unsigned\n"
      "bytes, one row a table row, the class column first.\n"},

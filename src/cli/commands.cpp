@@ -55,7 +55,7 @@ const std::vector<Command>& commands() {
       {"suggest-test", "suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT]   the suggestion against the moves played",
        cmdSuggestTest},
       {"moves",
-       "moves learn OUT FIRST END [-j N] [--moves K0 K1] | show [--top N] | suggest NTEK [--moves K] [--sgf OUT] | "
+       "moves learn OUT FIRST END [-j N] [--moves K0 K1] | show [--top N] [--min-played N] | suggest NTEK [--moves K] [--sgf OUT] | "
        "fit TEAMS   the learned move model RESUL/moves.dat: learn it from games, show its features, suggest moves",
        cmdMoves},
       {"export-npy", "export-npy TABLE_DIR OUT.npy   a saved table (nraRAZz.dat + DT.dat) as a NumPy array file",
