@@ -81,43 +81,123 @@ MoveFitStep likelihoodOf(const MoveTrainingSet& set, const std::vector<double>& 
   return step;
 }
 
-// One group's MM update: the denominators of its features summed chunk by chunk, then the new
-// strengths.
-void updateGroup(const MoveTrainingSet& set, const std::vector<int>& members, const std::vector<int>& localIndex,
-                 const std::vector<long long>& wins, int workers, std::vector<double>& gamma,
-                 std::vector<double>& teamStrength, std::vector<std::int32_t>& teamMember) {
-  const int g = set.featureGroup()[std::size_t(members.front())];
-  teamMember.assign(set.teams(), -1);
-  forEachBlock(set.teams(), workers, [&](std::size_t first, std::size_t end) {
-    for (std::size_t t = first; t < end; ++t) {
-      const std::uint32_t* f = set.teamFeature(t);
-      for (std::uint32_t k = 0; k < set.teamSize(t); ++k)
-        if (set.featureGroup()[f[k]] == g) teamMember[t] = std::int32_t(f[k]);
-    }
+// What the fit keeps between group updates.
+struct FitState {
+  std::vector<std::vector<int>> members;           // the features of each group
+  std::vector<int> localIndex;                     // a feature's place among its group's
+  std::vector<std::vector<std::uint32_t>> touched; // per group: the positions with a candidate of it, in order
+  std::vector<double> teamStrength;
+  std::vector<double> total;                       // per position: E, the sum of its team strengths
+  std::vector<std::int32_t> teamMember;            // per team: its feature of the group updated, or -1
+};
+
+FitState prepareFit(const MoveTrainingSet& set, int workers) {
+  FitState st;
+  st.members.resize(std::size_t(set.groups()));
+  st.localIndex.resize(std::size_t(set.features()));
+  for (int f = 0; f < set.features(); ++f) {
+    std::vector<int>& m = st.members[std::size_t(set.featureGroup()[std::size_t(f)])];
+    st.localIndex[std::size_t(f)] = int(m.size());
+    m.push_back(f);
+  }
+  // A group's update only changes the totals of the positions it touches: most groups (captures,
+  // ataris, the pass) touch few.
+  const int chunks = chunkCount(set.positions());
+  std::vector<std::vector<std::vector<std::uint32_t>>> part(static_cast<std::size_t>(chunks));
+  forEachOnWorkers(std::size_t(chunks), workers, [&](std::size_t c) {
+    part[c].resize(std::size_t(set.groups()));
+    std::vector<std::int64_t> seen(std::size_t(set.groups()), -1);
+    const auto [first, end] = chunkRange(set.positions(), chunks, int(c));
+    for (std::size_t p = first; p < end; ++p)
+      for (std::size_t r = set.refBegin(p); r < set.refBegin(p + 1); ++r) {
+        const std::uint32_t* f = set.teamFeature(set.refTeam(r));
+        for (std::uint32_t k = 0; k < set.teamSize(set.refTeam(r)); ++k) {
+          const std::size_t g = std::size_t(set.featureGroup()[f[k]]);
+          if (seen[g] != std::int64_t(p)) part[c][g].push_back(std::uint32_t(p));
+          seen[g] = std::int64_t(p);
+        }
+      }
   });
+  st.touched.resize(std::size_t(set.groups()));
+  for (std::size_t g = 0; g < st.touched.size(); ++g)
+    for (auto& c : part) {
+      st.touched[g].insert(st.touched[g].end(), c[g].begin(), c[g].end());
+      std::vector<std::uint32_t>().swap(c[g]);
+    }
+  computeTeamStrengths(set, std::vector<double>(std::size_t(set.features()), 1.0), workers, st.teamStrength);
+  st.total.resize(set.positions());
+  forEachBlock(set.positions(), workers, [&](std::size_t first, std::size_t end) {
+    for (std::size_t p = first; p < end; ++p) st.total[p] = positionTotal(set, st.teamStrength, p);
+  });
+  return st;
+}
+
+// The touched positions of `list` that fall in positions first .. end - 1.
+std::pair<std::size_t, std::size_t> listRange(const std::vector<std::uint32_t>& list, std::size_t first,
+                                              std::size_t end) {
+  return {std::size_t(std::lower_bound(list.begin(), list.end(), first) - list.begin()),
+          std::size_t(std::lower_bound(list.begin(), list.end(), end) - list.begin())};
+}
+
+// The denominators of group g's features, each summed chunk by chunk in position order.
+std::vector<double> groupDenominators(const MoveTrainingSet& set, FitState& st, std::size_t g,
+                                      const std::vector<double>& gamma, int workers) {
+  const std::vector<std::uint32_t>& list = st.touched[g];
   const int chunks = chunkCount(set.positions());
   std::vector<std::vector<double>> part(static_cast<std::size_t>(chunks));
   forEachOnWorkers(std::size_t(chunks), workers, [&](std::size_t c) {
     std::vector<double>& d = part[c];
-    d.assign(members.size(), 0.0);
+    d.assign(st.members[g].size(), 0.0);
     const auto [first, end] = chunkRange(set.positions(), chunks, int(c));
-    for (std::size_t p = first; p < end; ++p) {
-      const double e = positionTotal(set, teamStrength, p);
+    const auto [from, to] = listRange(list, first, end);
+    for (std::size_t i = from; i < to; ++i) {
+      const std::size_t p = list[i];
+      const double e = st.total[p];
       for (std::size_t r = set.refBegin(p); r < set.refBegin(p + 1); ++r) {
-        const std::int32_t f = teamMember[set.refTeam(r)];
+        const std::int32_t f = st.teamMember[set.refTeam(r)];
         if (f >= 0)
-          d[std::size_t(localIndex[std::size_t(f)])] +=
-              double(set.refCount(r)) * (teamStrength[set.refTeam(r)] / gamma[std::size_t(f)]) / e;
+          d[std::size_t(st.localIndex[std::size_t(f)])] +=
+              double(set.refCount(r)) * (st.teamStrength[set.refTeam(r)] / gamma[std::size_t(f)]) / e;
       }
     }
   });
-  for (std::size_t m = 0; m < members.size(); ++m) {
-    double den = 0;
-    for (const std::vector<double>& d : part) den += d[m];
-    const std::size_t f = std::size_t(members[m]);
-    gamma[f] = (double(wins[f]) + 1.0) / (den + 2.0 / (gamma[f] + 1.0));
+  std::vector<double> den(st.members[g].size(), 0.0);
+  for (std::size_t m = 0; m < den.size(); ++m)
+    for (const std::vector<double>& d : part) den[m] += d[m];
+  return den;
+}
+
+// One group's MM update: the denominators with the strengths before it, the group's new
+// strengths, then the strengths of the teams that hold one of them and the totals of the
+// positions the group touches, each computed afresh as a whole.
+void updateGroup(const MoveTrainingSet& set, FitState& st, std::size_t g, const std::vector<long long>& wins,
+                 int workers, std::vector<double>& gamma) {
+  st.teamMember.assign(set.teams(), -1);
+  forEachBlock(set.teams(), workers, [&](std::size_t first, std::size_t end) {
+    for (std::size_t t = first; t < end; ++t) {
+      const std::uint32_t* f = set.teamFeature(t);
+      for (std::uint32_t k = 0; k < set.teamSize(t); ++k)
+        if (set.featureGroup()[f[k]] == int(g)) st.teamMember[t] = std::int32_t(f[k]);
+    }
+  });
+  const std::vector<double> den = groupDenominators(set, st, g, gamma, workers);
+  for (std::size_t m = 0; m < den.size(); ++m) {
+    const std::size_t f = std::size_t(st.members[g][m]);
+    gamma[f] = (double(wins[f]) + 1.0) / (den[m] + 2.0 / (gamma[f] + 1.0));
   }
-  computeTeamStrengths(set, gamma, workers, teamStrength);
+  forEachBlock(set.teams(), workers, [&](std::size_t first, std::size_t end) {
+    for (std::size_t t = first; t < end; ++t) {
+      if (st.teamMember[t] < 0) continue;
+      double s = 1.0;
+      const std::uint32_t* f = set.teamFeature(t);
+      for (std::uint32_t k = 0; k < set.teamSize(t); ++k) s *= gamma[f[k]];
+      st.teamStrength[t] = s;
+    }
+  });
+  const std::vector<std::uint32_t>& list = st.touched[g];
+  forEachBlock(list.size(), workers, [&](std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) st.total[list[i]] = positionTotal(set, st.teamStrength, list[i]);
+  });
 }
 
 }  // namespace
@@ -258,28 +338,18 @@ MoveFit fitMoveModel(const MoveTrainingSet& set, const MoveFitOptions& options) 
   MoveFit fit;
   fit.strength.assign(std::size_t(set.features()), 1.0);
   countFeatureUse(set, fit.wins, fit.candidates);
-  std::vector<std::vector<int>> members(std::size_t(set.groups()));
-  std::vector<int> localIndex(std::size_t(set.features()));
-  for (int f = 0; f < set.features(); ++f) {
-    std::vector<int>& m = members[std::size_t(set.featureGroup()[std::size_t(f)])];
-    localIndex[std::size_t(f)] = int(m.size());
-    m.push_back(f);
-  }
-  std::vector<double> teamStrength;
-  std::vector<std::int32_t> teamMember;
-  computeTeamStrengths(set, fit.strength, options.workers, teamStrength);
-  fit.steps.push_back(likelihoodOf(set, fit.strength, teamStrength, options.workers));
+  FitState st = prepareFit(set, options.workers);
+  fit.steps.push_back(likelihoodOf(set, fit.strength, st.teamStrength, options.workers));
   if (options.onStep && !options.onStep(fit.steps.back())) return fit;
   setTotal(options.progress, set.groups());
   const double enough = options.tolerance * double(std::max<std::size_t>(set.positions(), 1));
   while (fit.iterations < options.maxIterations && !cancelRequested(options.progress)) {
-    for (std::size_t g = 0; g < members.size(); ++g) {
-      if (!members[g].empty())
-        updateGroup(set, members[g], localIndex, fit.wins, options.workers, fit.strength, teamStrength, teamMember);
+    for (std::size_t g = 0; g < st.members.size(); ++g) {
+      if (!st.members[g].empty()) updateGroup(set, st, g, fit.wins, options.workers, fit.strength);
       setDone(options.progress, (long long)g + 1);
     }
     fit.iterations += 1;
-    MoveFitStep step = likelihoodOf(set, fit.strength, teamStrength, options.workers);
+    MoveFitStep step = likelihoodOf(set, fit.strength, st.teamStrength, options.workers);
     step.iteration = fit.iterations;
     const double gain = step.objective - fit.steps.back().objective;
     fit.steps.push_back(step);
