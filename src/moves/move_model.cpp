@@ -87,9 +87,11 @@ struct FitState {
   std::vector<int> localIndex;                     // a feature's place among its group's
   std::vector<std::vector<std::uint32_t>> touched; // per group: the positions with a candidate of it, in order
   std::vector<double> teamStrength;
-  std::vector<double> total;                       // per position: E, the sum of its team strengths
+  std::vector<std::uint64_t> teamGroups;           // per team: bit g set when it has a feature of group g < 64
   std::vector<std::int32_t> teamMember;            // per team: its feature of the group updated, or -1
 };
+
+bool mayHold(const FitState& st, std::size_t t, std::size_t g) { return g >= 64 || ((st.teamGroups[t] >> g) & 1); }
 
 FitState prepareFit(const MoveTrainingSet& set, int workers) {
   FitState st;
@@ -100,8 +102,8 @@ FitState prepareFit(const MoveTrainingSet& set, int workers) {
     st.localIndex[std::size_t(f)] = int(m.size());
     m.push_back(f);
   }
-  // A group's update only changes the totals of the positions it touches: most groups (captures,
-  // ataris, the pass) touch few.
+  // A group's update only needs the positions it touches: most groups (captures, ataris, the pass)
+  // touch few.
   const int chunks = chunkCount(set.positions());
   std::vector<std::vector<std::vector<std::uint32_t>>> part(static_cast<std::size_t>(chunks));
   forEachOnWorkers(std::size_t(chunks), workers, [&](std::size_t c) {
@@ -125,9 +127,13 @@ FitState prepareFit(const MoveTrainingSet& set, int workers) {
       std::vector<std::uint32_t>().swap(c[g]);
     }
   computeTeamStrengths(set, std::vector<double>(std::size_t(set.features()), 1.0), workers, st.teamStrength);
-  st.total.resize(set.positions());
-  forEachBlock(set.positions(), workers, [&](std::size_t first, std::size_t end) {
-    for (std::size_t p = first; p < end; ++p) st.total[p] = positionTotal(set, st.teamStrength, p);
+  st.teamGroups.assign(set.teams(), 0);
+  forEachBlock(set.teams(), workers, [&](std::size_t first, std::size_t end) {
+    for (std::size_t t = first; t < end; ++t)
+      for (std::uint32_t k = 0; k < set.teamSize(t); ++k) {
+        const int g = set.featureGroup()[set.teamFeature(t)[k]];
+        if (g < 64) st.teamGroups[t] |= std::uint64_t{1} << g;
+      }
   });
   return st;
 }
@@ -152,7 +158,7 @@ std::vector<double> groupDenominators(const MoveTrainingSet& set, FitState& st, 
     const auto [from, to] = listRange(list, first, end);
     for (std::size_t i = from; i < to; ++i) {
       const std::size_t p = list[i];
-      const double e = st.total[p];
+      const double e = positionTotal(set, st.teamStrength, p);
       for (std::size_t r = set.refBegin(p); r < set.refBegin(p + 1); ++r) {
         const std::int32_t f = st.teamMember[set.refTeam(r)];
         if (f >= 0)
@@ -167,14 +173,15 @@ std::vector<double> groupDenominators(const MoveTrainingSet& set, FitState& st, 
   return den;
 }
 
-// One group's MM update: the denominators with the strengths before it, the group's new
-// strengths, then the strengths of the teams that hold one of them and the totals of the
-// positions the group touches, each computed afresh as a whole.
+// One group's MM update: the denominators with the strengths before it (each position's total
+// computed afresh from its teams, as the position is visited), the group's new strengths, then the
+// strengths of the teams that hold one of them, each computed afresh as a whole.
 void updateGroup(const MoveTrainingSet& set, FitState& st, std::size_t g, const std::vector<long long>& wins,
                  int workers, std::vector<double>& gamma) {
   st.teamMember.assign(set.teams(), -1);
   forEachBlock(set.teams(), workers, [&](std::size_t first, std::size_t end) {
     for (std::size_t t = first; t < end; ++t) {
+      if (!mayHold(st, t, g)) continue;
       const std::uint32_t* f = set.teamFeature(t);
       for (std::uint32_t k = 0; k < set.teamSize(t); ++k)
         if (set.featureGroup()[f[k]] == int(g)) st.teamMember[t] = std::int32_t(f[k]);
@@ -193,10 +200,6 @@ void updateGroup(const MoveTrainingSet& set, FitState& st, std::size_t g, const 
       for (std::uint32_t k = 0; k < set.teamSize(t); ++k) s *= gamma[f[k]];
       st.teamStrength[t] = s;
     }
-  });
-  const std::vector<std::uint32_t>& list = st.touched[g];
-  forEachBlock(list.size(), workers, [&](std::size_t first, std::size_t end) {
-    for (std::size_t i = first; i < end; ++i) st.total[list[i]] = positionTotal(set, st.teamStrength, list[i]);
   });
 }
 
