@@ -70,8 +70,9 @@ class ProgressLine {
     thread_ = std::jthread([this](std::stop_token stop) {
       while (!stop.stop_requested()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The fit sets the total when it starts, after the stages have said what they do.
         const long long total = p_.total.load();
-        io_.err << "\r" << p_.note() << " " << p_.done.load() << "/" << total << "    " << std::flush;
+        if (total > 0) io_.err << "\r" << p_.note() << " " << p_.done.load() << "/" << total << "    " << std::flush;
       }
       io_.err << "\n";
     });
@@ -163,6 +164,11 @@ int learn(const Args& args, Streams& io) {
       io.err << "gowb-cli: moves learn: " << stage << "\n" << std::flush;
       start = std::chrono::steady_clock::now();
     });
+  }
+  if (l.model.positions == 0) {
+    io.err << "gowb-cli: moves learn: no position after " << a.k0 << " .. " << a.k1 << " moves in games " << a.first
+           << " .. " << a.end - 1 << "; " << MOVE_MODEL_FILE << " is left as it was\n";
+    return EXIT_FAILURE_IO;
   }
   l.model.source = a.out;
   l.model.firstGame = a.first, l.model.endGame = a.end;

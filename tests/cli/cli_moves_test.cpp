@@ -100,12 +100,14 @@ TEST(CliMoves, MissingOrDamagedModelAndBadArgumentsAreRefused) {
       {{"moves", "learn", "nowhere", "0", "3"}, "nowhere"},
       {{"moves", "show", "--top", "x"}, "--top wants"},
       {{"suggest-test", "0", "1", "--method", "tree"}, "--method wants 'suggestion' or 'moves'"},
+      {{"moves", "learn", "conv", "0", "3", "--moves", "500", "600"}, "no position after 500 .. 600 moves"},
   };
   for (const Bad& b : bad) {
     const auto r = t.run(b.args);
     EXPECT_NE(r.status, 0) << b.says;
     EXPECT_NE(r.err.find(b.says), std::string::npos) << r.err;
   }
+  EXPECT_EQ(t.model(), bytes);  // a learning that found nothing kept the file there
 }
 
 }  // namespace
