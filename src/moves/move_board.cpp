@@ -54,8 +54,11 @@ void MoveBoard::placeStone(int p, int colour) {
   own.size = 1;
   for (int q : nb) {
     if (q < 0) continue;
-    if (colour_[q] == EMPTY) own.libs.add(q);
-    else strings_[head_[q]].libs.remove(p);
+    if (colour_[q] == EMPTY) own.libCount += own.libs.insert(q);
+    else {
+      String& other = strings_[head_[q]];
+      other.libCount -= other.libs.erase(p);
+    }
   }
   int h = p;
   for (int q : nb) {
@@ -70,6 +73,7 @@ void MoveBoard::placeStone(int p, int colour) {
     std::swap(next_[big], next_[small]);  // splices the two rings
     strings_[big].size += strings_[small].size;
     strings_[big].libs.unite(strings_[small].libs);
+    strings_[big].libCount = strings_[big].libs.count();
     h = big;
   }
 }
@@ -85,7 +89,10 @@ void MoveBoard::removeString(int p) {
   do {
     const int following = next_[s];
     for (int q : neighbourTable()[s])
-      if (q >= 0 && colour_[q] != EMPTY) strings_[head_[q]].libs.add(s);
+      if (q >= 0 && colour_[q] != EMPTY) {
+        String& other = strings_[head_[q]];
+        other.libCount += other.libs.insert(s);
+      }
     head_[s] = next_[s] = static_cast<std::int16_t>(s);
     s = following;
   } while (s != h);
@@ -105,8 +112,8 @@ bool MoveBoard::isLegalFor(int p, int colour) const {
   for (int q : neighbourTable()[p]) {
     if (q < 0) continue;
     if (colour_[q] == EMPTY) breathes = true;
-    else if (colour_[q] == colour) breathes = breathes || strings_[head_[q]].libs.count() >= 2;
-    else if (strings_[head_[q]].libs.count() == 1) {
+    else if (colour_[q] == colour) breathes = breathes || strings_[head_[q]].libCount >= 2;
+    else if (strings_[head_[q]].libCount == 1) {
       bool seen = false;
       for (int i = 0; i < heads; ++i) seen = seen || capturedHeads[i] == head_[q];
       if (!seen) {
@@ -126,8 +133,8 @@ bool MoveBoard::setup(int p, int colour) {
   for (int q : neighbourTable()[p]) {
     if (q < 0) continue;
     if (colour_[q] == EMPTY) breathes = true;
-    else if (strings_[head_[q]].libs.count() == 1 && colour_[q] != colour) return false;
-    else if (colour_[q] == colour && strings_[head_[q]].libs.count() >= 2) breathes = true;
+    else if (strings_[head_[q]].libCount == 1 && colour_[q] != colour) return false;
+    else if (colour_[q] == colour && strings_[head_[q]].libCount >= 2) breathes = true;
   }
   if (!breathes) return false;
   placeStone(p, colour);
@@ -140,13 +147,13 @@ bool MoveBoard::play(int p, int colour) {
   placeStone(p, colour);
   int captured = 0, lastRemoved = -1;
   for (int q : neighbourTable()[p]) {
-    if (q < 0 || colour_[q] != opponent(colour) || strings_[head_[q]].libs.count() != 0) continue;
+    if (q < 0 || colour_[q] != opponent(colour) || strings_[head_[q]].libCount != 0) continue;
     captured += strings_[head_[q]].size;
     lastRemoved = q;
     removeString(q);
   }
   const String& own = strings_[head_[p]];
-  ko_ = captured == 1 && own.size == 1 && own.libs.count() == 1 ? lastRemoved : -1;
+  ko_ = captured == 1 && own.size == 1 && own.libCount == 1 ? lastRemoved : -1;
   lastCaptured_ = captured;
   toMove_ = opponent(colour);
   recordMove(p);
@@ -187,7 +194,8 @@ bool MoveBoard::checkConsistency(std::string* why) const {
       if (head_[s] != h) return fail("two heads in the string of " + std::to_string(p));
     if (colour_[h] != colour_[p] || head_[h] != h) return fail("head outside the string of " + std::to_string(p));
     if (strings_[h].size != static_cast<int>(members.size())) return fail("size of the string of " + std::to_string(p));
-    if (strings_[h].libs.words != libs.words) return fail("liberties of the string of " + std::to_string(p));
+    if (strings_[h].libs.words != libs.words || strings_[h].libCount != libs.count())
+      return fail("liberties of the string of " + std::to_string(p));
     int ring = 0, s = h;
     do {
       if (head_[s] != h) return fail("ring leaves the string of " + std::to_string(p));

@@ -29,6 +29,17 @@ struct PointSet {
   std::array<std::uint64_t, 6> words{};
   void add(int p) { words[p >> 6] |= std::uint64_t{1} << (p & 63); }
   void remove(int p) { words[p >> 6] &= ~(std::uint64_t{1} << (p & 63)); }
+  // The same, telling whether the set changed.
+  bool insert(int p) {
+    const bool had = has(p);
+    add(p);
+    return !had;
+  }
+  bool erase(int p) {
+    const bool had = has(p);
+    remove(p);
+    return had;
+  }
   bool has(int p) const { return (words[p >> 6] >> (p & 63)) & 1; }
   int count() const;
   int first() const;  // the lowest point in the set, -1 when empty
@@ -66,7 +77,7 @@ class MoveBoard {
   int toMove() const { return toMove_; }
   int colour(int p) const { return colour_[p]; }
   // The string of the stone at p: its liberties, its size, its liberty set. p must hold a stone.
-  int liberties(int p) const { return strings_[head_[p]].libs.count(); }
+  int liberties(int p) const { return strings_[head_[p]].libCount; }
   int stringSize(int p) const { return strings_[head_[p]].size; }
   const PointSet& libertySet(int p) const { return strings_[head_[p]].libs; }
   int stringHead(int p) const { return head_[p]; }  // the same for every stone of a string
@@ -89,6 +100,7 @@ class MoveBoard {
  private:
   struct String {
     PointSet libs;
+    int libCount = 0;  // libs.count(), kept with it
     int size = 0;
   };
   void placeStone(int p, int colour);

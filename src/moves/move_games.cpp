@@ -38,12 +38,13 @@ GameWalk walkGame(const SgfGame& game, MoveBoard& board,
     const int colour = e.kind == SgfEvent::BLACK_MOVE ? BLACK : WHITE;
     const int point = e.isPass() ? PASS_POINT : pointOf(e.x, e.y);
     board.setToMove(colour);
-    beforeMove(board, walk.moves, point);
-    if (point == PASS_POINT) board.pass(colour);
-    else if (!board.play(point, colour)) {
+    if (point != PASS_POINT && !board.isLegal(point)) {
       walk.problem = "move " + std::to_string(walk.moves + 1) + " is illegal";
       return walk;
     }
+    beforeMove(board, walk.moves, point);
+    if (point == PASS_POINT) board.pass(colour);
+    else board.play(point, colour);
     ++walk.moves;
   }
   return walk;

@@ -16,9 +16,9 @@ struct GameWalk {
 
 // Clears `board`, puts the setup stones and plays the moves in order. Before each move the side
 // to move is set to the mover and `beforeMove(board, index, point)` is called (index counts the
-// moves from 0, point is PASS_POINT for a pass). The walk stops at a game that is not 19 x 19, at
-// a setup that removes stones or cannot stand, and at an illegal move (a suicide, a ko retake or
-// a taken point), with the reason.
+// moves from 0, point is PASS_POINT for a pass; the move is legal there). The walk stops at a game
+// that is not 19 x 19, at a setup that removes stones or cannot stand, and at an illegal move (a
+// suicide, a ko retake or a taken point: `beforeMove` is not called for it), with the reason.
 GameWalk walkGame(const SgfGame& game, MoveBoard& board,
                   const std::function<void(const MoveBoard&, int, int)>& beforeMove);
 

@@ -55,7 +55,7 @@ struct DiamondTables {
   std::vector<std::array<int, 2>> offsets;
   std::array<int, DIAMOND_MAX_RADIUS + 1> ringEnd{};
   std::vector<int> gridOffset;
-  std::vector<std::array<std::array<std::uint64_t, 4>, SYMMETRIES>> key;  // [cell][symmetry][state]
+  std::vector<std::array<std::array<std::uint64_t, SYMMETRIES>, 4>> key;  // [cell][state][symmetry]
   DiamondTables() {
     for (int r = 1; r <= DIAMOND_MAX_RADIUS; ++r) {
       for (int dx = -r; dx <= r; ++dx)
@@ -73,7 +73,7 @@ struct DiamondTables {
       for (int s = 0; s < SYMMETRIES; ++s) {
         const auto t = transform(s, offsets[k][0], offsets[k][1]);
         const auto j = std::find(offsets.begin(), offsets.end(), t) - offsets.begin();
-        key[k][s] = zobrist[j];
+        for (int st = 1; st <= 3; ++st) key[k][st][s] = zobrist[j][st];
       }
     }
   }
@@ -138,8 +138,8 @@ void diamondsFrom(const DiamondGrid& grid, int p, std::array<std::uint64_t, DIAM
     for (; k < t.ringEnd[r]; ++k) {
       const int st = centre[t.gridOffset[k]];
       if (st == 0) continue;
-      const auto& key = t.key[k];
-      for (int s = 0; s < SYMMETRIES; ++s) h[s] ^= key[s][st];
+      const auto& key = t.key[k][st];  // the eight keys side by side: one vector XOR
+      for (int s = 0; s < SYMMETRIES; ++s) h[s] ^= key[s];
     }
     if (r >= DIAMOND_MIN_RADIUS) out[r - DIAMOND_MIN_RADIUS] = fold(h, r);
   }

@@ -175,14 +175,21 @@ def attacker_captures(b, s, depth, budget):
     return False
 
 
+LONG_LADDERS = [0]  # captures that took the attacker three ataris or more (five moves read at least)
+
+
 def ladder_prey(b, s):
     budget = Budget()
-    return prey_captured(b, s, 0, budget) and not budget.aborted
+    captured = prey_captured(b, s, 0, budget) and not budget.aborted
+    LONG_LADDERS[0] += captured and budget.nodes >= 5
+    return captured
 
 
 def ladder_attack(b, s):
     budget = Budget()
-    return attacker_captures(b, s, 0, budget) and not budget.aborted
+    captured = attacker_captures(b, s, 0, budget) and not budget.aborted
+    LONG_LADDERS[0] += captured and budget.nodes >= 5
+    return captured
 
 
 # Shapes ----------------------------------------------------------------------------------------
@@ -466,8 +473,11 @@ def main():
     missing = [name for name in TACTICAL if name + " " not in text + " " and name + "\n" not in text + "\n"]
     if missing:
         print("feature values no position had: %s" % " ".join(missing))
-    print("%d positions, %d candidates, %d differences" % (positions, len(want) - positions, len(wrong)))
-    return 1 if wrong or len(got) != len(want) or missing else 0
+    if not LONG_LADDERS[0]:
+        print("no ladder took three ataris or more to capture")
+    print("%d positions, %d candidates, %d differences, %d long ladders" % (
+        positions, len(want) - positions, len(wrong), LONG_LADDERS[0]))
+    return 1 if wrong or len(got) != len(want) or missing or not LONG_LADDERS[0] else 0
 
 
 if __name__ == "__main__":
