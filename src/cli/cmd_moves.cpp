@@ -122,6 +122,49 @@ bool parseLearn(const Args& args, LearnArgs& a, Streams& io, int& status) {
   return true;
 }
 
+// The fit's options from the command line; each iteration printed on io.out with its seconds.
+MoveLearnOptions learnOptions(const LearnArgs& a, int workers, WorkProgress& progress, Streams& io,
+                              std::chrono::steady_clock::time_point& start) {
+  MoveLearnOptions o;
+  o.firstMove = int(a.k0), o.lastMove = int(a.k1);
+  o.minShape3 = std::uint64_t(a.min3), o.minDiamond = std::uint64_t(a.minDiamond);
+  o.workers = workers;
+  o.fit.maxIterations = int(a.iterations);
+  o.fit.tolerance = a.tolerance;
+  o.fit.progress = &progress;
+  o.fit.onStep = [&io, &start](const MoveFitStep& s) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    io.out << "iteration " << s.iteration << " loglikelihood " << real17(s.logLikelihood) << " mean "
+           << fixed(s.logLikelihood / double(std::max(s.positions, 1LL)), 6) << " objective " << real17(s.objective)
+           << " seconds " << fixed(seconds, 2) << "\n" << std::flush;
+    start = std::chrono::steady_clock::now();
+    return true;
+  };
+  return o;
+}
+
+// Writes the learned model to RESUL/moves.dat and prints what it was learned from.
+int saveLearned(MoveLearning& l, const LearnArgs& a, std::size_t games, Streams& io) {
+  if (l.model.positions == 0) {
+    io.err << "gowb-cli: moves learn: no position after " << a.k0 << " .. " << a.k1 << " moves in games " << a.first
+           << " .. " << a.end - 1 << "; " << MOVE_MODEL_FILE << " is left as it was\n";
+    return EXIT_FAILURE_IO;
+  }
+  l.model.source = a.out;
+  l.model.firstGame = a.first, l.model.endGame = a.end;
+  std::error_code ec;
+  std::filesystem::create_directories("RESUL", ec);
+  if (const FileStatus w = writeMoveModel(MOVE_MODEL_FILE, l.model); !w) {
+    io.err << "gowb-cli: moves learn: " << w.error << "\n";
+    return EXIT_FAILURE_IO;
+  }
+  io.out << "games " << games << " cut " << l.cutGames << " positions " << l.model.positions << " candidates "
+         << l.model.candidates << " features " << l.model.features.size() << " teams " << l.teams << " references "
+         << l.references << " bytes " << l.bytes << " iterations " << l.model.iterations
+         << (l.model.converged ? " converged" : " not converged") << "\n";
+  return EXIT_OK;
+}
+
 int learn(const Args& args, Streams& io) {
   LearnArgs a;
   int status = EXIT_OK;
@@ -141,22 +184,8 @@ int learn(const Args& args, Streams& io) {
   }
   WorkProgress progress;
   progress.setNote("group updates");
-  MoveLearnOptions o;
-  o.firstMove = int(a.k0), o.lastMove = int(a.k1);
-  o.minShape3 = std::uint64_t(a.min3), o.minDiamond = std::uint64_t(a.minDiamond);
-  o.workers = workers;
-  o.fit.maxIterations = int(a.iterations);
-  o.fit.tolerance = a.tolerance;
-  o.fit.progress = &progress;
   auto start = std::chrono::steady_clock::now();
-  o.fit.onStep = [&](const MoveFitStep& s) {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    io.out << "iteration " << s.iteration << " loglikelihood " << real17(s.logLikelihood) << " mean "
-           << fixed(s.logLikelihood / double(std::max(s.positions, 1LL)), 6) << " objective " << real17(s.objective) << " seconds "
-           << fixed(seconds, 2) << "\n" << std::flush;
-    start = std::chrono::steady_clock::now();
-    return true;
-  };
+  const MoveLearnOptions o = learnOptions(a, workers, progress, io, start);
   MoveLearning l;
   {
     ProgressLine line(io, progress);
@@ -165,24 +194,8 @@ int learn(const Args& args, Streams& io) {
       start = std::chrono::steady_clock::now();
     });
   }
-  if (l.model.positions == 0) {
-    io.err << "gowb-cli: moves learn: no position after " << a.k0 << " .. " << a.k1 << " moves in games " << a.first
-           << " .. " << a.end - 1 << "; " << MOVE_MODEL_FILE << " is left as it was\n";
-    return EXIT_FAILURE_IO;
-  }
-  l.model.source = a.out;
-  l.model.firstGame = a.first, l.model.endGame = a.end;
-  std::error_code ec;
-  std::filesystem::create_directories("RESUL", ec);
-  if (const FileStatus w = writeMoveModel(MOVE_MODEL_FILE, l.model); !w) {
-    io.err << "gowb-cli: moves learn: " << w.error << "\n";
-    return EXIT_FAILURE_IO;
-  }
-  io.out << "games " << games.size() << " cut " << l.cutGames << " positions " << l.model.positions << " candidates "
-         << l.model.candidates << " features " << l.model.features.size() << " teams " << l.teams << " references "
-         << l.references << " bytes " << l.bytes << " iterations " << l.model.iterations
-         << (l.model.converged ? " converged" : " not converged") << "\n";
-  return problems.empty() ? EXIT_OK : EXIT_FAILURE_IO;
+  const int saved = saveLearned(l, a, games.size(), io);
+  return saved != EXIT_OK ? saved : problems.empty() ? EXIT_OK : EXIT_FAILURE_IO;
 }
 
 int show(const Args& args, Streams& io) {
