@@ -218,6 +218,18 @@ def counts_seeds():
     ]
 
 
+def move_model_seeds():
+    return [
+        example(),
+        patch(0, b"gowb moves 2"),
+        patch(60, b"\t-1\t"),
+        patch(200, b"1e400"),
+        cut(120),
+        FOLDER,
+        raw(b"gowb moves 1\nfeature-set 1\n"),
+    ]
+
+
 def workbench_seeds():
     n = 14
     seeds = [parts(*[example()] * n)]
@@ -369,6 +381,7 @@ def main():
     write_corpus("sample_files", sample_seeds())
     write_corpus("frame_template", frame_seeds())
     write_corpus("game_stream", game_stream_seeds())
+    write_corpus("move_model", move_model_seeds())
 
     for name in ("sgf_collection", "sgf_conversion", "game_stream"):
         write_dict(name, SGF_WORDS)
@@ -378,6 +391,9 @@ def main():
                               "\\u", "\\uc", "\\bin", "\\*", "{\\fonttbl", "{\\colortbl", "\\fcharset204",
                               "\\ansicpg1251", "\\ansicpg1252", "{\\pict", "{\\field", "\\fldrslt", "\\~", "\\-",
                               "\\_", "\\\\", "\\{", "\\}", "\r\n", "B[pd]"])
+    write_dict("move_model", ["gowb moves 1\n", "feature-set ", "source ", "games ", " end ", " moves ", " to ",
+                              "positions ", " candidates ", " iterations ", " converged ", " loglikelihood ",
+                              "features ", "checksum ", "\t", "\n", "shape3x3:", "shape-diamond-r4:", "e+308", "-0"])
     write_dict("zhegalkin_input", ["0\r\n", "1\r\n", "\r\n", "\xc3\xa9", "\xf0\x9f\x98\x80"])
     for name in ("table_pair", "model_file", "tree_files", "counts_file", "workbench_files", "influence_kernels",
                  "sample_files", "frame_template"):

@@ -9,6 +9,7 @@
 #include "app/form2.h"
 #include "app/form3.h"
 #include "app/session.h"
+#include "moves/move_views.h"
 #include "toolkit/background_task.h"
 #include "toolkit/controls.h"
 #include "toolkit/ui_seam.h"
@@ -85,6 +86,8 @@ void TForm1::buildMenu() {
   Tools1->addSeparator();
   N19x19Board1 = tk::addItem(Tools1, "19 x 19 Board", [this] { board->N19x19Board1Click(); }, true, st.wb.board19Checked);
   N9x9Board1 = tk::addItem(Tools1, "9  x 9 Board", [this] { board->N9x9Board1Click(); }, true, st.wb.board9Checked);
+  Tools1->addSeparator();
+  MarkLearnedMoves1 = tk::addItem(Tools1, "Mark learned moves", [this] { MarkLearnedMoves1Click(); });
 
   Compwork1 = bar->addMenu("Comp. work");
   Startgame1 = tk::addItem(Compwork1, "Start game", [this] { game->Startgame1Click(); });
@@ -204,6 +207,16 @@ void TForm1::ShowForm1Click() { Form2->ShowModal(this); }
 void TForm1::closeEvent(QCloseEvent* e) {
   tk::Form::closeEvent(e);
   QApplication::quit();
+}
+
+void TForm1::MarkLearnedMoves1Click() {
+  const moves::LearnedMarks r = moves::markLearnedMoves(st.tables.folder, st.wb);
+  if (!r.ok) {
+    seam().message("Mark learned moves", QString::fromStdString(r.status));
+    return;
+  }
+  suggestionPanel->Button41Click();  // the board with its marks, and the points' labels
+  StatusBar1->showMessage(QString::fromStdString(r.status));
 }
 
 }  // namespace gowb

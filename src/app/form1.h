@@ -41,6 +41,7 @@ class TForm1 : public tk::Form {
   QAction *ReadSGF1, *WriteSGF1;
   QAction* Record1;
   QAction *Showparameters1, *N19x19Board1, *N9x9Board1;
+  QAction* MarkLearnedMoves1;  // "Mark learned moves"
   QAction *Startgame1, *Stopgame1, *Resumegame1, *t151, *t21;
   QAction* IsKVworks1;
   QAction *ShowForm1, *N0New1, *ReadtoRichENtek1, *Writeto10Ntek1, *RW1, *ReadtoRichENtekpp1, *Notpaint1;
@@ -73,6 +74,9 @@ class TForm1 : public tk::Form {
   void showWorkingFolder();
   void Showparameters1Click();
   void ShowForm1Click();
+  // "Mark learned moves": the learned move model's three best moves on the board, red, green, blue
+  // (RESUL/moves.dat of the working folder); a missing or refused model is said in a message.
+  void MarkLearnedMoves1Click();
 
  protected:
   void closeEvent(QCloseEvent* e) override;

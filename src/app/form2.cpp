@@ -3,6 +3,7 @@
 #include <QMenuBar>
 
 #include "app/form3.h"
+#include "moves/ui/learned_features_dialog.h"
 #include "tables/random_tables.h"
 #include "tables/table_commands.h"
 #include "tables/table_files.h"
@@ -77,6 +78,8 @@ TForm2::TForm2(ProgramState& state, tk::UiSeam& ui, TForm3* form3) : tk::Form(ui
   WR1 = bar->addMenu("W / R");
   WrDT1 = tk::addItem(WR1, "Wr DT", [this] { WrDT1Click(); });
   ReDT1 = tk::addItem(WR1, "Re DT", [this] { ReDT1Click(); });
+  Moves1 = bar->addMenu("Moves");
+  LearnedFeatures1 = tk::addItem(Moves1, "Learned features…", [this] { LearnedFeatures1Click(); });
 
   onShow = [this] { FormShow(); };
   // What a handler drew on the window lasts until the window is next exposed, as on a plain form.
@@ -203,6 +206,17 @@ void TForm2::ReDT1Click() {
   // there was.
   runTablesCommand({"Re DT", "rows", savedTableRows(st.tables) > LONG_WORK_ROWS},
                    [](TablesState& t, RandomSource&, WorkProgress* progress) { return loadTable(t, progress); });
+}
+
+void TForm2::LearnedFeatures1Click() {
+  const moves::LearnedFeaturesView v = moves::learnedFeaturesView(st.tables.folder);
+  if (!v.ok) {
+    StatusBar1->showMessage(QString::fromStdString(v.status));
+    return;
+  }
+  auto* dialog = new LearnedFeaturesDialog(this, v);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  seam().showModal(dialog, this);
 }
 
 }  // namespace gowb

@@ -44,12 +44,13 @@ class TForm2 : public tk::Form {
   QStatusBar* StatusBar1;
   tk::BackgroundTask* Task;  // in the status bar while a long command runs
 
-  QMenu *Dopolnit1, *TEST1, *tree1, *Vopros1, *WR1;
+  QMenu *Dopolnit1, *TEST1, *tree1, *Vopros1, *WR1, *Moves1;
   QAction *Pokdt0n31, *Readgo0001, *Pokprver1, *Veropred1;
   QAction *test1, *ZANESTI1, *Slucreg1, *RASHIFROVAT1, *Pok1401;
   QAction* N121;  // "1 - 2"
   QAction *isZAP1, *IfRAND1;
   QAction *WrDT1, *ReDT1;
+  QAction* LearnedFeatures1;  // "Learned features…"
 
   // Shows a command's view: every panel mirrors its fields, the status bar its line (a success
   // without a line clears it).
@@ -82,6 +83,9 @@ class TForm2 : public tk::Form {
   void IfRAND1Click();
   void WrDT1Click();
   void ReDT1Click();
+  // "Learned features…": the features of RESUL/moves.dat by strength in a window of their own
+  // (modal), or the reason in the status bar.
+  void LearnedFeatures1Click();
 
  private:
   void showForm3();  // modal

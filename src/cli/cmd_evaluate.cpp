@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "common/cores.h"
+#include "moves/move_learning.h"
 #include "cli/cli.h"
 #include "cli/games_where.h"
 #include "sampling/conversion_out.h"
@@ -123,6 +124,40 @@ void printSuggestionFacts(const SuggestionEvaluation& e, const FactOptions& o, S
     for (const std::string& line : suggestionSplitLines(e, by)) io.out << line << "\n";
 }
 
+// suggest-test --method moves: the learned move model RESUL/moves.dat on the same positions.
+int moveModelTest(long long first, long long last, long long k0, long long k1, int threads, const std::string& tsv,
+                  const std::string& sgf, Streams& io) {
+  const std::string command = "suggest-test";
+  moves::MoveModelInUse m;
+  ConversionIndex conversion;
+  std::string error;
+  if (!moves::loadMoveModel(moves::MOVE_MODEL_FILE, m, error) ||
+      (!sgf.empty() && !readConversionIndex(sgf, first, last, conversion, error))) {
+    io.err << "gowb-cli: " << command << ": " << error << "\n";
+    return EXIT_FAILURE_IO;
+  }
+  std::vector<std::string> problems;
+  const std::vector<moves::MoveGame> games =
+      moves::readMoveGames(sgf.empty() ? nullptr : &conversion, {}, first, last - first + 1, threads, problems);
+  const moves::MoveModelEvaluation e = moves::evaluateMoveModel(m, games, int(k0), int(k1), threads);
+  if (e.total.positions == 0) {
+    reportProblems(io, command, problems);
+    io.err << "gowb-cli: " << command << ": no position of games " << first << " .. " << last << " after " << k0
+           << " .. " << k1 << " moves (--moves " << k0 << " " << k1 << "); nothing is evaluated"
+           << (tsv.empty() ? "" : ", '" + tsv + "' is not written") << "\n";
+    return EXIT_FAILURE_IO;
+  }
+  int result = EXIT_OK;
+  if (!tsv.empty() && !tableio::writeWhole(tsv, moves::moveModelTsv(e))) {
+    io.err << "gowb-cli: " << command << ": cannot write '" << tsv << "'\n";
+    result = EXIT_FAILURE_IO;
+  }
+  io.out << moves::moveModelLine(e.total) << "\n";
+  if (e.cutGames > 0) io.err << "gowb-cli: " << command << ": " << e.cutGames << " games stop at a move the board refuses\n";
+  reportProblems(io, command, problems);
+  return problems.empty() ? result : EXIT_FAILURE_IO;
+}
+
 }  // namespace
 
 int cmdTreeTest(const Args& args, Streams& io) {
@@ -192,9 +227,10 @@ int cmdTreeTest(const Args& args, Streams& io) {
 int cmdSuggestTest(const Args& args, Streams& io) {
   const std::string command = "suggest-test";
   if (args.size() < 2)
-    return usageError(io, command + ": use 'suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT] [--by colour|handicap|moves] [--games-where EXPR]'");
+    return usageError(io, command + ": use 'suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT] "
+                                    "[--by colour|handicap|moves] [--games-where EXPR] [--method suggestion|moves]'");
   long long first = 0, last = 0, k0 = 0, k1 = 100000, threads = 0;
-  std::string tsv, sgf;
+  std::string tsv, sgf, method = "suggestion";
   FactOptions facts;
   if (!parseWholeNumber(args[0], 0, 999999, first))
     return usageError(io, command + ": FIRST wants a whole number 0 .. 999999, not '" + args[0] + "'");
@@ -214,12 +250,21 @@ int cmdSuggestTest(const Args& args, Streams& io) {
     } else if (args[i] == "--sgf") {
       if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(io, command + ": --sgf wants a folder");
       sgf = args[++i];
+    } else if (args[i] == "--method") {
+      if (i + 1 >= args.size() || (args[i + 1] != "suggestion" && args[i + 1] != "moves"))
+        return usageError(io, command + ": --method wants 'suggestion' or 'moves'");
+      method = args[++i];
     } else if (bool taken = false; !takeFactOption(args, i, facts, taken, io, command, status) || taken) {
       if (status != EXIT_OK) return status;
     } else return usageError(io, command + ": unknown option '" + args[i] + "'");
   }
   if (last < first) return usageError(io, command + ": LAST " + args[1] + " comes before FIRST " + args[0]);
   if (k1 < k0) return usageError(io, command + ": --moves K1 comes before K0");
+  if (method == "moves" && (!facts.by.empty() || facts.where.given))
+    return usageError(io, command + ": --by and --games-where split and choose the figures of the default method, "
+                                    "not of --method moves");
+  if (method == "moves")
+    return moveModelTest(first, last, k0, k1, threads > 0 ? int(threads) : usableCores(), tsv, sgf, io);
 
   if (const std::string unfinished = unfinishedConversion({}); !unfinished.empty()) {
     io.err << "gowb-cli: " << command << ": " << unfinished << "\n";

@@ -19,6 +19,7 @@ int cmdExportNpy(const Args& args, Streams& io);
 int cmdTreeTest(const Args& args, Streams& io);
 int cmdSuggestTest(const Args& args, Streams& io);
 int cmdMoveFeatures(const Args& args, Streams& io);
+int cmdMoves(const Args& args, Streams& io);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
@@ -53,6 +54,10 @@ const std::vector<Command>& commands() {
        cmdTreeTest},
       {"suggest-test", "suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT]   the suggestion against the moves played",
        cmdSuggestTest},
+      {"moves",
+       "moves learn OUT FIRST END [-j N] [--moves K0 K1] | show [--top N] [--min-played N] | suggest NTEK [--moves K] [--sgf OUT] | "
+       "fit TEAMS   the learned move model RESUL/moves.dat: learn it from games, show its features, suggest moves",
+       cmdMoves},
       {"export-npy", "export-npy TABLE_DIR OUT.npy   a saved table (nraRAZz.dat + DT.dat) as a NumPy array file",
        cmdExportNpy},
       {"move-features", "move-features GAME.sgf   every candidate of every position of the games with its move features",

@@ -105,7 +105,8 @@ class Installed(unittest.TestCase):
             (["gowb-cli", "sample", ""], ["master", "numbered", "sgf"]),
             (["gowb-cli", "table", "r"], ["random"]),
             (["gowb-cli", "tree", "--"], ["--corr", "--half", "--help", "--levels"]),
-            (["gowb-cli", "suggest-test", "-"], ["--by", "--games-where", "--help", "--moves", "--sgf", "--tsv", "-j"]),
+            (["gowb-cli", "suggest-test", "-"], ["--by", "--games-where", "--help", "--method", "--moves", "--sgf", "--tsv", "-j"]),
+            (["gowb-cli", "moves", ""], ["fit", "learn", "show", "suggest"]),
             (["gowb-cli", "read", "game.sgf", "--c"], ["--compact"]),
             (["gowb-cli", "zhegalkin", "0101"], []),
         ]

@@ -82,7 +82,8 @@ void StartupTest::mainMenuInOrder() {
   QCOMPARE(menuTexts(f.Advanced1), QStringList({"Read SGF", "Write SGF"}));
   QCOMPARE(menuTexts(f.Video1), QStringList({"Record [x]", "Frames per step"}));
   QCOMPARE(menuTexts(f.framePanel->FramesPerStep1), QStringList({"1 [x]", "2", "3", "5", "10", "25"}));
-  QCOMPARE(menuTexts(f.Tools1), QStringList({"Show parameters", "-", "19 x 19 Board [x]", "9  x 9 Board"}));
+  QCOMPARE(menuTexts(f.Tools1),
+           QStringList({"Show parameters", "-", "19 x 19 Board [x]", "9  x 9 Board", "-", "Mark learned moves"}));
   QCOMPARE(menuTexts(f.Compwork1),
            QStringList({"Start game", "-", "Stop game", "Resume game", "t *=1.5", "t /=1.5"}));
   QCOMPARE(menuTexts(f.KVworks1), QStringList({"Is K.V. works [x]"}));

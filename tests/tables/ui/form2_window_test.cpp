@@ -325,12 +325,13 @@ void Form2WindowTest::menusInOrder() {
   f.show();
   QStringList titles;
   for (QAction* a : f.menuBar()->actions()) titles << a->text();
-  QCOMPARE(titles, QStringList({"Dopolnit.", "TEST", "tree", "Vopros", "W / R"}));
+  QCOMPARE(titles, QStringList({"Dopolnit.", "TEST", "tree", "Vopros", "W / R", "Moves"}));
   QCOMPARE(menuTexts(f.Dopolnit1), QStringList({"Pok. dt0n (3)", "Read go 000", "Pok. pr. ver", "Ver. opred."}));
   QCOMPARE(menuTexts(f.TEST1), QStringList({"test", "ZANESTI", "Sluc. reg.", "RASHIFROVAT", "Pok. (140"}));
   QCOMPARE(menuTexts(f.tree1), QStringList({"1 - 2"}));
   QCOMPARE(menuTexts(f.Vopros1), QStringList({"is ZAP [x]", "If RAND [x]"}));
   QCOMPARE(menuTexts(f.WR1), QStringList({"Wr DT", "Re DT"}));
+  QCOMPARE(menuTexts(f.Moves1), QStringList({"Learned features…"}));
 
   // "1 - 2" writes fixed tree C's three positions only.
   state->tables.generator[3] = 77;
