@@ -4,9 +4,11 @@
 // the progress strip driven by the window itself, and its refusal to show two pieces of work.
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -57,6 +59,7 @@ class ToolkitTest : public QObject {
   void fileDialogsListTheFilteredFiles();
   void fileDialogsShowWholeColumnsAndAddTheExtension();
   void fileOrFolderDialogChoosesEither();
+  void typedFolderLeavesNoCompletionOverTheDialog();
   void labelFitsLaterTexts();
   void richEditSelectionHiddenWithoutFocus();
 };
@@ -553,6 +556,30 @@ void ToolkitTest::fileOrFolderDialogChoosesEither() {
       QCOMPARE(QDir::cleanPath(d.directory().absolutePath()), QDir::cleanPath(dir.filePath("games")));
     }
   }
+}
+
+// A folder's path typed into the name field and Return: the dialog goes into the folder and no
+// completion list stays over it, so the first click on "Choose folder" chooses that folder.
+void ToolkitTest::typedFolderLeavesNoCompletionOverTheDialog() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  QVERIFY(QDir(dir.path()).mkpath("games/sub"));
+  QVERIFY(QDir(dir.path()).mkpath("gamma"));
+  tk::FileOrFolderDialog d(nullptr, "Collection", "SGF files|*.sgf|All files|*");
+  d.setDirectory(dir.path());
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  auto* name = d.findChild<QLineEdit*>("fileNameEdit");
+  QVERIFY(name && name->completer());
+  name->setFocus();
+  QTest::keyClicks(name, dir.filePath("games"));
+  QTest::keyClick(name, Qt::Key_Return);
+  QTRY_COMPARE(QDir::cleanPath(d.directory().absolutePath()), QDir::cleanPath(dir.filePath("games")));
+  QTest::qWait(300);  // the completer's model reads the new folder meanwhile
+  QVERIFY(!name->completer()->popup()->isVisible());
+  QTest::mouseClick(d.folderButton(), Qt::LeftButton);
+  QVERIFY(!d.isVisible());
+  QCOMPARE(QDir::cleanPath(d.chosen().value_or("")), QDir::cleanPath(dir.filePath("games")));
 }
 
 void ToolkitTest::labelFitsLaterTexts() {
