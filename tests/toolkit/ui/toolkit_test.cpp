@@ -51,6 +51,7 @@ class ToolkitTest : public QObject {
   void timerIntervalZeroStops();
   void progressStripDrivenByTheWindow();
   void cancelShowsWhatTheUndoingDoes();
+  void stripLineShortensTheCaptionBeforeTheFigures();
   void menuItemCheckChangesOnlyFromCode();
   void exceptionInHandlerIsShownAndSwallowed();
   void failureGoesToTheSeamOfItsOwnWindow();
@@ -224,7 +225,7 @@ void ToolkitTest::progressStripDrivenByTheWindow() {
   QVERIFY(!task.start("Worker", "files", [](gowb::WorkProgress&) { return tk::BackgroundTask::Commit{}; }));
   task.update(2, 5, "game 7");
   QCOMPARE(task.ProgressBar->text(), QString("2 of 5 games"));
-  QCOMPARE(task.Label->text(), QString("Steps  game 7"));
+  QCOMPARE(task.text(), QString("Steps  game 7"));
   QVERIFY(task.CancelButton->isEnabled());
 
   task.CancelButton->click();
@@ -234,7 +235,7 @@ void ToolkitTest::progressStripDrivenByTheWindow() {
   task.CancelButton->click();  // after the end: nothing to call back
   task.update(3, 5, "late");
   QCOMPARE(cancels, 1);
-  QCOMPARE(task.Label->text(), QString("Steps  game 7"));
+  QCOMPARE(task.text(), QString("Steps  game 7"));
 
   // Ended by the caller: no Cancel; then a worker may run, and meanwhile the caller may not begin.
   QVERIFY(task.begin("Steps", "", [&] { ++cancels; }));
@@ -268,7 +269,7 @@ void ToolkitTest::cancelShowsWhatTheUndoingDoes() {
   });
   task.CancelButton->click();
   QTRY_VERIFY(undoing.load());
-  QTRY_COMPARE(task.Label->text(), QString("Convert: cancelling…  removing 100 of 400 staged files"));
+  QTRY_COMPARE(task.text(), QString("Convert: cancelling…  removing 100 of 400 staged files"));
   QCOMPARE(task.ProgressBar->text(), QString("25%"));
   QVERIFY(!task.CancelButton->isEnabled());
   letGo = true;
@@ -580,6 +581,24 @@ void ToolkitTest::typedFolderLeavesNoCompletionOverTheDialog() {
   QTest::mouseClick(d.folderButton(), Qt::LeftButton);
   QVERIFY(!d.isVisible());
   QCOMPARE(QDir::cleanPath(d.chosen().value_or("")), QDir::cleanPath(dir.filePath("games")));
+}
+
+// Where the strip's line does not fit, the caption gives way first: the note's figures stay whole
+// while there is room for them; with less, the line loses its middle and keeps both ends.
+void ToolkitTest::stripLineShortensTheCaptionBeforeTheFigures() {
+  const QFontMetrics fm(QApplication::font());
+  const QString caption = "Sample SGF collection: cancelling…", note = "removing 16105 of 28410 staged files";
+  const int whole = fm.horizontalAdvance(caption + "  " + note), noteOnly = fm.horizontalAdvance("  " + note);
+  QCOMPARE(tk::fitStripText(fm, caption, note, whole), caption + "  " + note);
+  QCOMPARE(tk::fitStripText(fm, caption, "", fm.horizontalAdvance(caption)), caption);
+  for (const int width : {whole - 1, noteOnly + fm.horizontalAdvance("Sam…ng…")}) {
+    const QString shown = tk::fitStripText(fm, caption, note, width);
+    QVERIFY2(shown.endsWith("  " + note) && shown.contains("…") && fm.horizontalAdvance(shown) <= width,
+             qPrintable(shown));
+  }
+  const QString tight = tk::fitStripText(fm, caption, note, noteOnly - 10);
+  QVERIFY2(tight.startsWith("Sa") && tight.endsWith("files") && fm.horizontalAdvance(tight) <= noteOnly - 10,
+           qPrintable(tight));
 }
 
 void ToolkitTest::labelFitsLaterTexts() {
