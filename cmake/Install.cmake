@@ -71,7 +71,8 @@ install(PROGRAMS scripts/make_kernel.py scripts/check_tables.py scripts/check_he
 install(FILES ${gowb_out}/data/kernel19.dat ${gowb_out}/data/kernel9.dat DESTINATION ${gowb_share}/data)
 install(FILES ${gowb_out}/gowb.1.gz ${gowb_out}/gowb-cli.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md docs/guide.md docs/formats.md docs/heldout.md docs/heldout.png docs/long-work.png
+install(FILES README.md docs/guide.md docs/formats.md docs/heldout.md docs/moves.md docs/heldout.png docs/heldout-view.png
+              docs/long-work.png
               ${gowb_pack}/copyright ${gowb_out}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/guide/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/guide FILES_MATCHING PATTERN "*.png")

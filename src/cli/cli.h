@@ -1,5 +1,9 @@
-// gowb-cli: command-line tools over the core library. Each subcommand is one function that takes
-// its own arguments (without the program and subcommand names) and returns the exit status.
+// gowb-cli, the command-line tools over the core library. This folder holds the program's main
+// (main.cpp), the table of its commands and their one-line usages (commands.cpp), each command's
+// --help text (command_help.cpp) and one cmd_*.cpp per command; this header is what they share:
+// the streams a command writes to, its exit statuses and the parsing of numbers. Each subcommand
+// is one function that takes its own arguments (without the program and subcommand names) and
+// returns the exit status.
 #pragma once
 
 #include <charconv>

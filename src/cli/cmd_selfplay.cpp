@@ -24,16 +24,20 @@ std::string resultText(const AreaCount& count) {
 
 }  // namespace
 
+constexpr long long MAX_SEED = 0x7FFFFFFFll;
+
 int cmdSelfplay(const Args& args, Streams& io) {
-  long long seed = static_cast<long long>(std::time(nullptr)) & 0xFFFFFFFFll;
+  // The generator's top state bit never reaches a drawn number, so seeds N and N + 2^31 would play
+  // the same game: only seeds below 2^31 are taken, each one a game of its own.
+  long long seed = static_cast<long long>(std::time(nullptr)) & MAX_SEED;
   long long maxMoves = DEFAULT_MAX_MOVES;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a != "--seed" && a != "--max-moves") return usageError(io, "selfplay: unknown argument '" + a + "'");
     if (i + 1 == args.size()) return usageError(io, "selfplay: " + a + " needs a value");
     const std::string& v = args[++i];
-    if (a == "--seed" && !parseWholeNumber(v, 0, 0xFFFFFFFFll, seed))
-      return usageError(io, "selfplay: --seed wants a number 0..4294967295, not '" + v + "'");
+    if (a == "--seed" && !parseWholeNumber(v, 0, MAX_SEED, seed))
+      return usageError(io, "selfplay: --seed wants a number 0..2147483647 (a larger seed plays the game of seed - 2^31), not '" + v + "'");
     if (a == "--max-moves" && !parseWholeNumber(v, 0, 1000000, maxMoves))
       return usageError(io, "selfplay: --max-moves wants a number 0..1000000, not '" + v + "'");
   }

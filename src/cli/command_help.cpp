@@ -35,7 +35,7 @@ const std::map<std::string, const char*> kHelpTexts = {
      "(komi 6.5).\n"
      "\n"
      "Options:\n"
-     "  --seed N       seed of the random source, 0 .. 4294967295 (default: the clock)\n"
+     "  --seed N       seed of the random source, 0 .. 2147483647 (default: the clock)\n"
      "  --max-moves M  stop after M moves, 0 .. 1000000 (default 1000)\n"},
     {"zhegalkin",
      "Prints the 16 coefficients of the Zhegalkin polynomial of a Boolean function of four variables\n"
@@ -157,7 +157,7 @@ const std::map<std::string, const char*> kHelpTexts = {
      "  --moves K0 K1  only positions after K0 .. K1 moves (default: all)\n"
      "  -j N           N threads, 1 .. 256 (default: one a core this process may use: its CPU\n"
      "                 affinity, within its cgroup's CPU quota)\n"
-     "  --tsv FILE     also write one line a position to FILE\n"
+     "  --tsv FILE     also write the figures per K to FILE: a header line, then one line per K\n"
      "  --sgf OUT      the numbered games of the conversion OUT of 'sample sgf', read from the\n"
      "                 sources that OUT/index.tsv names (a relative one from the working folder)\n"
      "  --by colour|handicap|moves  also a table of the figures split by the mover's colour, by\n"

@@ -434,6 +434,8 @@ TablesView writeTreeFiles(TablesState& s) {
       {{levelsName, at(s, levelsName), wholeFile(levels)}, {codesName, at(s, codesName), wholeFile(codes)}},
       checkName, at(s, checkName));
   if (!v.ok) return v;
+  v.status = "tree " + pad3(s.NumTr) + " saved: " + std::to_string(s.tree.levels) + " levels in " + levelsName +
+             " and " + codesName + "; NumTr is " + std::to_string(s.NumTr + 1);
   s.NumTr += 1;
   v.treeNumber = std::to_string(s.NumTr);
   std::string number;

@@ -1,5 +1,6 @@
 #include "toolkit/background_task.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QThread>
 #include <QTimer>
@@ -12,19 +13,35 @@
 
 namespace tk {
 
+QString fitStripText(const QFontMetrics& fm, const QString& caption, const QString& note, int width) {
+  const QString sep = note.isEmpty() ? QString() : QStringLiteral("  ");
+  const QString whole = caption + sep + note;
+  if (fm.horizontalAdvance(whole) <= width) return whole;
+  const int room = width - fm.horizontalAdvance(sep + note);
+  if (!note.isEmpty() && room >= fm.horizontalAdvance(QStringLiteral("Ab…"))) {
+    const QString shortCaption = fm.elidedText(caption, Qt::ElideMiddle, room);
+    if (fm.horizontalAdvance(shortCaption + sep + note) <= width) return shortCaption + sep + note;
+  }
+  return fm.elidedText(whole, Qt::ElideMiddle, width);
+}
+
 BackgroundTask::BackgroundTask(QWidget* parent) : QWidget(parent) {
   setObjectName("BackgroundTask");
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(2, 0, 2, 0);
   Label = new QLabel(this);
   Label->setObjectName("BackgroundTaskLabel");
+  // The label takes the room the bar and the button leave and fits its line into it (showText).
+  Label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   ProgressBar = new QProgressBar(this);
   ProgressBar->setObjectName("BackgroundTaskProgress");
-  ProgressBar->setMinimumWidth(220);
+  ProgressBar->setMinimumWidth(160);
+  ProgressBar->setMaximumWidth(220);
   CancelButton = new QPushButton("Cancel", this);
   CancelButton->setObjectName("BackgroundTaskCancel");
   onClick(CancelButton, [this] { Cancel(); });
-  row->addWidget(Label);
+  row->addWidget(Label, 1);
+  Label->installEventFilter(this);
   row->addWidget(ProgressBar);
   row->addWidget(CancelButton);
   poll_ = new QTimer(this);
@@ -59,7 +76,10 @@ bool BackgroundTask::start(const QString& caption, const QString& unit, Work wor
       error_ = QStringLiteral("Unknown error");
     }
   });
-  connect(thread_, &QThread::finished, this, [this] { ended(); }, Qt::QueuedConnection);
+  // The end of this run only: after waitForEnd() a new run may start before the queued signal of
+  // the one that ended arrives.
+  const unsigned run = ++runs_;
+  connect(thread_, &QThread::finished, this, [this, run] { if (run == runs_) ended(); }, Qt::QueuedConnection);
   CancelButton->setEnabled(cancellable);
   refresh();
   show();
@@ -141,8 +161,34 @@ void BackgroundTask::refresh() {
     ProgressBar->setFormat(total > 0 ? QString("%1 of %2 %3").arg(done).arg(total).arg(unit_) : unit_);
   }
   const QString note = QString::fromStdString(progress_->note());
-  const QString caption = cancelling ? caption_ + ": cancelling…" : caption_;
-  Label->setText(note.isEmpty() ? caption : caption + "  " + note);
+  shownCaption_ = cancelling ? caption_ + ": cancelling…" : caption_;
+  note_ = note;
+  const QString text = note.isEmpty() ? shownCaption_ : shownCaption_ + "  " + note;
+  if (text != text_) {
+    text_ = text;
+    updateGeometry();  // a status bar gives the strip room for the new line
+  }
+  showText();
+}
+
+void BackgroundTask::showText() {
+  // Not on screen, the label has no width of its own yet: it is fitted when it is shown.
+  const QString shown = Label->isVisible()
+                            ? fitStripText(Label->fontMetrics(), shownCaption_, note_, Label->contentsRect().width())
+                            : text_;
+  Label->setText(shown);
+  Label->setToolTip(shown == text_ ? QString() : text_);
+}
+
+bool BackgroundTask::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Label && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) showText();
+  return QWidget::eventFilter(watched, event);
+}
+
+QSize BackgroundTask::sizeHint() const {
+  QSize s = QWidget::sizeHint();
+  s.rwidth() += Label->fontMetrics().horizontalAdvance(text_) + 2 * Label->margin() + 4;
+  return s;
 }
 
 void BackgroundTask::ended() {

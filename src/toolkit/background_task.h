@@ -8,6 +8,7 @@
 // calls the caller back.
 #pragma once
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +23,12 @@ class QThread;
 class QTimer;
 
 namespace tk {
+
+// The strip's line: `caption`, two spaces and `note` (or the caption alone) as one line no wider
+// than `width` pixels in `fm`. Whole when it fits; otherwise the caption is shortened in its middle
+// so that the note and its figures stay whole; when even the note does not fit, the whole line is
+// shortened in its middle.
+QString fitStripText(const QFontMetrics& fm, const QString& caption, const QString& note, int width);
 
 class BackgroundTask : public QWidget {
   Q_OBJECT
@@ -55,6 +62,12 @@ class BackgroundTask : public QWidget {
   // Waits until the running work has ended and its end has been handled.
   void waitForEnd();
 
+  // The strip's whole line, caption and note, as the label shows it when there is room (it shows a
+  // shortened line when not, with the whole one as its tool tip).
+  QString text() const { return text_; }
+  // Room for the whole line beside the bar and the button.
+  QSize sizeHint() const override;
+
   std::function<void(bool running)> onBusy;               // true at the start, false at the end
   std::function<void(const QString& caption)> onCancelled;  // the work was cancelled
   std::function<void(const QString& caption, const QString& error)> onFailed;  // it threw
@@ -63,16 +76,22 @@ class BackgroundTask : public QWidget {
   QProgressBar* ProgressBar; // done of total
   QPushButton* CancelButton;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;  // the label's resizes and showing refit its line
+
  private:
   void refresh();
+  void showText();
   void ended();
 
   QThread* thread_ = nullptr;
+  unsigned runs_ = 0;  // the runs started: tells a late end signal from the current run's
   QTimer* poll_;
   std::unique_ptr<gowb::WorkProgress> progress_;
   Commit commit_;
   QString error_;
   QString caption_, unit_;
+  QString shownCaption_, note_, text_;  // what the label shows, before it is fitted
   bool commitAfterCancel_ = false;
   bool manual_ = false;  // begun by begin(): no worker
   std::function<void()> manualCancel_;

@@ -1,14 +1,18 @@
 #include "toolkit/ui_seam.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 #include <QWidget>
@@ -204,6 +208,24 @@ FileOrFolderDialog::FileOrFolderDialog(QWidget* parent, const QString& caption, 
     connect(folderButton_, &QPushButton::clicked, this, [this] { chooseFolder(); });
   }
   fitDetailColumns(*this);
+}
+
+// "Open" (or Return in the name field) on a folder goes into it and leaves the field's completion
+// list open over the dialog, empty, where it would eat the next click: it is closed then.
+void FileOrFolderDialog::accept() {
+  QFileDialog::accept();
+  if (isVisible()) hideCompletion();
+}
+
+void FileOrFolderDialog::hideCompletion() {
+  auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!name || !name->completer()) return;
+  QPointer<QAbstractItemView> popup = name->completer()->popup();
+  popup->hide();
+  // The list may open again as the field is emptied for the new folder: close it after that too.
+  QTimer::singleShot(0, this, [popup] {
+    if (popup) popup->hide();
+  });
 }
 
 void FileOrFolderDialog::chooseFolder() {

@@ -62,9 +62,11 @@ class FileOrFolderDialog : public QFileDialog {
   // What was chosen once the dialog is accepted.
   std::optional<QString> chosen() const;
   QPushButton* folderButton() const { return folderButton_; }
+  void accept() override;
 
  private:
   void chooseFolder();
+  void hideCompletion();
   QPushButton* folderButton_ = nullptr;
   std::optional<QString> folder_;
 };

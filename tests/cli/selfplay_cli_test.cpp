@@ -85,6 +85,7 @@ TEST(SelfplayCli, BadArgumentsAreOneLineUsageErrors) {
       {"selfplay", "--seed", "12abc"},
       {"selfplay", "--seed", "-1"},
       {"selfplay", "--seed", "4294967296"},
+      {"selfplay", "--seed", "2147483648"},  // would play the game of seed 0
       {"selfplay", "--max-moves", "-5"},
       {"selfplay", "--max-moves", ""},
       {"selfplay", "--moves", "5"},

@@ -59,6 +59,10 @@ class Installed(unittest.TestCase):
         self.assertTrue(pictures)
         for picture in pictures:
             self.assertTrue(os.path.isfile(self.path("share/doc/gowb/" + picture)), picture)
+        # And every link of every installed document (heldout.md's pictures too).
+        checker = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check_doc_links.py")
+        r = run(["/usr/bin/python3", checker, self.path("share/doc")])
+        self.assertEqual(r.returncode, 0, r.stderr)
 
     def test_manual_pages(self):
         page = self.man("gowb-cli")

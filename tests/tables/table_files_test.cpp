@@ -441,6 +441,7 @@ TEST(TreeFiles, WriteNumbersTheFilesAndReadBringsTheTreeBack) {
   const TablesView v = writeTreeFiles(*s);
   ASSERT_TRUE(v.ok);
   EXPECT_EQ(v.treeNumber, "1");
+  EXPECT_EQ(v.status, "tree 000 saved: 2 levels in TR/l000.dat and TR/000.dat; NumTr is 1");
   EXPECT_EQ(f.read("TR/l000.dat"), (std::vector<std::uint8_t>{2, 0, 0, 0}));
   EXPECT_EQ(std::filesystem::file_size(f.path() / "TR/000.dat"), std::uintmax_t(TREE_FILE_BYTES));
   EXPECT_EQ(f.read("TR/NumTr.dat"), (std::vector<std::uint8_t>{1, 0, 0, 0}));

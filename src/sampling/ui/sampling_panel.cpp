@@ -103,7 +103,7 @@ void SamplingPanel::buildControls(QWidget* c) {
   SgfStatus->setObjectName("SgfStatus");
   SgfStatus->hide();
   Task = new tk::BackgroundTask(c);
-  Task->setGeometry(16, 600, 640, 30);
+  Task->setGeometry(16, 600, 810, 30);  // up to the labels at 840: room for the figures' line
   Task->onFailed = [this](const QString& caption, const QString& error) {
     showSgfStatus(caption + " failed: " + error);
   };

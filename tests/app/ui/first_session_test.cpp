@@ -1,9 +1,14 @@
 // The guide's first session (docs/guide.md), step by step on the real windows in a fresh working
 // folder with generated collections: load and replay a game, convert a collection, build a table,
 // the model, the tree, the held-out check, a suggestion, the calculator. Each step checks what the
-// guide says it gives. With GOWB_SCREENSHOTS=FOLDER set, each step's window is also saved there as
+// guide says it gives, in the guide's own words: the results it quotes are read from its text. With GOWB_SCREENSHOTS=FOLDER set, each step's window is also saved there as
 // the guide's picture (scripts/screenshots.sh).
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QtEndian>
 #include <QProcess>
 #include <QTableWidget>
 #include <QtTest>
@@ -11,6 +16,7 @@
 #include <memory>
 
 #include "app/application.h"
+#include "app/guide_words.h"
 #include "support/app_under_test.h"
 #include "support/working_folder.h"
 #include "toolkit/background_task.h"
@@ -26,15 +32,40 @@ bool generate(const QString& script, const QStringList& args) {
   return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// Saves the window as FOLDER/NAME.png when GOWB_SCREENSHOTS names a folder: a palette of 256 colours
-// keeps the pictures small.
+// Saves the window as FOLDER/NAME.png when GOWB_SCREENSHOTS names a folder: in full colour (a
+// palette would band the calculator's gradient and whiten the greys), at the strongest compression.
 void shoot(QWidget* window, const QString& name) {
   const QString folder = qEnvironmentVariable("GOWB_SCREENSHOTS");
   if (folder.isEmpty()) return;
   QCoreApplication::processEvents();
-  const QImage image = window->grab().toImage().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-  QVERIFY(image.save(QDir(folder).filePath(name + ".png")));
+  const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB888);
+  QVERIFY(image.save(QDir(folder).filePath(name + ".png"), "PNG", 0));
 }
+
+// The count of records at the head of a sample file; -1 when it cannot be read.
+int recordsOf(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray head = f.read(4);
+  return head.size() == 4 ? qFromLittleEndian<qint32>(head.constData()) : -1;
+}
+
+// What the guide's first session says of a step's result: the first group of `pattern` matched in
+// the section's text with its line breaks and runs of spaces made single spaces; empty when the
+// guide says nothing of the kind (the check then fails and names the pattern).
+QString fromGuide(const QString& pattern) {
+  static const QString session = [] {
+    const QString guide = builtInGuide();
+    const qsizetype from = guide.indexOf("## A first session"), to = guide.indexOf("\n## ", from + 1);
+    return guide.mid(from, to - from).simplified();
+  }();
+  const QRegularExpressionMatch m = QRegularExpression(pattern).match(session);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+#define GUIDE_SAYS(var, pattern)        \
+  const QString var = fromGuide(pattern); \
+  QVERIFY2(!var.isEmpty(), "the guide's first session does not say: " pattern)
 
 // A modal window as the user sees it: shown (its show event fills it), saved, hidden again.
 void shootModal(QWidget* w, const QString& name) {
@@ -96,7 +127,10 @@ void FirstSessionTest::firstSession() {
 // "Read SGF (M)" loads a game of the master collection; "+1" replays it move by move.
 void FirstSessionTest::replayAGame() {
   TForm1& f = *windows.form1;
-  f.Notpaint1->trigger();  // the board is painted
+  GUIDE_SAYS(notPaint, "First (uncheck) \"MT WORK\" → \"Not paint\": it is checked at start");
+  QVERIFY(f.Notpaint1->isChecked());
+  f.Notpaint1->trigger();
+  QVERIFY(!f.Notpaint1->isChecked());  // the board is painted
   seam->openAnswers = {work->filePath("kelvardo/kelvardo002.sgf")};
   f.board->Button5->click();
   QVERIFY(f.board->RichEdit1->lines().size() > 60);
@@ -135,18 +169,34 @@ void FirstSessionTest::buildTableModelTree() {
   f.tablePanel->Button9->click();
   QTRY_VERIFY_WITH_TIMEOUT(!f.Task->isRunning(), 60000);
   QVERIFY(state->tables.nra > 1000);
+  GUIDE_SAYS(lastGame, "The status bar shows (\\d+): the number of the last game read");
+  QCOMPARE(f.StatusBar1->currentMessage(), lastGame);
+  GUIDE_SAYS(counts, "the rows (\"000\", \"001\" and \"002\"): the column \"go_0u;\"");
+  QCOMPARE(f.tablePanel->Label22->text().toInt(), recordsOf(work->filePath("go_0u/000.dat")));
+  QCOMPARE(f.tablePanel->Label27->text().toInt(), recordsOf(work->filePath("go_1u/002.dat")));
   shoot(&f, "04-table");
   f.modelPanel->Button22->click();
   QTRY_VERIFY_WITH_TIMEOUT(!f.Task->isRunning(), 60000);
   QVERIFY(QFileInfo::exists(work->filePath("RESUL/DT.dat")));
+  // The first row of GroupBox3 is the best column; the rows below stay as the guide says.
+  GUIDE_SAYS(below, "The two rows below stay (\\d+): this command fills only the best column");
+  QCOMPARE(f.modelPanel->Label28->text(), QString::number(state->tables.model.best1));
+  for (QLabel* l : {f.modelPanel->Label49, f.modelPanel->Label50, f.modelPanel->Label52, f.modelPanel->Label54})
+    QCOMPARE(l->text(), below);
   shoot(&f, "05-model");
+  GUIDE_SAYS(levels, "\"NLEV=\" \\((\\d+) at start");
+  QCOMPARE(f.treePanel->Edit8->text(), levels);
   f.treePanel->Button6->click();
   QTRY_VERIFY_WITH_TIMEOUT(!f.Task->isRunning(), 60000);
   f.treePanel->Button18->click();
   QVERIFY(QFileInfo::exists(work->filePath("TR/000.dat")));
+  GUIDE_SAYS(treeSaved, "the status bar says \"([^\"]+)\"\\. \"W / R\"");
+  QVERIFY2(f.StatusBar1->currentMessage().startsWith(treeSaved), qPrintable(f.StatusBar1->currentMessage()));
   f.WrDT1->trigger();  // the held-out check reads the saved table beside the tree
   QTRY_VERIFY_WITH_TIMEOUT(!f.Task->isRunning(), 60000);
   QVERIFY(QFileInfo::exists(work->filePath("TR/data/DT.dat")));
+  GUIDE_SAYS(tableSaved, "the held-out check reads; the status bar says \"([^\"]+)\"");
+  QVERIFY2(f.StatusBar1->currentMessage().startsWith(tableSaved), qPrintable(f.StatusBar1->currentMessage()));
   shoot(&f, "06-tree");
 }
 
@@ -194,14 +244,17 @@ void FirstSessionTest::calculator() {
   f.show();
   QVERIFY(QTest::qWaitForWindowExposed(&f));
   ZhegalkinCalculator& c = *f.calculator;
-  const QStringList parity = QString("0110100110010110").split("", Qt::SkipEmptyParts);
+  GUIDE_SAYS(values, "For the values ([01]{16}) the rows");
+  const QStringList parity = values.split("", Qt::SkipEmptyParts);
   c.RichEdit3->setLines(parity);  // as typed: a change of the column's text
   QVERIFY(c.Button99->isEnabled());
   c.Button99->click();
-  // The parity of four variables: its polynomial is X1 + X2 + X3 + X4.
-  QString g;
-  for (std::uint8_t b : state->zhegalkin.g) g += b ? '1' : '0';
-  QCOMPARE(g, QString("0110100010000000"));
+  // The parity of four variables: the rows marked in G(f) are those the guide names.
+  GUIDE_SAYS(marked, "the rows ([0-9, and]+) are marked: X1 \\+ X2 \\+ X3 \\+ X4");
+  QStringList ones;
+  for (std::size_t k = 0; k < state->zhegalkin.g.size(); ++k)
+    if (state->zhegalkin.g[k]) ones << QString::number(k);
+  QCOMPARE(ones, marked.split(QRegularExpression(",? and |, ")));
   QVERIFY(!c.RichEdit4->textCrLf().isEmpty());
   shoot(&f, "09-calculator");
   f.hide();

@@ -4,9 +4,11 @@
 // the progress strip driven by the window itself, and its refusal to show two pieces of work.
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -49,6 +51,7 @@ class ToolkitTest : public QObject {
   void timerIntervalZeroStops();
   void progressStripDrivenByTheWindow();
   void cancelShowsWhatTheUndoingDoes();
+  void stripLineShortensTheCaptionBeforeTheFigures();
   void menuItemCheckChangesOnlyFromCode();
   void exceptionInHandlerIsShownAndSwallowed();
   void failureGoesToTheSeamOfItsOwnWindow();
@@ -57,6 +60,7 @@ class ToolkitTest : public QObject {
   void fileDialogsListTheFilteredFiles();
   void fileDialogsShowWholeColumnsAndAddTheExtension();
   void fileOrFolderDialogChoosesEither();
+  void typedFolderLeavesNoCompletionOverTheDialog();
   void labelFitsLaterTexts();
   void richEditSelectionHiddenWithoutFocus();
 };
@@ -221,7 +225,7 @@ void ToolkitTest::progressStripDrivenByTheWindow() {
   QVERIFY(!task.start("Worker", "files", [](gowb::WorkProgress&) { return tk::BackgroundTask::Commit{}; }));
   task.update(2, 5, "game 7");
   QCOMPARE(task.ProgressBar->text(), QString("2 of 5 games"));
-  QCOMPARE(task.Label->text(), QString("Steps  game 7"));
+  QCOMPARE(task.text(), QString("Steps  game 7"));
   QVERIFY(task.CancelButton->isEnabled());
 
   task.CancelButton->click();
@@ -231,7 +235,7 @@ void ToolkitTest::progressStripDrivenByTheWindow() {
   task.CancelButton->click();  // after the end: nothing to call back
   task.update(3, 5, "late");
   QCOMPARE(cancels, 1);
-  QCOMPARE(task.Label->text(), QString("Steps  game 7"));
+  QCOMPARE(task.text(), QString("Steps  game 7"));
 
   // Ended by the caller: no Cancel; then a worker may run, and meanwhile the caller may not begin.
   QVERIFY(task.begin("Steps", "", [&] { ++cancels; }));
@@ -270,7 +274,7 @@ void ToolkitTest::cancelShowsWhatTheUndoingDoes() {
   });
   task.CancelButton->click();
   QTRY_VERIFY(undoing.load());
-  QTRY_COMPARE(task.Label->text(), QString("Convert: cancelling…  removing 100 of 400 staged files"));
+  QTRY_COMPARE(task.text(), QString("Convert: cancelling…  removing 100 of 400 staged files"));
   QCOMPARE(task.ProgressBar->text(), QString("25%"));
   QVERIFY(!task.CancelButton->isEnabled());
   letGo = true;
@@ -558,6 +562,48 @@ void ToolkitTest::fileOrFolderDialogChoosesEither() {
       QCOMPARE(QDir::cleanPath(d.directory().absolutePath()), QDir::cleanPath(dir.filePath("games")));
     }
   }
+}
+
+// A folder's path typed into the name field and Return: the dialog goes into the folder and no
+// completion list stays over it, so the first click on "Choose folder" chooses that folder.
+void ToolkitTest::typedFolderLeavesNoCompletionOverTheDialog() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  QVERIFY(QDir(dir.path()).mkpath("games/sub"));
+  QVERIFY(QDir(dir.path()).mkpath("gamma"));
+  tk::FileOrFolderDialog d(nullptr, "Collection", "SGF files|*.sgf|All files|*");
+  d.setDirectory(dir.path());
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  auto* name = d.findChild<QLineEdit*>("fileNameEdit");
+  QVERIFY(name && name->completer());
+  name->setFocus();
+  QTest::keyClicks(name, dir.filePath("games"));
+  QTest::keyClick(name, Qt::Key_Return);
+  QTRY_COMPARE(QDir::cleanPath(d.directory().absolutePath()), QDir::cleanPath(dir.filePath("games")));
+  QTest::qWait(300);  // the completer's model reads the new folder meanwhile
+  QVERIFY(!name->completer()->popup()->isVisible());
+  QTest::mouseClick(d.folderButton(), Qt::LeftButton);
+  QVERIFY(!d.isVisible());
+  QCOMPARE(QDir::cleanPath(d.chosen().value_or("")), QDir::cleanPath(dir.filePath("games")));
+}
+
+// Where the strip's line does not fit, the caption gives way first: the note's figures stay whole
+// while there is room for them; with less, the line loses its middle and keeps both ends.
+void ToolkitTest::stripLineShortensTheCaptionBeforeTheFigures() {
+  const QFontMetrics fm(QApplication::font());
+  const QString caption = "Sample SGF collection: cancelling…", note = "removing 16105 of 28410 staged files";
+  const int whole = fm.horizontalAdvance(caption + "  " + note), noteOnly = fm.horizontalAdvance("  " + note);
+  QCOMPARE(tk::fitStripText(fm, caption, note, whole), caption + "  " + note);
+  QCOMPARE(tk::fitStripText(fm, caption, "", fm.horizontalAdvance(caption)), caption);
+  for (const int width : {whole - 1, noteOnly + fm.horizontalAdvance("Sam…ng…")}) {
+    const QString shown = tk::fitStripText(fm, caption, note, width);
+    QVERIFY2(shown.endsWith("  " + note) && shown.contains("…") && fm.horizontalAdvance(shown) <= width,
+             qPrintable(shown));
+  }
+  const QString tight = tk::fitStripText(fm, caption, note, noteOnly - 10);
+  QVERIFY2(tight.startsWith("Sa") && tight.endsWith("files") && fm.horizontalAdvance(tight) <= noteOnly - 10,
+           qPrintable(tight));
 }
 
 void ToolkitTest::labelFitsLaterTexts() {
