@@ -11,6 +11,7 @@
 
 #include "board/sgf_tree.h"
 #include "fuzz_files.h"
+#include "sampling/index_fields.h"
 #include "sampling/sample_files.h"
 #include "sampling/sgf_sampling.h"
 #include "sampling/source_reader.h"
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(end != std::string::npos, "index.tsv has fewer lines than games converted");
     const std::vector<std::string> f = indexFields(std::string_view(index).substr(at, end - at));
     at = end + 1;
-    fuzz::require(f.size() == 8 && f[0] == std::to_string(k) &&
+    fuzz::require(f.size() == INDEX_FIELDS && f[0] == std::to_string(k) &&
                       (f[1] == options.paths[0] || f[1].rfind(options.paths[0] + "//", 0) == 0) &&
                       f[3] == std::to_string(taken[k].moves) && f[4] == std::string(1, taken[k].winner) &&
                       f[5] == taken[k].blackPlayer && f[6] == taken[k].whitePlayer &&

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkWrittenAgain(folder, s);
   // The held-out check makes a tables state of its own (tens of MB): only for trees that read.
   std::string failure;
-  const SampleRowRange range{0, 2, 0, 10, false};
+  const SampleRowRange range{0, 2, 0, 10, false, {}};
   evaluateSavedTree(folder.path(), -1, range, failure);
   return 0;
 }
