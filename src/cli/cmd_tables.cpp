@@ -73,7 +73,7 @@ int saveAndReport(TablesState& s, Streams& io, const std::string& command) {
   return EXIT_OK;
 }
 
-int tableBuild(const Args& args, Streams& io) {
+int tableBuild(const Args& args, int workers, Streams& io) {
   Options o{"table build", io};
   if (args.size() < 3) return o.fail("use 'table build FIRST END [--window N0 N1] [--half]'"), o.status;
   long long first = 0, end = 0, n0 = 10, n1 = 60;
@@ -96,6 +96,7 @@ int tableBuild(const Args& args, Streams& io) {
   if (o.status != EXIT_OK) return o.status;
 
   auto s = freshState(io, "table build");
+  s->workers = workers;
   s->NtpNAC = int(first);
   s->NtpCON = int(end);
   s->NNN0 = int(n0);
@@ -165,14 +166,22 @@ int loadSaved(TablesState& s, Streams& io, const std::string& command) {
 
 }  // namespace
 
-int cmdTable(const Args& args, Streams& io) {
-  if (!args.empty() && args[0] == "build") return tableBuild(args, io);
+int cmdTable(const Args& line, Streams& io) {
+  Args args = line;
+  int workers = 1, status = EXIT_OK;
+  if (!args.empty() && args[0] == "build") {
+    if (!takeWorkersOption(args, workers, io, "table build", status)) return status;
+    return tableBuild(args, workers, io);
+  }
   if (!args.empty() && args[0] == "random") return tableRandom(args, io);
   return usageError(io, "table: use 'table build FIRST END ...' or 'table random --tree A|B|C ...'");
 }
 
-int cmdModel(const Args& args, Streams& io) {
+int cmdModel(const Args& line, Streams& io) {
   Options o{"model", io};
+  Args args = line;
+  int workers = 1;
+  if (!takeWorkersOption(args, workers, io, "model", o.status)) return o.status;
   long long corr = 1, ggg3 = 1;
   bool half = false, scores = false, fromCounts = false;
   std::vector<std::string> countsFiles;
@@ -192,6 +201,7 @@ int cmdModel(const Args& args, Streams& io) {
   if (o.status != EXIT_OK) return o.status;
 
   auto s = freshState(io, "model");
+  s->workers = workers;
   s->corrOn = int(corr);
   s->halfOnly = half ? 1 : 0;
   s->GGG3 = int(ggg3);
@@ -223,8 +233,11 @@ int cmdModel(const Args& args, Streams& io) {
   return v.ok ? EXIT_OK : ioFailure(io, "model", v);
 }
 
-int cmdTree(const Args& args, Streams& io) {
+int cmdTree(const Args& line, Streams& io) {
   Options o{"tree", io};
+  Args args = line;
+  int workers = 1;
+  if (!takeWorkersOption(args, workers, io, "tree", o.status)) return o.status;
   long long levels = 6, corr = 1;
   bool half = false;
   for (std::size_t i = 0; i < args.size() && o.status == EXIT_OK; ++i) {
@@ -238,6 +251,7 @@ int cmdTree(const Args& args, Streams& io) {
   if (o.status != EXIT_OK) return o.status;
 
   auto s = freshState(io, "tree");
+  s->workers = workers;
   if (const int status = loadSaved(*s, io, "tree"); status != EXIT_OK) return status;
   s->NLEV = int(levels);
   s->corrOn = int(corr);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "common/parallel.h"
 #include "tables/bit_kernels.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -70,10 +71,10 @@ Kernel selected = Kernel::Auto;
 // that calls it.
 template <typename Sums>
 [[gnu::always_inline]] inline void addPairCounts(const std::uint64_t* base, std::size_t stride, const int* idx, int n,
-                                                 std::size_t w0, std::size_t len, std::int32_t* acc,
-                                                 const Sums& sums) {
+                                                 int i0, int i1, std::size_t w0, std::size_t len,
+                                                 std::int32_t* acc, const Sums& sums) {
   const auto row = [&](int k) { return base + std::size_t(idx[k]) * stride + w0; };
-  for (int i = 0; i < n; ++i) {
+  for (int i = i0; i < i1; ++i) {
     const std::uint64_t* a = row(i);
     std::int32_t* out = acc + std::size_t(i) * n;
     int j = i + 1;
@@ -118,15 +119,16 @@ ScalarSums<Pop> scalarSums(Pop pop) {
   return {pop};
 }
 
-void pairsGeneric(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
-                  std::size_t len, std::int32_t* acc) {
-  addPairCounts(base, stride, idx, n, w0, len, acc, scalarSums([](std::uint64_t x) { return std::popcount(x); }));
+void pairsGeneric(const std::uint64_t* base, std::size_t stride, const int* idx, int n, int i0, int i1,
+                  std::size_t w0, std::size_t len, std::int32_t* acc) {
+  addPairCounts(base, stride, idx, n, i0, i1, w0, len, acc, scalarSums([](std::uint64_t x) { return std::popcount(x); }));
 }
 
 #ifdef GOWB_X86_KERNELS
 __attribute__((target("popcnt"))) void pairsPopcnt(const std::uint64_t* base, std::size_t stride, const int* idx,
-                                                   int n, std::size_t w0, std::size_t len, std::int32_t* acc) {
-  addPairCounts(base, stride, idx, n, w0, len, acc,
+                                                   int n, int i0, int i1, std::size_t w0, std::size_t len,
+                                                   std::int32_t* acc) {
+  addPairCounts(base, stride, idx, n, i0, i1, w0, len, acc,
                 scalarSums([](std::uint64_t x) { return __builtin_popcountll(x); }));
 }
 
@@ -166,9 +168,10 @@ struct Avx512Sums {
 };
 
 __attribute__((target("avx512f,avx512vpopcntdq"))) void pairsAvx512(const std::uint64_t* base, std::size_t stride,
-                                                                    const int* idx, int n, std::size_t w0,
-                                                                    std::size_t len, std::int32_t* acc) {
-  addPairCounts(base, stride, idx, n, w0, len, acc, Avx512Sums{});
+                                                                    const int* idx, int n, int i0, int i1,
+                                                                    std::size_t w0, std::size_t len,
+                                                                    std::int32_t* acc) {
+  addPairCounts(base, stride, idx, n, i0, i1, w0, len, acc, Avx512Sums{});
 }
 
 __attribute__((target("popcnt"))) std::int64_t xorPopcountPopcnt(const std::uint64_t* a, const std::uint64_t* b,
@@ -204,19 +207,19 @@ bool selectKernel(Kernel k) {
   return true;
 }
 
-void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
-                         std::size_t len, std::int32_t* acc) {
+void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const int* idx, int n, int i0, int i1,
+                         std::size_t w0, std::size_t len, std::int32_t* acc) {
   switch (kernel()) {
 #ifdef GOWB_X86_KERNELS
     case Kernel::Avx512:
-      pairsAvx512(base, stride, idx, n, w0, len, acc);
+      pairsAvx512(base, stride, idx, n, i0, i1, w0, len, acc);
       return;
     case Kernel::Popcnt:
-      pairsPopcnt(base, stride, idx, n, w0, len, acc);
+      pairsPopcnt(base, stride, idx, n, i0, i1, w0, len, acc);
       return;
 #endif
     default:
-      pairsGeneric(base, stride, idx, n, w0, len, acc);
+      pairsGeneric(base, stride, idx, n, i0, i1, w0, len, acc);
   }
 }
 
@@ -381,30 +384,37 @@ namespace {
 
 int paddedWords(int rows) { return ((rows + 511) / 512) * 8; }
 
-// Columns 0 .. nCol − 1 of the listed rows, column-major; column 0 all ones.
+// Columns 0 .. nCol − 1 of the listed rows, column-major; column 0 all ones. Groups of 64 rows
+// are turned over by the workers in runs of GROUPS_A_RUN (a run writes its own words of each column).
 void transposeRows(const DataTable& table, const std::vector<std::int32_t>& list, int nCol, int words,
-                   std::vector<std::uint64_t>& cols) {
+                   std::vector<std::uint64_t>& cols, int workers) {
   cols.assign(std::size_t(nCol) * words, 0);
   const int blocks = (nCol + 63) / 64;
   const int n = int(list.size());
-  std::uint64_t a[64];
-  for (int g = 0; g * 64 < n; ++g) {
-    const int count = std::min(64, n - g * 64);
-    for (int kb = 0; kb < blocks; ++kb) {
-      for (int i = 0; i < count; ++i) a[i] = table.packedRow(list[g * 64 + i])[kb];
-      for (int i = count; i < 64; ++i) a[i] = 0;
-      if (kb == 0)
-        for (int i = 0; i < count; ++i) a[i] |= 1;
-      bits::transpose64(a);
-      const int top = std::min(64, nCol - kb * 64);
-      for (int j = 0; j < top; ++j) cols[std::size_t(kb * 64 + j) * words + g] = a[j];
+  constexpr int GROUPS_A_RUN = 64;
+  const int groups = (n + 63) / 64;
+  const std::size_t runs = std::size_t((groups + GROUPS_A_RUN - 1) / GROUPS_A_RUN);
+  forEachOnWorkers(runs, workers, [&](std::size_t run) {
+    std::uint64_t a[64];
+    for (int g = int(run) * GROUPS_A_RUN; g < std::min(groups, int(run + 1) * GROUPS_A_RUN); ++g) {
+      const int count = std::min(64, n - g * 64);
+      for (int kb = 0; kb < blocks; ++kb) {
+        for (int i = 0; i < count; ++i) a[i] = table.packedRow(list[g * 64 + i])[kb];
+        for (int i = count; i < 64; ++i) a[i] = 0;
+        if (kb == 0)
+          for (int i = 0; i < count; ++i) a[i] |= 1;
+        bits::transpose64(a);
+        const int top = std::min(64, nCol - kb * 64);
+        for (int j = 0; j < top; ++j) cols[std::size_t(kb * 64 + j) * words + g] = a[j];
+      }
     }
-  }
+  });
 }
 
 }  // namespace
 
-void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows, int nCol) {
+void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows, int nCol,
+                   int workers) {
   nCol = std::clamp(nCol, 1, RAZMA);
   work.rows.assign(rows.begin(), rows.end());
   std::vector<std::int32_t> list1, list0;
@@ -414,8 +424,8 @@ void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std:
   work.columns = nCol;
   work.words1 = paddedWords(work.rows1);
   work.words0 = paddedWords(work.rows0);
-  transposeRows(table, list1, nCol, work.words1, work.cols1);
-  transposeRows(table, list0, nCol, work.words0, work.cols0);
+  transposeRows(table, list1, nCol, work.words1, work.cols1, workers);
+  transposeRows(table, list0, nCol, work.words0, work.cols0, workers);
 }
 
 std::vector<std::int32_t> allRows(int n) {

@@ -109,8 +109,9 @@ struct WorkTable {
   std::size_t memoryBytes() const;
 };
 
-// Fills `work` with rows `rows` of `table`, columns 0 .. nCol − 1.
-void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows, int nCol);
+// Fills `work` with rows `rows` of `table`, columns 0 .. nCol − 1, on up to `workers` threads.
+void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows, int nCol,
+                   int workers = 1);
 
 // Rows 0 .. n − 1.
 std::vector<std::int32_t> allRows(int n);
