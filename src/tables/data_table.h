@@ -48,6 +48,10 @@ class DataTable {
   // The whole storage of a row: RAZMA bytes.
   void readRowBytes(int r, std::uint8_t* out) const;
   void writeRowBytes(int r, const std::uint8_t* in);
+  // The same for rows first .. first + count − 1 (count · RAZMA bytes), on up to `workers` threads:
+  // the table is the same as row by row.
+  void readRowsBytes(int first, int count, std::uint8_t* out, int workers) const;
+  void writeRowsBytes(int first, int count, const std::uint8_t* in, int workers);
 
   // The packed bits of row r (ROW_WORDS words); all zero past the stored rows.
   const std::uint64_t* packedRow(int r) const;

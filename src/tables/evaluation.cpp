@@ -50,9 +50,40 @@ TreeAnswers countTreeAnswers(const DecisionTree& tree, const DataTable& table, i
   return a;
 }
 
+namespace {
+
+// Adds one held-out row to `h`: `answer` per node, the walk of the row's bits.
+void tallyRow(HeldOutTree& h, const DecisionTree& tree, const TreeAnswers& answers,
+              const std::vector<std::uint8_t>& answer, std::uint8_t classByte, const std::uint8_t* record) {
+  const int cls = classByte != 0 ? 1 : 0;
+  const TreeWalk w = walkTree(tree, answers.levels, std::min(answers.columns, 1 + SAMPLE_BYTES),
+                              [record](int c) { return record[c - 1] != 0; });
+  for (int l = 1; l <= h.levels; ++l)
+    h.levelCorrect[std::size_t(l - 1)] += answer[std::size_t(w.path[std::min(l, w.depth)])] == cls;
+  const int end = w.path[w.depth];
+  const int a = answer[std::size_t(end)];
+  h.rows += 1;
+  h.correct += a == cls;
+  (cls ? (a ? h.tp : h.fn) : (a ? h.fp : h.tn)) += 1;
+  h.baselineCorrect += cls == h.baselineClass;
+  h.open += tree.nodeCode[std::size_t(end)] == OPEN_NODE;
+}
+
+// Adds the tallies of `more` into `h` (integers: the order does not matter).
+void addTallies(HeldOutTree& h, const HeldOutTree& more) {
+  for (std::size_t l = 0; l < h.levelCorrect.size(); ++l) h.levelCorrect[l] += more.levelCorrect[l];
+  h.rows += more.rows;
+  h.correct += more.correct;
+  h.tp += more.tp, h.fn += more.fn, h.fp += more.fp, h.tn += more.tn;
+  h.baselineCorrect += more.baselineCorrect;
+  h.open += more.open;
+}
+
+}  // namespace
+
 HeldOutTree evaluateTreeOnRows(const DecisionTree& tree, const TreeAnswers& answers,
                                const std::filesystem::path& folder, const SampleRowRange& range,
-                               const std::function<bool(int game)>& afterGame) {
+                               const std::function<bool(int game)>& afterGame, int workers) {
   HeldOutTree h;
   h.levels = answers.levels;
   h.baselineClass = answers.baselineClass;
@@ -60,25 +91,15 @@ HeldOutTree evaluateTreeOnRows(const DecisionTree& tree, const TreeAnswers& answ
   // The answer at each level depends only on the node reached: keep it per node.
   std::vector<std::uint8_t> answer(NBRANC);
   for (int n = 0; n < NBRANC; ++n) answer[std::size_t(n)] = std::uint8_t(nodeAnswer(tree, answers, n));
-  const SampleRowStream stream = readSampleRows(
-      folder, range,
-      [&](std::uint8_t classByte, const std::uint8_t* record) {
-        const int cls = classByte != 0 ? 1 : 0;
-        const TreeWalk w =
-            walkTree(tree, answers.levels, std::min(answers.columns, 1 + SAMPLE_BYTES),
-                     [record](int c) { return record[c - 1] != 0; });
-        for (int l = 1; l <= h.levels; ++l)
-          h.levelCorrect[std::size_t(l - 1)] += answer[std::size_t(w.path[std::min(l, w.depth)])] == cls;
-        const int end = w.path[w.depth];
-        const int a = answer[std::size_t(end)];
-        h.rows += 1;
-        h.correct += a == cls;
-        (cls ? (a ? h.tp : h.fn) : (a ? h.fp : h.tn)) += 1;
-        h.baselineCorrect += cls == h.baselineClass;
-        h.open += tree.nodeCode[std::size_t(end)] == OPEN_NODE;
+  std::vector<HeldOutTree> lanes(static_cast<std::size_t>(sampleRowLanes(range, workers, 256)), h);
+  const SampleRowStream stream = readSampleRowsOnLanes(
+      folder, range, int(lanes.size()),
+      [&](int k, std::uint8_t classByte, const std::uint8_t* record) {
+        tallyRow(lanes[std::size_t(k)], tree, answers, answer, classByte, record);
         return true;
       },
-      afterGame);
+      {}, afterGame);
+  for (const HeldOutTree& lane : lanes) addTallies(h, lane);
   h.problems = stream.problems;
   h.filesFound = stream.filesFound;
   h.stopped = stream.stopped;
@@ -99,7 +120,7 @@ std::vector<std::string> heldOutTreeLines(const HeldOutTree& h) {
 
 std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder, int treeNumber,
                                              const SampleRowRange& range, std::string& failure,
-                                             const std::function<bool(int game)>& afterGame) {
+                                             const std::function<bool(int game)>& afterGame, int workers) {
   if (std::string unfinished = unfinishedConversion(folder); !unfinished.empty()) {
     failure = std::move(unfinished);
     return std::nullopt;
@@ -139,12 +160,14 @@ std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder
   }
   const TreeAnswers answers = countTreeAnswers(s->tree, s->table, s->nra, s->nCol);
   s->table.release();
-  HeldOutTree h = evaluateTreeOnRows(s->tree, answers, folder, range, afterGame);
+  HeldOutTree h = evaluateTreeOnRows(s->tree, answers, folder, range, afterGame, workers);
   h.treeNumber = treeNumber;
   return h;
 }
 
-HeldOutView heldOutTreeView(const TablesState& s) { return heldOutTreeView(s.folder, sampleRowRange(s), nullptr); }
+HeldOutView heldOutTreeView(const TablesState& s) {
+  return heldOutTreeView(s.folder, sampleRowRange(s), nullptr, workersOf(s));
+}
 
 long long rangeRowBound(const SampleRowRange& range) {
   if (!sampleRangeError(range).empty()) return 0;
@@ -153,7 +176,7 @@ long long rangeRowBound(const SampleRowRange& range) {
 }
 
 HeldOutView heldOutTreeView(const std::filesystem::path& folder, const SampleRowRange& range,
-                            WorkProgress* progress) {
+                            WorkProgress* progress, int workers) {
   HeldOutView v;
   std::string failure;
   if (sampleRangeError(range).empty()) setTotal(progress, static_cast<long long>(range.endGame) - range.firstGame);
@@ -163,7 +186,7 @@ HeldOutView heldOutTreeView(const std::filesystem::path& folder, const SampleRow
       setDone(progress, static_cast<long long>(game) - range.firstGame + 1);
       return !cancelRequested(progress);
     };
-  const std::optional<HeldOutTree> h = evaluateSavedTree(folder, -1, range, failure, afterGame);
+  const std::optional<HeldOutTree> h = evaluateSavedTree(folder, -1, range, failure, afterGame, workers);
   if (!h) {
     v.ok = false;
     v.status = failure;

@@ -113,26 +113,47 @@ bool ShardCounts::sameCounts(const ShardCounts& o) const {
          agree1 == o.agree1 && agree0 == o.agree0;
 }
 
+namespace {
+
+// One thread of a counting: the games it took, counted into its own counts.
+struct CountingLane {
+  CountingLane(int columns, const SampleRowRange& range) : counts(columns), counter(counts) {
+    counts.range = range;
+    block.ensureRows(COUNTS_BLOCK_ROWS);
+  }
+  ShardCounts counts;
+  BlockCounter counter;
+  DataTable block;
+  int held = 0;
+
+  bool add(std::uint8_t classByte, const std::uint8_t* record) {
+    block.writeRow(held++, classByte, record, SAMPLE_BYTES);
+    if (held == COUNTS_BLOCK_ROWS) counter.count(block, held), held = 0;
+    return true;
+  }
+  void finish() { counter.count(block, held), held = 0; }
+};
+
+// Threads of a counting at most: each holds about 30 MB.
+constexpr int MAX_COUNTING_LANES = 64;
+
+}  // namespace
+
 CountingResult countSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
-                               const std::function<bool(int game)>& afterGame) {
+                               const std::function<bool(int game)>& afterGame, int workers) {
   CountingResult result;
   result.counts.range = range;
-  BlockCounter counter(result.counts);
-  DataTable block;
-  block.ensureRows(COUNTS_BLOCK_ROWS);
-  int held = 0;
-  result.stream = readSampleRows(
-      folder, range,
-      [&](std::uint8_t classByte, const std::uint8_t* record) {
-        block.writeRow(held++, classByte, record, SAMPLE_BYTES);
-        if (held == COUNTS_BLOCK_ROWS) {
-          counter.count(block, held);
-          held = 0;
-        }
-        return true;
-      },
-      afterGame);
-  counter.count(block, held);
+  std::vector<std::unique_ptr<CountingLane>> lanes(
+      static_cast<std::size_t>(sampleRowLanes(range, workers, MAX_COUNTING_LANES)));
+  for (auto& lane : lanes) lane = std::make_unique<CountingLane>(result.counts.columns, range);
+  result.stream = readSampleRowsOnLanes(
+      folder, range, int(lanes.size()),
+      [&](int k, std::uint8_t classByte, const std::uint8_t* record) { return lanes[k]->add(classByte, record); },
+      [&](int k) { lanes[k]->finish(); }, afterGame);
+  // The counts are sums of integers: the same whichever lane counted which game.
+  for (const auto& lane : lanes)
+    if (std::string e = addCounts(result.counts, lane->counts, "counting"); !e.empty())
+      result.stream.problems.push_back(e);
   return result;
 }
 
