@@ -8,7 +8,8 @@ Works on the sample files of bench/make_sample_files.py (1024 games of 2 x 512 r
 missing. Run it under `taskset -c 0-1` for the figures of two cores. Each pair is run in turn,
 ROUNDS times (default 3), and the medians of the wall times are printed with their ratio:
 
-  model   `gowb-cli model -j T` (load the table, count, score, write RESUL/DT.dat) against numpy's
+  model   the counting alone (BM_CountAgreements of gowb-bench beside GOWB_CLI, 1 048 576 random rows)
+          and `gowb-cli model -j T` (load the table, count, score, write RESUL/DT.dat) against numpy's
           S.T @ S of the same rows as +-1 float32, per class, the matmul alone (OpenBLAS on T
           threads through OPENBLAS_NUM_THREADS; threadpoolctl says which BLAS numpy runs)
   tree    `gowb-cli tree --levels 8 -j T` (load included) against xgboost's one hist tree of depth 8
@@ -88,6 +89,17 @@ def pair(name, a, b, rounds):
     print(f"{name:44s} {ma:8.3f} s  vs {mb:8.3f} s   ratio {mb / ma:6.2f}x", flush=True)
 
 
+def counting_alone(bench, threads):
+    """BM_CountAgreements of gowb-bench on 1 048 576 random rows x 723 columns: seconds of one run."""
+    _, out = wall([bench, f"--benchmark_filter=BM_CountAgreements/1048576/{threads}/",
+                   "--benchmark_repetitions=1", "--benchmark_format=csv"], None)
+    for line in out.splitlines():
+        if line.startswith('"BM_CountAgreements/1048576/'):
+            f = line.split(",")
+            return float(f[2]) / {"ns": 1e9, "us": 1e6, "ms": 1e3, "s": 1.0}[f[4]]
+    sys.exit("cores_bench: no BM_CountAgreements line from " + bench)
+
+
 def peer_env(threads):
     env = dict(os.environ)
     env.pop("OPENBLAS_CORETYPE", None)
@@ -119,6 +131,7 @@ def main():
     p.add_argument("--steps", default="model,tree,count,build,treetest")
     a = p.parse_args()
     cli = os.path.abspath(a.cli)
+    bench = os.path.join(os.path.dirname(cli), "gowb-bench")
     old = os.path.abspath(a.old) if a.old else None
     data = os.environ.get("GOWB_BENCH_DATA", "/tmp/gowb-bench-samples")
     prepare(data, cli)
@@ -131,7 +144,7 @@ def main():
     commands = {
         "model": lambda j: ["model"] + j,
         "tree": lambda j: ["tree", "--levels", "8"] + j,
-        "count": lambda j: ["count", "0", "1024", "/dev/null"] + window + j,
+        "count": lambda j: ["count", "0", "1024", "bench.cnt"] + window + j,
         "build": lambda j: ["table", "build", "0", "1024"] + window + j,
         "treetest": lambda j: ["tree-test", "0", "1024"] + window + j,
     }
@@ -140,6 +153,9 @@ def main():
     threads = sorted({1, 2, cores}) if cores > 1 else [1]
     for t in threads:
         j = ["-j", str(t)]
+        if "model" in steps and os.path.exists(bench):
+            pair(f"counting alone -j {t} / numpy matmul {t} thr", lambda: counting_alone(bench, t),
+                 lambda: inner([PY, "-c", PEER_MODEL, table], new, peer_env(t)), a.rounds)
         if "model" in steps:
             pair(f"model -j {t} / numpy matmul {t} threads", lambda: wall([cli] + commands["model"](j), new)[0],
                  lambda: inner([PY, "-c", PEER_MODEL, table], new, peer_env(t)), a.rounds)

@@ -74,9 +74,10 @@ void BM_CountAgreements(benchmark::State& state) {
 BENCHMARK(BM_CountAgreements)->Apply([](auto* b) { rowsAndThreads(b, {2048, 100000, 1048576}); })
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The counting with each kernel this processor has (0 Avx512, 1 Popcnt, 2 Generic).
+// The counting with each kernel this processor has (0 Avx512, 1 Avx2, 2 Popcnt, 3 Generic).
 void BM_CountAgreementsByKernel(benchmark::State& state) {
-  const bits::Kernel kernels[] = {bits::Kernel::Avx512, bits::Kernel::Popcnt, bits::Kernel::Generic};
+  const bits::Kernel kernels[] = {bits::Kernel::Avx512, bits::Kernel::Avx2, bits::Kernel::Popcnt,
+                                  bits::Kernel::Generic};
   if (!bits::selectKernel(kernels[state.range(0)])) {
     state.SkipWithError("not on this processor");
     return;
@@ -88,7 +89,7 @@ void BM_CountAgreementsByKernel(benchmark::State& state) {
   state.SetLabel(popcountKernel());
   bits::selectKernel(bits::Kernel::Auto);
 }
-BENCHMARK(BM_CountAgreementsByKernel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_CountAgreementsByKernel)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_DecisionTree(benchmark::State& state) {

@@ -14,8 +14,9 @@ void transpose64(std::uint64_t a[64]);
 void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const int* idx, int n, int i0, int i1,
                          std::size_t w0, std::size_t len, std::int32_t* acc);
 
-// The kernels: the widest the processor offers runs unless a test asks for another one.
-enum class Kernel { Auto, Generic, Popcnt, Avx512 };
+// The kernels, each needing more of the processor than the one before: the widest the processor
+// offers runs unless a test asks for another one.
+enum class Kernel { Auto, Generic, Popcnt, Avx2, Avx512 };
 // Selects a kernel (tests compare them); false, and nothing changes, when the processor lacks it.
 bool selectKernel(Kernel k);
 

@@ -174,6 +174,56 @@ __attribute__((target("avx512f,avx512vpopcntdq"))) void pairsAvx512(const std::u
   addPairCounts(base, stride, idx, n, i0, i1, w0, len, acc, Avx512Sums{});
 }
 
+// Counts of differing bits four words at a time with AVX2, which has no population count: the
+// bits of each nibble are looked up in a 16-entry table (vpshufb) and the bytes summed per word.
+struct Avx2Sums {
+  __attribute__((target("avx2"))) static __m256i pop(__m256i v) {
+    const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,  //
+                                           0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    const __m256i nibble = _mm256_set1_epi8(0x0f);
+    const __m256i lo = _mm256_shuffle_epi8(table, _mm256_and_si256(v, nibble));
+    const __m256i hi = _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+    return _mm256_sad_epu8(_mm256_add_epi8(lo, hi), _mm256_setzero_si256());
+  }
+  __attribute__((target("avx2"))) static std::int64_t sum4(__m256i v) {
+    alignas(32) std::int64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+  }
+  __attribute__((target("avx2"))) static __m256i load(const std::uint64_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+
+  __attribute__((target("avx2"))) void four(const std::uint64_t* a, const std::uint64_t* b0, const std::uint64_t* b1,
+                                            const std::uint64_t* b2, const std::uint64_t* b3, std::size_t len,
+                                            std::int64_t s[4]) const {
+    __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
+    for (std::size_t w = 0; w < len; w += 4) {
+      const __m256i x = load(a + w);
+      s0 = _mm256_add_epi64(s0, pop(_mm256_xor_si256(x, load(b0 + w))));
+      s1 = _mm256_add_epi64(s1, pop(_mm256_xor_si256(x, load(b1 + w))));
+      s2 = _mm256_add_epi64(s2, pop(_mm256_xor_si256(x, load(b2 + w))));
+      s3 = _mm256_add_epi64(s3, pop(_mm256_xor_si256(x, load(b3 + w))));
+    }
+    s[0] = sum4(s0);
+    s[1] = sum4(s1);
+    s[2] = sum4(s2);
+    s[3] = sum4(s3);
+  }
+
+  __attribute__((target("avx2"))) std::int64_t one(const std::uint64_t* a, const std::uint64_t* b,
+                                                   std::size_t len) const {
+    __m256i s = _mm256_setzero_si256();
+    for (std::size_t w = 0; w < len; w += 4) s = _mm256_add_epi64(s, pop(_mm256_xor_si256(load(a + w), load(b + w))));
+    return sum4(s);
+  }
+};
+
+__attribute__((target("avx2"))) void pairsAvx2(const std::uint64_t* base, std::size_t stride, const int* idx, int n,
+                                               int i0, int i1, std::size_t w0, std::size_t len, std::int32_t* acc) {
+  addPairCounts(base, stride, idx, n, i0, i1, w0, len, acc, Avx2Sums{});
+}
+
 __attribute__((target("popcnt"))) std::int64_t xorPopcountPopcnt(const std::uint64_t* a, const std::uint64_t* b,
                                                                  std::size_t n) {
   std::int64_t s = 0;
@@ -186,6 +236,7 @@ Kernel detectKernel() {
 #ifdef GOWB_X86_KERNELS
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq")) return Kernel::Avx512;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return Kernel::Avx2;
   if (__builtin_cpu_supports("popcnt")) return Kernel::Popcnt;
 #endif
   return Kernel::Generic;
@@ -201,8 +252,8 @@ Kernel kernel() { return selected == Kernel::Auto ? best() : selected; }
 }  // namespace
 
 bool selectKernel(Kernel k) {
-  if (k == Kernel::Avx512 && best() != Kernel::Avx512) return false;
-  if (k == Kernel::Popcnt && best() == Kernel::Generic) return false;
+  // Each kernel needs what the ones before it in the enum need (Avx512 machines have AVX2).
+  if (k != Kernel::Auto && k > best()) return false;
   selected = k;
   return true;
 }
@@ -213,6 +264,9 @@ void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const in
 #ifdef GOWB_X86_KERNELS
     case Kernel::Avx512:
       pairsAvx512(base, stride, idx, n, i0, i1, w0, len, acc);
+      return;
+    case Kernel::Avx2:
+      pairsAvx2(base, stride, idx, n, i0, i1, w0, len, acc);
       return;
     case Kernel::Popcnt:
       pairsPopcnt(base, stride, idx, n, i0, i1, w0, len, acc);
@@ -228,6 +282,7 @@ void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const in
 const char* popcountKernel() {
   switch (bits::kernel()) {
     case bits::Kernel::Avx512: return "avx512";
+    case bits::Kernel::Avx2: return "avx2";
     case bits::Kernel::Popcnt: return "popcnt";
     default: return "generic";
   }

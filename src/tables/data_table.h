@@ -127,7 +127,7 @@ std::vector<std::int32_t> countColumnOnes(const DataTable& table, int nra, int n
 std::int64_t xorPopcount(const std::uint64_t* a, const std::uint64_t* b, std::size_t n);
 std::int64_t popcount(const std::uint64_t* a, std::size_t n);
 
-// Which popcount kernel runs: "avx512", "popcnt" or "generic".
+// Which popcount kernel runs: "avx512", "avx2", "popcnt" or "generic".
 const char* popcountKernel();
 
 }  // namespace gowb

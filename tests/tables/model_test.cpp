@@ -46,6 +46,7 @@ void expectSameCounts(const TablesState& s, const std::vector<std::int32_t>& row
     EXPECT_EQ(spread.cols0, work.cols0) << workers << " workers";
   }
   for (auto [kernel, workers] : {std::pair{bits::Kernel::Avx512, 1}, {bits::Kernel::Avx512, 7},
+                                 {bits::Kernel::Avx2, 1}, {bits::Kernel::Avx2, 2},
                                  {bits::Kernel::Popcnt, 1}, {bits::Kernel::Popcnt, 2}, {bits::Kernel::Generic, 1}}) {
     if (!bits::selectKernel(kernel)) continue;  // not on this processor
     SCOPED_TRACE(std::string(popcountKernel()) + ", " + std::to_string(workers) + " workers");
