@@ -149,6 +149,21 @@ void countAgreements(ModelState& m, const WorkTable& work, std::span<const int> 
   zeroShares(m, work, allowed, halfOnly);
 }
 
+void pairAgreementMatrix(const WorkTable& work, bool class1, int n, std::vector<std::int32_t>& agree, int workers) {
+  const std::vector<int> columns = allColumns(n);
+  const std::vector<std::uint64_t>& cols = class1 ? work.cols1 : work.cols0;
+  const int words = class1 ? work.words1 : work.words0, rows = class1 ? work.rows1 : work.rows0;
+  n = int(columns.size());
+  pairXorCounts(cols, words, columns, work.pairCounts, workers);
+  agree.resize(std::size_t(n) * n);
+  const std::vector<std::int32_t>& acc = work.pairCounts;
+  for (int i = 0; i < n; ++i) {
+    agree[std::size_t(i) * n + i] = rows;
+    for (int j = i + 1; j < n; ++j)
+      agree[std::size_t(i) * n + j] = agree[std::size_t(j) * n + i] = rows - 2 * acc[std::size_t(i) * n + j];
+  }
+}
+
 void countAgreementsPlain(ModelState& m, const DataTable& table, std::span<const std::int32_t> rows,
                           std::span<const int> allowed, bool halfOnly) {
   m.rows1 = 0;

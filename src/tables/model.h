@@ -19,7 +19,11 @@ namespace gowb {
 // number of workers.
 void countAgreements(ModelState& m, const WorkTable& work, std::span<const int> allowed, bool halfOnly,
                      int workers = 1);
-// The same, row by row over `rows` of the table: the reference for tests.
+// The agreements of every pair of columns 0 .. n − 1 over the rows of one class of `work` (class1:
+// those of class 1) into agree[a · n + b], as countAgreements counts them, without a ModelState.
+void pairAgreementMatrix(const WorkTable& work, bool class1, int n, std::vector<std::int32_t>& agree,
+                         int workers = 1);
+// The same as countAgreements, row by row over `rows` of the table: the reference for tests.
 void countAgreementsPlain(ModelState& m, const DataTable& table, std::span<const std::int32_t> rows,
                           std::span<const int> allowed, bool halfOnly);
 
