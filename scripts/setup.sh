@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Quick when all are present.
 # With --deb, also the tools that only `make deb` uses to check the package; with --fuzz, those of
-# the fuzzers (make fuzz, make fuzz-smoke). make run and make test need neither.
+# the fuzzers (make fuzz, make fuzz-smoke); with --bench, the peers the benches of bench/ compare
+# with. make run and make test need none of them.
 set -euo pipefail
 
 # The one list of what the build needs (checked on a clean Debian 12 root by check-fresh.sh).
@@ -30,11 +31,17 @@ deb_packages=(
 fuzz_packages=(
   clang-14 libclang-rt-14-dev llvm-14
 )
+# The benches' peers (bench/model_bench.sh, bench/tree_bench.sh): OpenBLAS behind numpy's matmul,
+# threadpoolctl to print which BLAS numpy runs, xgboost's hist tree.
+bench_packages=(
+  libopenblas0-pthread python3-threadpoolctl python3-xgboost
+)
 case "${1:-}" in
   "") ;;
+  --bench) packages+=("${bench_packages[@]}") ;;
   --deb) packages+=("${deb_packages[@]}") ;;
   --fuzz) packages+=("${fuzz_packages[@]}") ;;
-  *) echo "usage: scripts/setup.sh [--deb | --fuzz]" >&2; exit 2 ;;
+  *) echo "usage: scripts/setup.sh [--deb | --fuzz | --bench]" >&2; exit 2 ;;
 esac
 
 missing=()

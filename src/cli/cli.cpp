@@ -4,6 +4,8 @@
 #include <iostream>
 #include <ostream>
 
+#include "common/cores.h"
+
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -66,6 +68,25 @@ bool stderrIsTerminal(const Streams& io) {
 int usageError(Streams& io, const std::string& message) {
   io.err << "gowb-cli: " << message << " (see gowb-cli --help)\n";
   return EXIT_USAGE;
+}
+
+bool takeWorkersOption(Args& args, int& workers, Streams& io, const std::string& command, int& status) {
+  workers = usableCores();
+  for (std::size_t i = 0; i < args.size();) {
+    if (args[i].rfind("-j", 0) != 0) {
+      ++i;
+      continue;
+    }
+    std::string value = args[i].substr(2);
+    std::size_t taken = 1;
+    if (value.empty() && i + 1 < args.size()) value = args[i + 1], taken = 2;
+    if (!parseWholeNumber(value, workers) || workers < 1 || workers > 1024) {
+      status = usageError(io, command + ": -j wants a number of workers from 1 to 1024, not '" + value + "'");
+      return false;
+    }
+    args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i + taken));
+  }
+  return true;
 }
 
 int run(const Args& argv, Streams& io) {

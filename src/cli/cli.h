@@ -51,6 +51,11 @@ std::string real17(double v);
 
 int run(const Args& argv, Streams& io);
 
+// Takes "-j N" or "-jN" out of `args` wherever it stands (the other arguments keep their order)
+// into `workers`: 1 .. 1024, one a core this process may use when it is not given. False, with the
+// usage error written and its status in `status`, when the value is missing or out of range.
+bool takeWorkersOption(Args& args, int& workers, Streams& io, const std::string& command, int& status);
+
 // A whole decimal number (digits after an optional '-', nothing else) that `value`'s type holds.
 // False for anything else; `value` is then not to be used.
 template <typename Int>

@@ -12,11 +12,14 @@ namespace gowb::cli {
 
 namespace {
 
-constexpr const char* USAGE = "count: use 'count FIRST END OUT [--window N0 N1] [--half] [--games-where EXPR]'";
+constexpr const char* USAGE = "count: use 'count FIRST END OUT [--window N0 N1] [--half] [--games-where EXPR] [-j N]'";
 
 }  // namespace
 
-int cmdCount(const Args& args, Streams& io) {
+int cmdCount(const Args& line, Streams& io) {
+  Args args = line;
+  int workers = 1, status = EXIT_OK;
+  if (!takeWorkersOption(args, workers, io, "count", status)) return status;
   if (args.size() < 3) return usageError(io, USAGE);
   long long first = 0, end = 0, n0 = 10, n1 = 60;
   bool half = false;
@@ -66,7 +69,7 @@ int cmdCount(const Args& args, Streams& io) {
       io.err << "\rgame " << game + 1 - first << "/" << end - first << std::flush;
     }
     return true;
-  });
+  }, workers);
   if (progress) io.err << "\r\033[K" << std::flush;
   // Counts that miss rows would add up to a wrong model without a trace: nothing is written.
   for (const std::string& p : r.stream.problems) io.err << "gowb-cli: count: " << p << "\n";

@@ -1,7 +1,7 @@
 // gowb-cli tree-test / suggest-test: how the decision tree and the move suggestion hold on games
 // they were not built from.
 //
-// tree-test FIRST END [--window N0 N1] [--half] [--tree NNN]: the rows of the sample files of games
+// tree-test FIRST END [--window N0 N1] [--half] [--tree NNN] [-j N]: the rows of the sample files of games
 // FIRST .. END − 1, read as `table build` reads them, classified by the tree files of TR/ (the
 // latest, or number NNN) with the saved table TR/data/ giving the answers of inner and open nodes.
 //
@@ -160,10 +160,13 @@ int moveModelTest(long long first, long long last, long long k0, long long k1, i
 
 }  // namespace
 
-int cmdTreeTest(const Args& args, Streams& io) {
+int cmdTreeTest(const Args& line, Streams& io) {
   const std::string command = "tree-test";
+  Args args = line;
+  int workers = 1, status = EXIT_OK;
+  if (!takeWorkersOption(args, workers, io, command, status)) return status;
   if (args.size() < 2)
-    return usageError(io, command + ": use 'tree-test FIRST END [--window N0 N1] [--half] [--tree NNN] [--by colour|handicap|moves] [--games-where EXPR]'");
+    return usageError(io, command + ": use 'tree-test FIRST END [--window N0 N1] [--half] [--tree NNN] [--by colour|handicap|moves] [--games-where EXPR] [-j N]'");
   long long first = 0, end = 0, n0 = 10, n1 = 60, tree = -1;
   bool half = false;
   FactOptions facts;
@@ -171,7 +174,6 @@ int cmdTreeTest(const Args& args, Streams& io) {
     return usageError(io, command + ": FIRST wants a whole number 0 .. 999999, not '" + args[0] + "'");
   if (!parseWholeNumber(args[1], 0, 1000000, end))
     return usageError(io, command + ": END wants a whole number 0 .. 1000000, not '" + args[1] + "'");
-  int status = EXIT_OK;
   for (std::size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--half") half = true;
     else if (args[i] == "--window") {
@@ -201,7 +203,7 @@ int cmdTreeTest(const Args& args, Streams& io) {
   if (const int chosen = selectGamesWhere(facts.where, first, end, range, io, command); chosen != EXIT_OK)
     return chosen;
   std::string failure;
-  const std::optional<HeldOutTree> h = evaluateSavedTree({}, int(tree), range, failure);
+  const std::optional<HeldOutTree> h = evaluateSavedTree({}, int(tree), range, failure, {}, workers);
   if (!h) {
     io.err << "gowb-cli: " << command << ": " << failure << "\n";
     return EXIT_FAILURE_IO;

@@ -81,7 +81,7 @@ std::string noRowsIn(long long first, long long end, long long n0, long long n1)
          std::to_string(n1) + ")";
 }
 
-int tableBuild(const Args& args, Streams& io) {
+int tableBuild(const Args& args, int workers, Streams& io) {
   Options o{"table build", io};
   if (args.size() < 3)
     return o.fail("use 'table build FIRST END [--window N0 N1] [--half] [--games-where EXPR]'"), o.status;
@@ -107,6 +107,7 @@ int tableBuild(const Args& args, Streams& io) {
   if (o.status != EXIT_OK) return o.status;
 
   auto s = freshState(io, "table build");
+  s->workers = workers;
   s->NtpNAC = int(first);
   s->NtpCON = int(end);
   s->NNN0 = int(n0);
@@ -190,14 +191,22 @@ int loadSaved(TablesState& s, Streams& io, const std::string& command, const std
 
 }  // namespace
 
-int cmdTable(const Args& args, Streams& io) {
-  if (!args.empty() && args[0] == "build") return tableBuild(args, io);
+int cmdTable(const Args& line, Streams& io) {
+  Args args = line;
+  int workers = 1, status = EXIT_OK;
+  if (!args.empty() && args[0] == "build") {
+    if (!takeWorkersOption(args, workers, io, "table build", status)) return status;
+    return tableBuild(args, workers, io);
+  }
   if (!args.empty() && args[0] == "random") return tableRandom(args, io);
   return usageError(io, "table: use 'table build FIRST END ...' or 'table random --tree A|B|C ...'");
 }
 
-int cmdModel(const Args& args, Streams& io) {
+int cmdModel(const Args& line, Streams& io) {
   Options o{"model", io};
+  Args args = line;
+  int workers = 1;
+  if (!takeWorkersOption(args, workers, io, "model", o.status)) return o.status;
   long long corr = 1, ggg3 = 1;
   bool half = false, scores = false, fromCounts = false;
   std::vector<std::string> countsFiles;
@@ -217,6 +226,7 @@ int cmdModel(const Args& args, Streams& io) {
   if (o.status != EXIT_OK) return o.status;
 
   auto s = freshState(io, "model");
+  s->workers = workers;
   s->corrOn = int(corr);
   s->halfOnly = half ? 1 : 0;
   s->GGG3 = int(ggg3);
@@ -252,8 +262,11 @@ int cmdModel(const Args& args, Streams& io) {
   return v.ok ? EXIT_OK : ioFailure(io, "model", v);
 }
 
-int cmdTree(const Args& args, Streams& io) {
+int cmdTree(const Args& line, Streams& io) {
   Options o{"tree", io};
+  Args args = line;
+  int workers = 1;
+  if (!takeWorkersOption(args, workers, io, "tree", o.status)) return o.status;
   long long levels = 6, corr = 1;
   bool half = false;
   for (std::size_t i = 0; i < args.size() && o.status == EXIT_OK; ++i) {
@@ -267,6 +280,7 @@ int cmdTree(const Args& args, Streams& io) {
   if (o.status != EXIT_OK) return o.status;
 
   auto s = freshState(io, "tree");
+  s->workers = workers;
   if (const int status = loadSaved(*s, io, "tree", "no tree is written"); status != EXIT_OK) return status;
   s->NLEV = int(levels);
   s->corrOn = int(corr);

@@ -87,7 +87,9 @@ const std::map<std::string, const char*> kHelpTexts = {
      "  --mode 0..3     random: the probability mode (default 2)\n"
      "  --ppor P        random: the noise in percent, 0 .. 100 (default 20)\n"
      "  --rows N        random: the rows, 0 .. 1048576 (default 2048)\n"
-     "  --seed S        random: seed of the random source (default 1)\n"},
+     "  --seed S        random: seed of the random source (default 1)\n"
+     "  -j N            build: N threads, 1 .. 1024 (default: one a core this process may use); the same\n"
+     "                  files and lines for any N\n"},
     {"count",
      "Writes the counts of the model over the sample files of games FIRST .. END - 1 to OUT (an 8 MB\n"
      "file whatever the rows); the counts of several shards add up with 'model --counts'. Nothing is\n"
@@ -100,7 +102,9 @@ const std::map<std::string, const char*> kHelpTexts = {
      "                  conditions FIELD OP VALUE joined by ',' or 'and'; OP one of = != < <= > >=;\n"
      "                  fields k game moves winner black white hash handicap komi black-rank\n"
      "                  white-rank result date rules; numbers, ranks (kyu < dan < pro) or text\n"
-     "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"},
+     "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"
+     "  -j N            N threads, 1 .. 1024 (default: one a core this process may use); the same\n"
+     "                  files and lines for any N\n"},
     {"model",
      "Computes the pairwise-agreement model of the saved table TR/data/ (or of the summed counts\n"
      "files) and writes it to RESUL/DT.dat; prints the three best columns with their percentages and\n"
@@ -111,7 +115,9 @@ const std::map<std::string, const char*> kHelpTexts = {
      "  --half           only the first half of the columns\n"
      "  --ggg3 G         the model's GGG3 parameter (default 1)\n"
      "  --scores         also print every column's score\n"
-     "  --counts FILE... add these counts files (from 'count') instead of reading the table\n"},
+     "  --counts FILE... add these counts files (from 'count') instead of reading the table\n"
+     "  -j N             N threads, 1 .. 1024 (default: one a core this process may use); the same\n"
+     "                   files and lines for any N\n"},
     {"tree",
      "Builds the decision tree of the saved table TR/data/ and writes its files TR/lNNN.dat,\n"
      "TR/NNN.dat and TR/NumTr.dat; prints every node's number, code and rows.\n"
@@ -119,7 +125,9 @@ const std::map<std::string, const char*> kHelpTexts = {
      "Options:\n"
      "  --levels N   the levels of the tree, 0 .. 25, as far as the nodes fit (default 6)\n"
      "  --corr 0|1   the correction of the scores (default 1)\n"
-     "  --half       only the first half of the columns\n"},
+     "  --half       only the first half of the columns\n"
+     "  -j N         N threads, 1 .. 1024 (default: one a core this process may use); the same\n"
+     "               files and lines for any N\n"},
     {"suggest",
      "Reads game NTEK of kelvardo/, replays K moves, and rates the free points of that position with\n"
      "the model RESUL/DT.dat; prints every candidate's value and the three best points. A file of\n"
@@ -143,11 +151,14 @@ const std::map<std::string, const char*> kHelpTexts = {
      "  --tree NNN      the tree TR/NNN.dat, 0 .. 999 (default: the latest)\n"
      "  --by colour|handicap|moves  also a table of the figures split by the mover's colour, by\n"
      "                  even and handicap games, or by ranges of 50 moves (repeat or join with ',');\n"
-     "                  needs a conversion's index.tsv\n"     "  --games-where EXPR  only the games whose facts in ./index.tsv (a conversion's) hold EXPR:\n"
+     "                  needs a conversion's index.tsv\n"
+     "  --games-where EXPR  only the games whose facts in ./index.tsv (a conversion's) hold EXPR:\n"
      "                  conditions FIELD OP VALUE joined by ',' or 'and'; OP one of = != < <= > >=;\n"
      "                  fields k game moves winner black white hash handicap komi black-rank\n"
      "                  white-rank result date rules; numbers, ranks (kyu < dan < pro) or text\n"
-     "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"},
+     "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"
+     "  -j N            N threads, 1 .. 1024 (default: one a core this process may use); the same\n"
+     "                  files and lines for any N\n"},
     {"suggest-test",
      "Rates every position of games FIRST .. LAST of kelvardo/ with RESUL/DT.dat as 'suggest' does and\n"
      "looks the move played next up among the candidates; prints how often it was rated first and\n"

@@ -37,20 +37,20 @@ const std::vector<Command>& commands() {
        "into sample files",
        cmdSample},
       {"table",
-       "table build FIRST END [--window N0 N1] [--half] | random --tree A|B|C [--mode 0..3] [--ppor P] "
+       "table build FIRST END [--window N0 N1] [--half] [-j N] | random --tree A|B|C [--mode 0..3] [--ppor P] "
        "[--rows N] [--seed S]   sample or random table into TR/data/",
        cmdTable},
-      {"count", "count FIRST END OUT [--window N0 N1] [--half]   counts of the model over sample files, into OUT",
+      {"count", "count FIRST END OUT [--window N0 N1] [--half] [-j N]   counts of the model over sample files, into OUT",
        cmdCount},
       {"model",
-       "model [--corr 0|1] [--half] [--ggg3 G] [--scores] [--counts FILE...]   model of TR/data/ (or of the sum "
+       "model [--corr 0|1] [--half] [--ggg3 G] [--scores] [--counts FILE...] [-j N]   model of TR/data/ (or of the sum "
        "of counts files) into RESUL/DT.dat",
        cmdModel},
-      {"tree", "tree [--levels N] [--corr 0|1] [--half]   decision tree of TR/data/ into TR/",
+      {"tree", "tree [--levels N] [--corr 0|1] [--half] [-j N]   decision tree of TR/data/ into TR/",
        cmdTree},
       {"suggest", "suggest NTEK [--moves K] [--sgf OUT]   rate the free points of game NTEK after K moves with RESUL/DT.dat",
        cmdSuggest},
-      {"tree-test", "tree-test FIRST END [--window N0 N1] [--half] [--tree NNN]   the tree of TR/ on held-out games",
+      {"tree-test", "tree-test FIRST END [--window N0 N1] [--half] [--tree NNN] [-j N]   the tree of TR/ on held-out games",
        cmdTreeTest},
       {"suggest-test", "suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT]   the suggestion against the moves played",
        cmdSuggestTest},

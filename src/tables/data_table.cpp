@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "common/parallel.h"
 #include "tables/bit_kernels.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -70,10 +71,10 @@ Kernel selected = Kernel::Auto;
 // that calls it.
 template <typename Sums>
 [[gnu::always_inline]] inline void addPairCounts(const std::uint64_t* base, std::size_t stride, const int* idx, int n,
-                                                 std::size_t w0, std::size_t len, std::int32_t* acc,
-                                                 const Sums& sums) {
+                                                 int i0, int i1, std::size_t w0, std::size_t len,
+                                                 std::int32_t* acc, const Sums& sums) {
   const auto row = [&](int k) { return base + std::size_t(idx[k]) * stride + w0; };
-  for (int i = 0; i < n; ++i) {
+  for (int i = i0; i < i1; ++i) {
     const std::uint64_t* a = row(i);
     std::int32_t* out = acc + std::size_t(i) * n;
     int j = i + 1;
@@ -118,15 +119,16 @@ ScalarSums<Pop> scalarSums(Pop pop) {
   return {pop};
 }
 
-void pairsGeneric(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
-                  std::size_t len, std::int32_t* acc) {
-  addPairCounts(base, stride, idx, n, w0, len, acc, scalarSums([](std::uint64_t x) { return std::popcount(x); }));
+void pairsGeneric(const std::uint64_t* base, std::size_t stride, const int* idx, int n, int i0, int i1,
+                  std::size_t w0, std::size_t len, std::int32_t* acc) {
+  addPairCounts(base, stride, idx, n, i0, i1, w0, len, acc, scalarSums([](std::uint64_t x) { return std::popcount(x); }));
 }
 
 #ifdef GOWB_X86_KERNELS
 __attribute__((target("popcnt"))) void pairsPopcnt(const std::uint64_t* base, std::size_t stride, const int* idx,
-                                                   int n, std::size_t w0, std::size_t len, std::int32_t* acc) {
-  addPairCounts(base, stride, idx, n, w0, len, acc,
+                                                   int n, int i0, int i1, std::size_t w0, std::size_t len,
+                                                   std::int32_t* acc) {
+  addPairCounts(base, stride, idx, n, i0, i1, w0, len, acc,
                 scalarSums([](std::uint64_t x) { return __builtin_popcountll(x); }));
 }
 
@@ -166,9 +168,60 @@ struct Avx512Sums {
 };
 
 __attribute__((target("avx512f,avx512vpopcntdq"))) void pairsAvx512(const std::uint64_t* base, std::size_t stride,
-                                                                    const int* idx, int n, std::size_t w0,
-                                                                    std::size_t len, std::int32_t* acc) {
-  addPairCounts(base, stride, idx, n, w0, len, acc, Avx512Sums{});
+                                                                    const int* idx, int n, int i0, int i1,
+                                                                    std::size_t w0, std::size_t len,
+                                                                    std::int32_t* acc) {
+  addPairCounts(base, stride, idx, n, i0, i1, w0, len, acc, Avx512Sums{});
+}
+
+// Counts of differing bits four words at a time with AVX2, which has no population count: the
+// bits of each nibble are looked up in a 16-entry table (vpshufb) and the bytes summed per word.
+struct Avx2Sums {
+  __attribute__((target("avx2"))) static __m256i pop(__m256i v) {
+    const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,  //
+                                           0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    const __m256i nibble = _mm256_set1_epi8(0x0f);
+    const __m256i lo = _mm256_shuffle_epi8(table, _mm256_and_si256(v, nibble));
+    const __m256i hi = _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+    return _mm256_sad_epu8(_mm256_add_epi8(lo, hi), _mm256_setzero_si256());
+  }
+  __attribute__((target("avx2"))) static std::int64_t sum4(__m256i v) {
+    alignas(32) std::int64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+  }
+  __attribute__((target("avx2"))) static __m256i load(const std::uint64_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+
+  __attribute__((target("avx2"))) void four(const std::uint64_t* a, const std::uint64_t* b0, const std::uint64_t* b1,
+                                            const std::uint64_t* b2, const std::uint64_t* b3, std::size_t len,
+                                            std::int64_t s[4]) const {
+    __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
+    for (std::size_t w = 0; w < len; w += 4) {
+      const __m256i x = load(a + w);
+      s0 = _mm256_add_epi64(s0, pop(_mm256_xor_si256(x, load(b0 + w))));
+      s1 = _mm256_add_epi64(s1, pop(_mm256_xor_si256(x, load(b1 + w))));
+      s2 = _mm256_add_epi64(s2, pop(_mm256_xor_si256(x, load(b2 + w))));
+      s3 = _mm256_add_epi64(s3, pop(_mm256_xor_si256(x, load(b3 + w))));
+    }
+    s[0] = sum4(s0);
+    s[1] = sum4(s1);
+    s[2] = sum4(s2);
+    s[3] = sum4(s3);
+  }
+
+  __attribute__((target("avx2"))) std::int64_t one(const std::uint64_t* a, const std::uint64_t* b,
+                                                   std::size_t len) const {
+    __m256i s = _mm256_setzero_si256();
+    for (std::size_t w = 0; w < len; w += 4) s = _mm256_add_epi64(s, pop(_mm256_xor_si256(load(a + w), load(b + w))));
+    return sum4(s);
+  }
+};
+
+__attribute__((target("avx2"))) void pairsAvx2(const std::uint64_t* base, std::size_t stride, const int* idx, int n,
+                                               int i0, int i1, std::size_t w0, std::size_t len, std::int32_t* acc) {
+  addPairCounts(base, stride, idx, n, i0, i1, w0, len, acc, Avx2Sums{});
 }
 
 __attribute__((target("popcnt"))) std::int64_t xorPopcountPopcnt(const std::uint64_t* a, const std::uint64_t* b,
@@ -183,6 +236,7 @@ Kernel detectKernel() {
 #ifdef GOWB_X86_KERNELS
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq")) return Kernel::Avx512;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return Kernel::Avx2;
   if (__builtin_cpu_supports("popcnt")) return Kernel::Popcnt;
 #endif
   return Kernel::Generic;
@@ -198,25 +252,28 @@ Kernel kernel() { return selected == Kernel::Auto ? best() : selected; }
 }  // namespace
 
 bool selectKernel(Kernel k) {
-  if (k == Kernel::Avx512 && best() != Kernel::Avx512) return false;
-  if (k == Kernel::Popcnt && best() == Kernel::Generic) return false;
+  // Each kernel needs what the ones before it in the enum need (Avx512 machines have AVX2).
+  if (k != Kernel::Auto && k > best()) return false;
   selected = k;
   return true;
 }
 
-void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const int* idx, int n, std::size_t w0,
-                         std::size_t len, std::int32_t* acc) {
+void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const int* idx, int n, int i0, int i1,
+                         std::size_t w0, std::size_t len, std::int32_t* acc) {
   switch (kernel()) {
 #ifdef GOWB_X86_KERNELS
     case Kernel::Avx512:
-      pairsAvx512(base, stride, idx, n, w0, len, acc);
+      pairsAvx512(base, stride, idx, n, i0, i1, w0, len, acc);
+      return;
+    case Kernel::Avx2:
+      pairsAvx2(base, stride, idx, n, i0, i1, w0, len, acc);
       return;
     case Kernel::Popcnt:
-      pairsPopcnt(base, stride, idx, n, w0, len, acc);
+      pairsPopcnt(base, stride, idx, n, i0, i1, w0, len, acc);
       return;
 #endif
     default:
-      pairsGeneric(base, stride, idx, n, w0, len, acc);
+      pairsGeneric(base, stride, idx, n, i0, i1, w0, len, acc);
   }
 }
 
@@ -225,6 +282,7 @@ void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const in
 const char* popcountKernel() {
   switch (bits::kernel()) {
     case bits::Kernel::Avx512: return "avx512";
+    case bits::Kernel::Avx2: return "avx2";
     case bits::Kernel::Popcnt: return "popcnt";
     default: return "generic";
   }
@@ -330,6 +388,37 @@ void DataTable::readRowBytes(int r, std::uint8_t* out) const {
 
 void DataTable::writeRowBytes(int r, const std::uint8_t* in) { writeRow(r, in[0], in + 1, RAZMA - 1); }
 
+namespace {
+constexpr int ROWS_A_RUN = 512;  // rows a thread packs or unpacks at a time
+}  // namespace
+
+void DataTable::readRowsBytes(int first, int count, std::uint8_t* out, int workers) const {
+  forEachOnWorkers(std::size_t((std::max(count, 0) + ROWS_A_RUN - 1) / ROWS_A_RUN), workers, [&](std::size_t run) {
+    for (int k = int(run) * ROWS_A_RUN; k < std::min(count, int(run + 1) * ROWS_A_RUN); ++k)
+      readRowBytes(first + k, out + std::size_t(k) * RAZMA);
+  });
+}
+
+void DataTable::writeRowsBytes(int first, int count, const std::uint8_t* in, int workers) {
+  first = std::max(first, 0);
+  count = std::clamp(count, 0, NRAMAX - first);
+  if (count == 0) return;
+  stamp_ = 0;
+  ensureRows(first + count);
+  Storage& d = own();
+  // Rows of 0s and 1s are packed in place by the threads, each into its own row; the others (a
+  // byte above 1, or a row that keeps its bytes already) are written afterwards, in order.
+  std::vector<std::uint8_t> plain(std::size_t(count), 0);
+  forEachOnWorkers(std::size_t((count + ROWS_A_RUN - 1) / ROWS_A_RUN), workers, [&](std::size_t run) {
+    for (int k = int(run) * ROWS_A_RUN; k < std::min(count, int(run + 1) * ROWS_A_RUN); ++k)
+      if (d.rawSlot[std::size_t(first + k)] < 0)
+        plain[std::size_t(k)] = packPlainBytes(in + std::size_t(k) * RAZMA, RAZMA,
+                                               d.bits.data() + std::size_t(first + k) * ROW_WORDS);
+  });
+  for (int k = 0; k < count; ++k)
+    if (!plain[std::size_t(k)]) writeRowBytes(first + k, in + std::size_t(k) * RAZMA);
+}
+
 void DataTable::ensureRows(int n) {
   n = std::min(n, NRAMAX);
   if (n <= s_->rows) return;
@@ -381,30 +470,37 @@ namespace {
 
 int paddedWords(int rows) { return ((rows + 511) / 512) * 8; }
 
-// Columns 0 .. nCol − 1 of the listed rows, column-major; column 0 all ones.
+// Columns 0 .. nCol − 1 of the listed rows, column-major; column 0 all ones. Groups of 64 rows
+// are turned over by the workers in runs of GROUPS_A_RUN (a run writes its own words of each column).
 void transposeRows(const DataTable& table, const std::vector<std::int32_t>& list, int nCol, int words,
-                   std::vector<std::uint64_t>& cols) {
+                   std::vector<std::uint64_t>& cols, int workers) {
   cols.assign(std::size_t(nCol) * words, 0);
   const int blocks = (nCol + 63) / 64;
   const int n = int(list.size());
-  std::uint64_t a[64];
-  for (int g = 0; g * 64 < n; ++g) {
-    const int count = std::min(64, n - g * 64);
-    for (int kb = 0; kb < blocks; ++kb) {
-      for (int i = 0; i < count; ++i) a[i] = table.packedRow(list[g * 64 + i])[kb];
-      for (int i = count; i < 64; ++i) a[i] = 0;
-      if (kb == 0)
-        for (int i = 0; i < count; ++i) a[i] |= 1;
-      bits::transpose64(a);
-      const int top = std::min(64, nCol - kb * 64);
-      for (int j = 0; j < top; ++j) cols[std::size_t(kb * 64 + j) * words + g] = a[j];
+  constexpr int GROUPS_A_RUN = 64;
+  const int groups = (n + 63) / 64;
+  const std::size_t runs = std::size_t((groups + GROUPS_A_RUN - 1) / GROUPS_A_RUN);
+  forEachOnWorkers(runs, workers, [&](std::size_t run) {
+    std::uint64_t a[64];
+    for (int g = int(run) * GROUPS_A_RUN; g < std::min(groups, int(run + 1) * GROUPS_A_RUN); ++g) {
+      const int count = std::min(64, n - g * 64);
+      for (int kb = 0; kb < blocks; ++kb) {
+        for (int i = 0; i < count; ++i) a[i] = table.packedRow(list[g * 64 + i])[kb];
+        for (int i = count; i < 64; ++i) a[i] = 0;
+        if (kb == 0)
+          for (int i = 0; i < count; ++i) a[i] |= 1;
+        bits::transpose64(a);
+        const int top = std::min(64, nCol - kb * 64);
+        for (int j = 0; j < top; ++j) cols[std::size_t(kb * 64 + j) * words + g] = a[j];
+      }
     }
-  }
+  });
 }
 
 }  // namespace
 
-void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows, int nCol) {
+void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows, int nCol,
+                   int workers) {
   nCol = std::clamp(nCol, 1, RAZMA);
   work.rows.assign(rows.begin(), rows.end());
   std::vector<std::int32_t> list1, list0;
@@ -414,8 +510,8 @@ void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std:
   work.columns = nCol;
   work.words1 = paddedWords(work.rows1);
   work.words0 = paddedWords(work.rows0);
-  transposeRows(table, list1, nCol, work.words1, work.cols1);
-  transposeRows(table, list0, nCol, work.words0, work.cols0);
+  transposeRows(table, list1, nCol, work.words1, work.cols1, workers);
+  transposeRows(table, list0, nCol, work.words0, work.cols0, workers);
 }
 
 std::vector<std::int32_t> allRows(int n) {

@@ -48,6 +48,10 @@ class DataTable {
   // The whole storage of a row: RAZMA bytes.
   void readRowBytes(int r, std::uint8_t* out) const;
   void writeRowBytes(int r, const std::uint8_t* in);
+  // The same for rows first .. first + count − 1 (count · RAZMA bytes), on up to `workers` threads:
+  // the table is the same as row by row.
+  void readRowsBytes(int first, int count, std::uint8_t* out, int workers) const;
+  void writeRowsBytes(int first, int count, const std::uint8_t* in, int workers);
 
   // The packed bits of row r (ROW_WORDS words); all zero past the stored rows.
   const std::uint64_t* packedRow(int r) const;
@@ -109,8 +113,9 @@ struct WorkTable {
   std::size_t memoryBytes() const;
 };
 
-// Fills `work` with rows `rows` of `table`, columns 0 .. nCol − 1.
-void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows, int nCol);
+// Fills `work` with rows `rows` of `table`, columns 0 .. nCol − 1, on up to `workers` threads.
+void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows, int nCol,
+                   int workers = 1);
 
 // Rows 0 .. n − 1.
 std::vector<std::int32_t> allRows(int n);
@@ -122,7 +127,7 @@ std::vector<std::int32_t> countColumnOnes(const DataTable& table, int nra, int n
 std::int64_t xorPopcount(const std::uint64_t* a, const std::uint64_t* b, std::size_t n);
 std::int64_t popcount(const std::uint64_t* a, std::size_t n);
 
-// Which popcount kernel runs: "avx512", "popcnt" or "generic".
+// Which popcount kernel runs: "avx512", "avx2", "popcnt" or "generic".
 const char* popcountKernel();
 
 }  // namespace gowb

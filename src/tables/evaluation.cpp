@@ -55,9 +55,53 @@ TreeAnswers countTreeAnswers(const DecisionTree& tree, const DataTable& table, i
   return a;
 }
 
+namespace {
+
+// Adds one held-out row to `h`: `answer` per node, the walk of the row's bits. Gives the tree's
+// answer for the row.
+int tallyRow(HeldOutTree& h, const DecisionTree& tree, const TreeAnswers& answers,
+              const std::vector<std::uint8_t>& answer, std::uint8_t classByte, const std::uint8_t* record) {
+  const int cls = classByte != 0 ? 1 : 0;
+  const TreeWalk w = walkTree(tree, answers.levels, std::min(answers.columns, 1 + SAMPLE_BYTES),
+                              [record](int c) { return record[c - 1] != 0; });
+  for (int l = 1; l <= h.levels; ++l)
+    h.levelCorrect[std::size_t(l - 1)] += answer[std::size_t(w.path[std::min(l, w.depth)])] == cls;
+  const int end = w.path[w.depth];
+  const int a = answer[std::size_t(end)];
+  h.rows += 1;
+  h.correct += a == cls;
+  (cls ? (a ? h.tp : h.fn) : (a ? h.fp : h.tn)) += 1;
+  h.baselineCorrect += cls == h.baselineClass;
+  h.open += tree.nodeCode[std::size_t(end)] == OPEN_NODE;
+  return a;
+}
+
+void addSplitCell(SplitCellFigures& c, const SplitCellFigures& more) {
+  c.rows += more.rows;
+  c.correct += more.correct;
+  c.majority += more.majority;
+  c.colour += more.colour;
+}
+
+// Adds the tallies of `more` into `h` (integers: the order does not matter).
+void addTallies(HeldOutTree& h, const HeldOutTree& more) {
+  for (std::size_t l = 0; l < h.levelCorrect.size(); ++l) h.levelCorrect[l] += more.levelCorrect[l];
+  h.rows += more.rows;
+  h.correct += more.correct;
+  h.tp += more.tp, h.fn += more.fn, h.fp += more.fp, h.tn += more.tn;
+  h.baselineCorrect += more.baselineCorrect;
+  h.open += more.open;
+  addSplitCell(h.splits.all, more.splits.all);
+  for (int k = 0; k < SPLIT_KINDS; ++k)
+    for (const auto& [cell, c] : more.splits.cells[k]) addSplitCell(h.splits.cells[k][cell], c);
+}
+
+}  // namespace
+
 HeldOutTree evaluateTreeOnRows(const DecisionTree& tree, const TreeAnswers& answers,
                                const std::filesystem::path& folder, const SampleRowRange& range,
-                               const std::function<bool(int game)>& afterGame, const HeldOutFacts& facts) {
+                               const std::function<bool(int game)>& afterGame, const HeldOutFacts& facts,
+                               int workers) {
   HeldOutTree h;
   h.factsKnown = facts.index != nullptr;
   h.colour = facts.colour;
@@ -67,29 +111,21 @@ HeldOutTree evaluateTreeOnRows(const DecisionTree& tree, const TreeAnswers& answ
   // The answer at each level depends only on the node reached: keep it per node.
   std::vector<std::uint8_t> answer(NBRANC);
   for (int n = 0; n < NBRANC; ++n) answer[std::size_t(n)] = std::uint8_t(nodeAnswer(tree, answers, n));
-  const SampleRowStream stream = readPlacedSampleRows(
-      folder, range,
-      [&](const RowPlace& place, std::uint8_t classByte, const std::uint8_t* record) {
-        const int cls = classByte != 0 ? 1 : 0;
-        const TreeWalk w =
-            walkTree(tree, answers.levels, std::min(answers.columns, 1 + SAMPLE_BYTES),
-                     [record](int c) { return record[c - 1] != 0; });
-        for (int l = 1; l <= h.levels; ++l)
-          h.levelCorrect[std::size_t(l - 1)] += answer[std::size_t(w.path[std::min(l, w.depth)])] == cls;
-        const int end = w.path[w.depth];
-        const int a = answer[std::size_t(end)];
-        h.rows += 1;
-        h.correct += a == cls;
-        (cls ? (a ? h.tp : h.fn) : (a ? h.fp : h.tn)) += 1;
-        h.baselineCorrect += cls == h.baselineClass;
-        h.open += tree.nodeCode[std::size_t(end)] == OPEN_NODE;
+  std::vector<HeldOutTree> lanes(static_cast<std::size_t>(sampleRowLanes(range, workers, 256)), h);
+  const SampleRowStream stream = readPlacedSampleRowsOnLanes(
+      folder, range, int(lanes.size()),
+      [&](int k, const RowPlace& place, std::uint8_t classByte, const std::uint8_t* record) {
+        HeldOutTree& lane = lanes[std::size_t(k)];
+        const int a = tallyRow(lane, tree, answers, answer, classByte, record);
         if (const IndexedGameRow* game = facts.index ? indexRowOf(*facts.index, place.game) : nullptr) {
+          const int cls = classByte != 0 ? 1 : 0;
           const RowFacts f = rowFacts(*game, classByte, place.record);
-          h.splits.add(f, a == cls, cls == h.baselineClass, h.colour.known && h.colour.answer(f.mover) == cls);
+          lane.splits.add(f, a == cls, cls == lane.baselineClass, lane.colour.known && lane.colour.answer(f.mover) == cls);
         }
         return true;
       },
-      afterGame);
+      {}, afterGame);
+  for (const HeldOutTree& lane : lanes) addTallies(h, lane);
   h.problems = stream.problems;
   h.filesFound = stream.filesFound;
   h.stopped = stream.stopped;
@@ -137,7 +173,7 @@ HeldOutFacts heldOutFactsOf(const std::filesystem::path& folder, const SampleRow
 
 std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder, int treeNumber,
                                              const SampleRowRange& range, std::string& failure,
-                                             const std::function<bool(int game)>& afterGame) {
+                                             const std::function<bool(int game)>& afterGame, int workers) {
   if (std::string unfinished = unfinishedConversion(folder); !unfinished.empty()) {
     failure = std::move(unfinished);
     return std::nullopt;
@@ -180,7 +216,7 @@ std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder
   ConversionIndex index;
   std::string colourMissing, indexProblem;
   const HeldOutFacts facts = heldOutFactsOf(folder, range, s->nra, index, colourMissing, indexProblem);
-  HeldOutTree h = evaluateTreeOnRows(s->tree, answers, folder, range, afterGame, facts);
+  HeldOutTree h = evaluateTreeOnRows(s->tree, answers, folder, range, afterGame, facts, workers);
   h.colourMissing = colourMissing;
   if (!indexProblem.empty()) h.problems.push_back(indexProblem);
   h.treeNumber = treeNumber;
@@ -201,7 +237,9 @@ std::vector<std::string> heldOutFactLines(const HeldOutTree& h, const std::vecto
   return lines;
 }
 
-HeldOutView heldOutTreeView(const TablesState& s) { return heldOutTreeView(s.folder, sampleRowRange(s), nullptr); }
+HeldOutView heldOutTreeView(const TablesState& s) {
+  return heldOutTreeView(s.folder, sampleRowRange(s), nullptr, workersOf(s));
+}
 
 long long rangeRowBound(const SampleRowRange& range) {
   if (!sampleRangeError(range).empty()) return 0;
@@ -226,7 +264,7 @@ void showHeldOutFacts(const HeldOutTree& h, HeldOutView& v) {
 }  // namespace
 
 HeldOutView heldOutTreeView(const std::filesystem::path& folder, const SampleRowRange& range,
-                            WorkProgress* progress) {
+                            WorkProgress* progress, int workers) {
   HeldOutView v;
   std::string failure;
   if (sampleRangeError(range).empty()) setTotal(progress, static_cast<long long>(range.endGame) - range.firstGame);
@@ -236,7 +274,7 @@ HeldOutView heldOutTreeView(const std::filesystem::path& folder, const SampleRow
       setDone(progress, static_cast<long long>(game) - range.firstGame + 1);
       return !cancelRequested(progress);
     };
-  const std::optional<HeldOutTree> h = evaluateSavedTree(folder, -1, range, failure, afterGame);
+  const std::optional<HeldOutTree> h = evaluateSavedTree(folder, -1, range, failure, afterGame, workers);
   if (!h) {
     v.ok = false;
     v.status = failure;

@@ -112,12 +112,14 @@ struct HeldOutFacts {
   ColourRule colour;
 };
 
-// Classifies the held-out rows of `range` under `folder` with `tree` and its answers; with
-// `facts.index`, each row's facts go into the splits.
+// Classifies the held-out rows of `range` under `folder` with `tree` and its answers, the games
+// read on up to `workers` threads (the figures and the problems are the same for any number;
+// afterGame as readSampleRowsOnLanes calls it); with `facts.index`, each row's facts go into the
+// splits.
 HeldOutTree evaluateTreeOnRows(const DecisionTree& tree, const TreeAnswers& answers,
                                const std::filesystem::path& folder, const SampleRowRange& range,
                                const std::function<bool(int game)>& afterGame = {},
-                               const HeldOutFacts& facts = {});
+                               const HeldOutFacts& facts = {}, int workers = 1);
 
 // The colour baseline's line ("colour-baseline B rule ..." or "colour-baseline none: why"), empty
 // when the rows' facts are not known, then the table of each split asked for.
@@ -133,7 +135,8 @@ std::vector<std::string> heldOutTreeLines(const HeldOutTree& h);
 // wider than the sample rows).
 std::optional<HeldOutTree> evaluateSavedTree(const std::filesystem::path& folder, int treeNumber,
                                              const SampleRowRange& range, std::string& failure,
-                                             const std::function<bool(int game)>& afterGame = {});
+                                             const std::function<bool(int game)>& afterGame = {},
+                                             int workers = 1);
 
 // What the second window shows of a held-out run.
 struct HeldOutView {
@@ -155,12 +158,12 @@ struct HeldOutView {
 };
 
 // The held-out figures of the games NtpNAC .. NtpCON − 1 with the table settings' window and
-// "Есть 1/2", with the latest tree of s.folder; s itself is not changed.
+// "Есть 1/2", with the latest tree of s.folder, on s.workers threads; s itself is not changed.
 HeldOutView heldOutTreeView(const TablesState& s);
 // The same for the files under `folder` and `range`. `progress` (may be nullptr) counts the games of
 // the range; when cancelled the run stops after the game it is on and the view is not ok.
 HeldOutView heldOutTreeView(const std::filesystem::path& folder, const SampleRowRange& range,
-                            WorkProgress* progress);
+                            WorkProgress* progress, int workers = 1);
 // The most rows a range can take: games × records × classes (0 for a range that takes nothing).
 long long rangeRowBound(const SampleRowRange& range);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/parallel.h"
 #include "tables/bit_kernels.h"
 #include "tables/table_commands.h"
 #include "tables/table_files.h"
@@ -15,28 +16,67 @@ namespace {
 
 // Words of a column handled together: 128 words (8 192 rows) of every column stay in the cache.
 constexpr std::size_t CHUNK_WORDS = 128;
+// Words the workers go through together, between two hand-outs of the pair rows: 2 048 words of
+// 723 columns (11.8 MB) stay in the shared cache while every worker reads them.
+constexpr std::size_t PASS_WORDS = 2048;
+// The threads worth starting for the pairs of n columns over `words` words: each one should have
+// about 50 µs of work (a pair word costs about a quarter of a cycle, writing a pair about two).
+int pairWorkers(int n, int words, int workers) {
+  const double cycles = 0.5 * double(n) * double(n) * (double(words) / 4 + 2);
+  return std::clamp(int(cycles / 150000.0), 1, std::clamp(workers, 1, std::max(n, 1)));
+}
+
+// Rows 0 .. n − 1 of the upper triangle cut into `parts` runs of about the same number of pairs:
+// the runs are [cut[k], cut[k + 1]).
+std::vector<int> balancedRows(int n, int parts) {
+  std::vector<int> cut{0};
+  const double total = 0.5 * double(n) * double(n - 1);
+  double sum = 0;
+  for (int i = 0; i < n && int(cut.size()) < parts; ++i) {
+    sum += double(n - 1 - i);
+    if (sum >= total * double(cut.size()) / double(parts)) cut.push_back(i + 1);
+  }
+  if (cut.back() != n) cut.push_back(n);
+  return cut;
+}
+
+// Differing bits of every pair i < j of the listed columns into acc[i · n + j], over `words` words.
+// Each worker counts whole rows i of acc, so no two write the same entry and the sums are the
+// same for any number of workers.
+void pairXorCounts(const std::vector<std::uint64_t>& cols, int words, std::span<const int> allowed,
+                   std::vector<std::int32_t>& acc, int workers) {
+  const int n = int(allowed.size());
+  acc.assign(std::size_t(n) * n, 0);
+  workers = pairWorkers(n, words, workers);
+  const std::vector<int> cut = balancedRows(n, workers == 1 ? 1 : 4 * workers);
+  for (std::size_t p0 = 0; p0 < std::size_t(words); p0 += PASS_WORDS) {
+    const std::size_t p1 = std::min(std::size_t(words), p0 + PASS_WORDS);
+    forEachOnWorkers(cut.size() - 1, workers, [&](std::size_t k) {
+      const int i0 = cut[k], i1 = cut[k + 1];
+      for (std::size_t w0 = p0; w0 < p1; w0 += CHUNK_WORDS)
+        bits::accumulateXorCounts(cols.data(), std::size_t(words), allowed.data(), n, i0, i1, w0,
+                                  std::min(CHUNK_WORDS, p1 - w0), acc.data());
+    });
+  }
+}
 
 // Agreement of the n listed columns over `rows` rows of one class: rows − 2 · differing bits.
 void pairAgreements(const std::vector<std::uint64_t>& cols, int words, int rows, std::span<const int> allowed,
-                    std::vector<std::int32_t>& agree, std::vector<std::int32_t>& acc) {
+                    std::vector<std::int32_t>& agree, std::vector<std::int32_t>& acc, int workers) {
   const int n = int(allowed.size());
-  acc.assign(std::size_t(n) * n, 0);
-  for (std::size_t w0 = 0; w0 < std::size_t(words); w0 += CHUNK_WORDS)
-    bits::accumulateXorCounts(cols.data(), std::size_t(words), allowed.data(), n, w0,
-                              std::min(CHUNK_WORDS, std::size_t(words) - w0), acc.data());
-  // Mirror the upper triangle tile by tile, then write the rows of the matrix in order.
-  constexpr int TILE = 64;
-  for (int bi = 0; bi < n; bi += TILE)
-    for (int bj = bi; bj < n; bj += TILE)
-      for (int i = bi; i < std::min(bi + TILE, n); ++i)
-        for (int j = std::max(bj, i + 1); j < std::min(bj + TILE, n); ++j)
-          acc[std::size_t(j) * n + i] = acc[std::size_t(i) * n + j];
-  for (int i = 0; i < n; ++i) {
-    std::int32_t* out = &agree[ModelState::at(allowed[i], 0)];
-    const std::int32_t* in = &acc[std::size_t(i) * n];
-    for (int j = 0; j < n; ++j) out[allowed[j]] = rows - 2 * in[j];
-    out[allowed[i]] = rows;
-  }
+  pairXorCounts(cols, words, allowed, acc, workers);
+  // Row i of the matrix: the upper triangle of acc beyond i, its column i before.
+  workers = pairWorkers(n, words, workers);
+  constexpr int ROWS = 16;
+  forEachOnWorkers(std::size_t((n + ROWS - 1) / ROWS), workers, [&](std::size_t b) {
+    for (int i = int(b) * ROWS; i < std::min(n, int(b + 1) * ROWS); ++i) {
+      std::int32_t* out = &agree[ModelState::at(allowed[i], 0)];
+      const std::int32_t* in = &acc[std::size_t(i) * n];
+      for (int j = 0; j < i; ++j) out[allowed[j]] = rows - 2 * acc[std::size_t(j) * n + i];
+      out[allowed[i]] = rows;
+      for (int j = i + 1; j < n; ++j) out[allowed[j]] = rows - 2 * in[j];
+    }
+  });
 }
 
 double share(long long zeros, long long total) { return total == 0 ? 1.0 : double(zeros) / double(total); }
@@ -100,12 +140,28 @@ TablesView& cancelledView(TablesView& v) {
 
 }  // namespace
 
-void countAgreements(ModelState& m, const WorkTable& work, std::span<const int> allowed, bool halfOnly) {
+void countAgreements(ModelState& m, const WorkTable& work, std::span<const int> allowed, bool halfOnly,
+                     int workers) {
   m.rows1 = work.rows1;
   m.rows0 = work.rows0;
-  pairAgreements(work.cols1, work.words1, work.rows1, allowed, m.agree1, work.pairCounts);
-  pairAgreements(work.cols0, work.words0, work.rows0, allowed, m.agree0, work.pairCounts);
+  pairAgreements(work.cols1, work.words1, work.rows1, allowed, m.agree1, work.pairCounts, workers);
+  pairAgreements(work.cols0, work.words0, work.rows0, allowed, m.agree0, work.pairCounts, workers);
   zeroShares(m, work, allowed, halfOnly);
+}
+
+void pairAgreementMatrix(const WorkTable& work, bool class1, int n, std::vector<std::int32_t>& agree, int workers) {
+  const std::vector<int> columns = allColumns(n);
+  const std::vector<std::uint64_t>& cols = class1 ? work.cols1 : work.cols0;
+  const int words = class1 ? work.words1 : work.words0, rows = class1 ? work.rows1 : work.rows0;
+  n = int(columns.size());
+  pairXorCounts(cols, words, columns, work.pairCounts, workers);
+  agree.resize(std::size_t(n) * n);
+  const std::vector<std::int32_t>& acc = work.pairCounts;
+  for (int i = 0; i < n; ++i) {
+    agree[std::size_t(i) * n + i] = rows;
+    for (int j = i + 1; j < n; ++j)
+      agree[std::size_t(i) * n + j] = agree[std::size_t(j) * n + i] = rows - 2 * acc[std::size_t(i) * n + j];
+  }
 }
 
 void countAgreementsPlain(ModelState& m, const DataTable& table, std::span<const std::int32_t> rows,
@@ -178,25 +234,33 @@ void modelRow(ModelState& m, int a, std::span<const int> cols, bool corrOn, bool
 }  // namespace
 
 void computeScores(ModelState& m, std::span<const int> allowed, int nCol, bool corrOn, bool halfOnly,
-                   bool restricted, const std::vector<std::int32_t>& colPercent, int GGG3, bool keepMatrices) {
+                   bool restricted, const std::vector<std::int32_t>& colPercent, int GGG3, bool keepMatrices,
+                   int workers) {
   std::vector<int> cols;
   for (int a : allowed)
     if (a < nCol) cols.push_back(a);
   if (halfOnly)
     for (int a : cols)
       for (int b : cols) m.agree0[ModelState::at(a, b)] = 0;
-  std::vector<double> row0(cols.size()), rowA(cols.size());
+  std::vector<double> row0(cols.size());
   const bool hasZero = !cols.empty() && cols[0] == 0;
   if (hasZero) modelRow(m, 0, cols, corrOn, halfOnly, keepMatrices, row0);
-  for (std::size_t i = hasZero ? 1 : 0; i < cols.size(); ++i) {
-    const int a = cols[i];
-    modelRow(m, a, cols, corrOn, halfOnly, keepMatrices, rowA);
-    if (!hasZero) continue;  // without column 0 there is no profile to compare with
-    double sum = 0;
-    for (std::size_t j = 1; j < cols.size(); ++j)
-      if (j != i) sum += std::fabs(row0[j] - rowA[j]);
-    m.columnScore[a] = sum;
-  }
+  // Every row a is worked by one thread, its score summed in the order of the columns.
+  const std::size_t from = hasZero ? 1 : 0, rows = cols.size() - std::min(cols.size(), from);
+  constexpr std::size_t ROWS = 8;
+  workers = std::clamp(int(std::size_t(rows) * cols.size() / 65536), 1, std::max(workers, 1));
+  forEachOnWorkers((rows + ROWS - 1) / ROWS, workers, [&](std::size_t b) {
+    std::vector<double> rowA(cols.size());
+    for (std::size_t i = from + b * ROWS; i < std::min(cols.size(), from + (b + 1) * ROWS); ++i) {
+      const int a = cols[i];
+      modelRow(m, a, cols, corrOn, halfOnly, keepMatrices, rowA);
+      if (!hasZero) continue;  // without column 0 there is no profile to compare with
+      double sum = 0;
+      for (std::size_t j = 1; j < cols.size(); ++j)
+        if (j != i) sum += std::fabs(row0[j] - rowA[j]);
+      m.columnScore[a] = sum;
+    }
+  });
   m.best1 = lowestScore(m, cols, [](int) { return true; });
   if (restricted) return;
   m.best2 = lowestScore(m, cols, [&](int a) { return colPercent[a] > GGG3 && a != m.best1; });
@@ -206,7 +270,7 @@ void computeScores(ModelState& m, std::span<const int> allowed, int nCol, bool c
 void recomputeWholeModel(TablesState& s) {
   const std::vector<int> columns = allColumns(columnsInUse(s));
   computeScores(s.model, columns, columnsInUse(s), s.corrOn == 1, s.halfOnly == 1, false, s.stats.colPercent,
-                s.GGG3);
+                s.GGG3, true, workersOf(s));
 }
 
 TablesView computeModel(TablesState& s, WorkProgress* progress) {
@@ -214,7 +278,7 @@ TablesView computeModel(TablesState& s, WorkProgress* progress) {
   setTotal(progress, 4);
   const int nCol = columnsInUse(s);
   const std::vector<std::int32_t> rows = allRows(rowsInUse(s));
-  fillWorkTable(s.work, s.table, rows, nCol);
+  fillWorkTable(s.work, s.table, rows, nCol, workersOf(s));
   // The percentages of this table, whatever was listed before (or nothing, after "Re DT").
   computeColumnStatistics(s);
   setDone(progress, 1);
@@ -224,10 +288,10 @@ TablesView computeModel(TablesState& s, WorkProgress* progress) {
   ModelState& m = s.model;
   m.rows1 = s.work.rows1;
   m.rows0 = s.work.rows0;
-  pairAgreements(s.work.cols1, s.work.words1, s.work.rows1, columns, m.agree1, s.work.pairCounts);
+  pairAgreements(s.work.cols1, s.work.words1, s.work.rows1, columns, m.agree1, s.work.pairCounts, workersOf(s));
   setDone(progress, 2);
   if (cancelRequested(progress)) return cancelledView(v);
-  pairAgreements(s.work.cols0, s.work.words0, s.work.rows0, columns, m.agree0, s.work.pairCounts);
+  pairAgreements(s.work.cols0, s.work.words0, s.work.rows0, columns, m.agree0, s.work.pairCounts, workersOf(s));
   zeroShares(m, s.work, columns, s.halfOnly == 1);
   setDone(progress, 3);
   if (cancelRequested(progress)) return cancelledView(v);
@@ -334,7 +398,7 @@ TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
       const std::uint8_t* path = t.path(n);
       for (int c = 0; c < K; ++c)
         if (c == 0 || path[c] == PATH_FREE) allowed.push_back(c);
-      fillWorkTable(s.work, s.table, rows, K);
+      fillWorkTable(s.work, s.table, rows, K, workersOf(s));
       const WorkTable& w = s.work;
       for (int c : allowed) {
         s1[c] = std::int32_t(2 * popcount(w.column1(c), std::size_t(w.words1)) - w.rows1);
@@ -385,8 +449,9 @@ TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
       if (decided != 0) {
         if (!lastLevel && openChild >= 0) nodeList[openChild] = split(rows, decided, openValue);
       } else {
-        countAgreements(s.model, w, allowed, halfOnly);
-        computeScores(s.model, allowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3, false);
+        countAgreements(s.model, w, allowed, halfOnly, workersOf(s));
+        computeScores(s.model, allowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3, false,
+                      workersOf(s));
         lastAllowed = allowed;
         v.statisticalChoice = "aaa";
         const int b = s.model.best1;
@@ -409,7 +474,8 @@ TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
   setDone(progress, static_cast<long long>(levels) * std::max(nra, 1));
   // The matrices of the last statistical choice (nodes skip them: only the scores are needed there).
   if (!lastAllowed.empty())
-    computeScores(s.model, lastAllowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3, true);
+    computeScores(s.model, lastAllowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3, true,
+                  workersOf(s));
   v.nodesProcessed = std::to_string((1LL << levels) - 1);
   v.status = "tree of " + std::to_string(levels) + " levels: " + *v.nodesProcessed + " nodes processed" +
              (lastSplit >= 0 ? ", the last split at node " + std::to_string(lastSplit) : ", none split");

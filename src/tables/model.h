@@ -15,18 +15,25 @@ namespace gowb {
 
 // Counting over the rows held by `work` (fillWorkTable) on the allowed columns (ascending, 0 first):
 // rows1, rows0, agree1/agree0 of allowed pairs, the zero shares of allowed columns (zeroShare0 only
-// when halfOnly is 0). Entries of other columns keep their values.
-void countAgreements(ModelState& m, const WorkTable& work, std::span<const int> allowed, bool halfOnly);
-// The same, row by row over `rows` of the table: the reference for tests.
+// when halfOnly is 0). Entries of other columns keep their values. The counts are the same for any
+// number of workers.
+void countAgreements(ModelState& m, const WorkTable& work, std::span<const int> allowed, bool halfOnly,
+                     int workers = 1);
+// The agreements of every pair of columns 0 .. n − 1 over the rows of one class of `work` (class1:
+// those of class 1) into agree[a · n + b], as countAgreements counts them, without a ModelState.
+void pairAgreementMatrix(const WorkTable& work, bool class1, int n, std::vector<std::int32_t>& agree,
+                         int workers = 1);
+// The same as countAgreements, row by row over `rows` of the table: the reference for tests.
 void countAgreementsPlain(ModelState& m, const DataTable& table, std::span<const std::int32_t> rows,
                           std::span<const int> allowed, bool halfOnly);
 
 // Model steps 1 to 7 on the allowed columns (K = nCol), then the searches: whole model (restricted
 // false) best1, best2, best3 with colPercent > GGG3 for the second and third; restricted: best1 only.
 // keepMatrices false leaves expected1/expected0/diff/absDiff as they are (same scores, less work).
+// The scores are the same for any number of workers.
 void computeScores(ModelState& m, std::span<const int> allowed, int nCol, bool corrOn, bool halfOnly,
                    bool restricted, const std::vector<std::int32_t>& colPercent, int GGG3,
-                   bool keepMatrices = true);
+                   bool keepMatrices = true, int workers = 1);
 
 // Columns 0 .. n − 1.
 std::vector<int> allColumns(int n);

@@ -1,14 +1,18 @@
 #include "tables/sample_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include <sys/stat.h>
 
 #include "common/file_io.h"
 #include "common/folder_path.h"
+#include "common/parallel.h"
 #include "sampling/conversion_out.h"
 #include "sampling/sample_files.h"
 #include "tables/table_io.h"
@@ -182,6 +186,68 @@ SampleRowStream readSampleRows(const std::filesystem::path& folder, const Sample
   return readPlacedSampleRows(
       folder, range, [&sink](const RowPlace&, std::uint8_t c, const std::uint8_t* r) { return sink(c, r); },
       afterGame);
+}
+
+int sampleRowLanes(const SampleRowRange& range, int workers, int most) {
+  const long long games = std::max(0LL, static_cast<long long>(range.endGame) - range.firstGame);
+  return int(std::clamp<long long>(std::min(workers, most), 1, std::max(games, 1LL)));
+}
+
+SampleRowStream readPlacedSampleRowsOnLanes(const std::filesystem::path& folder, const SampleRowRange& range,
+                                            int lanes, const LanePlacedRowSink& sink,
+                                            const std::function<void(int lane)>& laneDone,
+                                            const std::function<bool(int game)>& afterGame) {
+  SampleRowStream stream;
+  stream.badRange = sampleRangeError(range);
+  if (!stream.badRange.empty()) return stream;
+  std::string stamp;
+  if (!beginSampleRead(folder, stream, stamp)) return stream;
+  const long long games = static_cast<long long>(range.endGame) - range.firstGame;
+  std::atomic<long long> nextGame{0};
+  std::atomic<bool> stop{false};
+  std::mutex lock;
+  std::map<int, std::vector<std::string>> problems;  // by game
+  long long finished = 0;
+  forEachOnWorkers(std::size_t(std::max(lanes, 1)), lanes, [&](std::size_t k) {
+    const int lane = int(k);
+    SampleRowStream mine;
+    for (long long g; !stop.load() && (g = nextGame.fetch_add(1)) < games;) {
+      const int game = int(range.firstGame + g);
+      SampleRowStream one;
+      const bool more =
+          !range.keeps(game) ||
+          readPlacedGameRows(
+              folder, game, range,
+              [&](const RowPlace& place, std::uint8_t c, const std::uint8_t* r) { return sink(lane, place, c, r); },
+              one);
+      mine.rows += one.rows;
+      mine.filesFound += one.filesFound;
+      if (range.keeps(game)) mine.lastGame = std::max(mine.lastGame, game);
+      std::lock_guard guard(lock);
+      if (!one.problems.empty()) problems[game] = std::move(one.problems);
+      if (!more || (afterGame && !afterGame(int(range.firstGame + finished)))) stop = true;
+      ++finished;
+    }
+    if (laneDone) laneDone(lane);
+    std::lock_guard guard(lock);
+    stream.rows += mine.rows;
+    stream.filesFound += mine.filesFound;
+    stream.lastGame = std::max(stream.lastGame, mine.lastGame);
+  });
+  for (auto& [game, list] : problems)
+    for (const std::string& p : list) addProblem(stream, p);
+  stream.stopped = stop.load();
+  endSampleRead(folder, stream, stamp);
+  return stream;
+}
+
+SampleRowStream readSampleRowsOnLanes(const std::filesystem::path& folder, const SampleRowRange& range, int lanes,
+                                      const LaneRowSink& sink, const std::function<void(int lane)>& laneDone,
+                                      const std::function<bool(int game)>& afterGame) {
+  return readPlacedSampleRowsOnLanes(
+      folder, range, lanes,
+      [&sink](int lane, const RowPlace&, std::uint8_t c, const std::uint8_t* r) { return sink(lane, c, r); },
+      laneDone, afterGame);
 }
 
 }  // namespace gowb

@@ -91,4 +91,29 @@ SampleRowStream readPlacedSampleRows(const std::filesystem::path& folder, const 
                                      const PlacedRowSink& sink,
                                      const std::function<bool(int game)>& afterGame = {});
 
+// Receives one row on a lane of readSampleRowsOnLanes.
+using LaneRowSink = std::function<bool(int lane, std::uint8_t classByte, const std::uint8_t* record)>;
+
+// The lanes worth starting for `range` on `workers` threads: one a game at most, at most `most`.
+int sampleRowLanes(const SampleRowRange& range, int workers, int most);
+
+// The games of the range read on `lanes` threads: the games are handed out in order, and lane k
+// only ever calls sink(k, …) and, when it has no game left, laneDone(k), all from one thread, so
+// what belongs to a lane needs no lock. Sums over the rows are the same for any number of lanes;
+// the problems come in the order of the games, and rows, filesFound and lastGame are those of
+// readSampleRows. `afterGame` runs under a lock after each game, with the games finished so far
+// counted from range.firstGame; false stops the reading.
+SampleRowStream readSampleRowsOnLanes(const std::filesystem::path& folder, const SampleRowRange& range, int lanes,
+                                      const LaneRowSink& sink, const std::function<void(int lane)>& laneDone,
+                                      const std::function<bool(int game)>& afterGame = {});
+
+// The same with each row's place. Games the range does not keep are passed over, as
+// readPlacedSampleRows passes them over.
+using LanePlacedRowSink =
+    std::function<bool(int lane, const RowPlace& place, std::uint8_t classByte, const std::uint8_t* record)>;
+SampleRowStream readPlacedSampleRowsOnLanes(const std::filesystem::path& folder, const SampleRowRange& range,
+                                            int lanes, const LanePlacedRowSink& sink,
+                                            const std::function<void(int lane)>& laneDone,
+                                            const std::function<bool(int game)>& afterGame = {});
+
 }  // namespace gowb

@@ -59,9 +59,8 @@ std::int64_t get64(const char* p) {
 
 long long countsFileBytes(int K) { return COUNTS_HEADER_BYTES + 16LL * K + 16LL * K * K; }
 
-// Adds the counts of one block of rows (held by `work`) into `into`.
-void addBlock(ShardCounts& into, ModelState& scratch, const WorkTable& work, const std::vector<int>& columns) {
-  countAgreements(scratch, work, columns, false);
+// Adds the counts of one block of rows (held by `work`) into `into`; `agree` is scratch.
+void addBlock(ShardCounts& into, std::vector<std::int32_t>& agree, const WorkTable& work) {
   const int K = into.columns;
   into.rows1 += work.rows1;
   into.rows0 += work.rows0;
@@ -69,31 +68,25 @@ void addBlock(ShardCounts& into, ModelState& scratch, const WorkTable& work, con
     into.ones1[c] += popcount(work.column1(c), std::size_t(work.words1));
     into.ones0[c] += popcount(work.column0(c), std::size_t(work.words0));
   }
-  for (int a = 0; a < K; ++a) {
-    const std::int32_t* in1 = &scratch.agree1[ModelState::at(a, 0)];
-    const std::int32_t* in0 = &scratch.agree0[ModelState::at(a, 0)];
-    std::int64_t* out1 = &into.agree1[into.at(a, 0)];
-    std::int64_t* out0 = &into.agree0[into.at(a, 0)];
-    for (int b = 0; b < K; ++b) {
-      out1[b] += in1[b];
-      out0[b] += in0[b];
-    }
+  for (const bool class1 : {true, false}) {
+    pairAgreementMatrix(work, class1, K, agree);
+    std::vector<std::int64_t>& out = class1 ? into.agree1 : into.agree0;
+    for (std::size_t i = 0; i < std::size_t(K) * std::size_t(K); ++i) out[i] += agree[i];
   }
 }
 
 // Counts rows 0 .. n − 1 of `block` into `into` (the scratch buffers are kept between blocks).
 struct BlockCounter {
-  explicit BlockCounter(ShardCounts& counts) : into(counts), columns(allColumns(counts.columns)) {}
+  explicit BlockCounter(ShardCounts& counts) : into(counts) {}
   ShardCounts& into;
-  std::vector<int> columns;
-  std::unique_ptr<ModelState> scratch = std::make_unique<ModelState>();
+  std::vector<std::int32_t> agree;
   WorkTable work;
 
   void count(const DataTable& block, int n) {
     if (n <= 0) return;
     const std::vector<std::int32_t> rows = allRows(n);
     fillWorkTable(work, block, rows, into.columns);
-    addBlock(into, *scratch, work, columns);
+    addBlock(into, agree, work);
   }
 };
 
@@ -113,26 +106,47 @@ bool ShardCounts::sameCounts(const ShardCounts& o) const {
          agree1 == o.agree1 && agree0 == o.agree0;
 }
 
+namespace {
+
+// One thread of a counting: the games it took, counted into its own counts.
+struct CountingLane {
+  CountingLane(int columns, const SampleRowRange& range) : counts(columns), counter(counts) {
+    counts.range = range;
+    block.ensureRows(COUNTS_BLOCK_ROWS);
+  }
+  ShardCounts counts;
+  BlockCounter counter;
+  DataTable block;
+  int held = 0;
+
+  bool add(std::uint8_t classByte, const std::uint8_t* record) {
+    block.writeRow(held++, classByte, record, SAMPLE_BYTES);
+    if (held == COUNTS_BLOCK_ROWS) counter.count(block, held), held = 0;
+    return true;
+  }
+  void finish() { counter.count(block, held), held = 0; }
+};
+
+// Threads of a counting at most: each holds about 30 MB.
+constexpr int MAX_COUNTING_LANES = 64;
+
+}  // namespace
+
 CountingResult countSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
-                               const std::function<bool(int game)>& afterGame) {
+                               const std::function<bool(int game)>& afterGame, int workers) {
   CountingResult result;
   result.counts.range = range;
-  BlockCounter counter(result.counts);
-  DataTable block;
-  block.ensureRows(COUNTS_BLOCK_ROWS);
-  int held = 0;
-  result.stream = readSampleRows(
-      folder, range,
-      [&](std::uint8_t classByte, const std::uint8_t* record) {
-        block.writeRow(held++, classByte, record, SAMPLE_BYTES);
-        if (held == COUNTS_BLOCK_ROWS) {
-          counter.count(block, held);
-          held = 0;
-        }
-        return true;
-      },
-      afterGame);
-  counter.count(block, held);
+  std::vector<std::unique_ptr<CountingLane>> lanes(
+      static_cast<std::size_t>(sampleRowLanes(range, workers, MAX_COUNTING_LANES)));
+  for (auto& lane : lanes) lane = std::make_unique<CountingLane>(result.counts.columns, range);
+  result.stream = readSampleRowsOnLanes(
+      folder, range, int(lanes.size()),
+      [&](int k, std::uint8_t classByte, const std::uint8_t* record) { return lanes[k]->add(classByte, record); },
+      [&](int k) { lanes[k]->finish(); }, afterGame);
+  // The counts are sums of integers: the same whichever lane counted which game.
+  for (const auto& lane : lanes)
+    if (std::string e = addCounts(result.counts, lane->counts, "counting"); !e.empty())
+      result.stream.problems.push_back(e);
   return result;
 }
 

@@ -53,9 +53,12 @@ struct CountingResult {
 // not overlap in games.
 std::uint32_t countsSourceOf(const std::filesystem::path& folder);
 
-// Counts the sample rows of `range` under `folder` exactly as "СУММИРУЕМ 9" reads them.
+// Counts the sample rows of `range` under `folder` exactly as "СУММИРУЕМ 9" reads them, the games
+// read and counted on up to `workers` threads: the counts and the problems (in the order of the
+// games) are the same for any number. `afterGame(game)` runs after each game, one call at a time,
+// with the games finished so far counted from range.firstGame (progress); false stops the counting.
 CountingResult countSampleRows(const std::filesystem::path& folder, const SampleRowRange& range,
-                               const std::function<bool(int game)>& afterGame = {});
+                               const std::function<bool(int game)>& afterGame = {}, int workers = 1);
 
 // Counts rows firstRow .. endRow − 1 of a table on columns 0 .. nCol − 1, in the blocks of the stream.
 ShardCounts countTableRows(const DataTable& table, int firstRow, int endRow, int nCol);

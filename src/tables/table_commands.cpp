@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/cores.h"
 #include "common/file_io.h"
 #include "common/folder_path.h"
 #include "common/text.h"
@@ -86,6 +87,8 @@ void showCounts(TablesView& v, const TablesState& s) {
 }
 
 }  // namespace
+
+int workersOf(const TablesState& s) { return s.workers > 0 ? s.workers : usableCores(); }
 
 void mergeView(TablesView& v, const TablesView& later) {
   take(v.bits, later.bits);

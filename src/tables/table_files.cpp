@@ -302,6 +302,10 @@ void saveTableColours(const TablesState& s, int nra, TablesView& v) {
   }
 }
 
+// Rows of the saved table read or written at a time (23 MB), turned from or into bits on the
+// state's threads.
+constexpr int TABLE_CHUNK_ROWS = 32768;
+
 }  // namespace
 
 TablesView saveTable(const TablesState& s) {
@@ -310,11 +314,12 @@ TablesView saveTable(const TablesState& s) {
   tableio::putInt32(sizes, nra);
   tableio::putInt32(sizes, s.nCol);
   int r = 0;
+  const int workers = workersOf(s);
   auto rows = [&](std::string& chunk) {
-    const int end = std::min(nra, r + 4096);
+    const int end = std::min(nra, r + TABLE_CHUNK_ROWS);
     chunk.resize(std::size_t(end - r) * RAZMA);
-    for (int k = 0; r < end; ++r, ++k)
-      s.table.readRowBytes(r, reinterpret_cast<std::uint8_t*>(chunk.data()) + std::size_t(k) * RAZMA);
+    s.table.readRowsBytes(r, end - r, reinterpret_cast<std::uint8_t*>(chunk.data()), workers);
+    r = end;
     return r < nra;
   };
   const std::string folder = TABLE_FOLDER;
@@ -368,17 +373,18 @@ TablesView loadTableFiles(TablesState& s, const std::filesystem::path& folder, c
   DataTable fresh;
   fresh.ensureRows(rows);
   Checksum64 sum;
-  std::vector<std::uint8_t> chunk(std::size_t(4096) * RAZMA);
+  std::vector<std::uint8_t> chunk(std::size_t(std::min(rows, TABLE_CHUNK_ROWS)) * RAZMA);
   setTotal(progress, rows);
   for (int r = 0; r < rows;) {
     if (cancelRequested(progress)) return failure("Re DT cancelled" + unchanged);
     setDone(progress, r);
-    const int count = std::min(4096, rows - r);
+    const int count = std::min(TABLE_CHUNK_ROWS, rows - r);
     if (!in.read(chunk.data(), std::size_t(count) * RAZMA))
       return failure(rowsName + " could not be read past row " + std::to_string(r) + ": " +
                      tableio::reasonOf(in.error(), rowsPath) + unchanged);
     if (check.present) sum.add(chunk.data(), std::size_t(count) * RAZMA);
-    for (int k = 0; k < count; ++k, ++r) fresh.writeRowBytes(r, chunk.data() + std::size_t(k) * RAZMA);
+    fresh.writeRowsBytes(r, count, chunk.data(), workersOf(s));
+    r += count;
   }
   if (check.present && sum.value() != check.sum[1]) return mismatch(rowsName, checkName, unchanged);
   // Rows beyond the table read keep what they held.

@@ -105,6 +105,10 @@ struct TablesView {
   bool ok = true;  // false: the command refused or a file could not be read or written (status says why)
 };
 
+struct TablesState;
+// The threads s.workers asks for (at least 1).
+int workersOf(const TablesState& s);
+
 // Puts what `later` sets over `view` (the later command's texts win; ok is and-ed).
 void mergeView(TablesView& view, const TablesView& later);
 
@@ -128,6 +132,9 @@ struct TablesState {
   std::int32_t watchNode = 13;
   std::array<std::int32_t, 10> watchRecord{};
   std::int32_t NumTr = 0;     // number of the next tree files
+  // Threads of the counting, the tree, the table's assembly and the held-out checks; 0: one a core
+  // this process may use (usableCores). Every result is the same whatever the number.
+  int workers = 0;
 
   DataTable table;
   ColumnStatistics stats;

@@ -24,7 +24,7 @@ TEST(BitMatrix, TransposeMatchesTheDefinition) {
 
 // Both countings on the same rows and columns, from a state that holds garbage, must leave the
 // same model state (entries outside the allowed columns included), with every popcount kernel
-// this processor offers.
+// this processor offers and on 1, 2 or 7 workers.
 void garbage(ModelState& m) {
   std::fill(m.agree1.begin(), m.agree1.end(), 12345);
   std::fill(m.agree0.begin(), m.agree0.end(), -7);
@@ -39,11 +39,19 @@ void expectSameCounts(const TablesState& s, const std::vector<std::int32_t>& row
   countAgreementsPlain(*plain, s.table, rows, allowed, halfOnly);
   WorkTable work;
   fillWorkTable(work, s.table, rows, s.nCol);
-  for (bits::Kernel kernel : {bits::Kernel::Avx512, bits::Kernel::Popcnt, bits::Kernel::Generic}) {
+  for (int workers : {1, 2, 7}) {
+    WorkTable spread;
+    fillWorkTable(spread, s.table, rows, s.nCol, workers);
+    EXPECT_EQ(spread.cols1, work.cols1) << workers << " workers";
+    EXPECT_EQ(spread.cols0, work.cols0) << workers << " workers";
+  }
+  for (auto [kernel, workers] : {std::pair{bits::Kernel::Avx512, 1}, {bits::Kernel::Avx512, 7},
+                                 {bits::Kernel::Avx2, 1}, {bits::Kernel::Avx2, 2},
+                                 {bits::Kernel::Popcnt, 1}, {bits::Kernel::Popcnt, 2}, {bits::Kernel::Generic, 1}}) {
     if (!bits::selectKernel(kernel)) continue;  // not on this processor
-    SCOPED_TRACE(popcountKernel());
+    SCOPED_TRACE(std::string(popcountKernel()) + ", " + std::to_string(workers) + " workers");
     garbage(*fast);
-    countAgreements(*fast, work, allowed, halfOnly);
+    countAgreements(*fast, work, allowed, halfOnly, workers);
     EXPECT_EQ(fast->rows1, plain->rows1);
     EXPECT_EQ(fast->rows0, plain->rows0);
     EXPECT_EQ(fast->agree1, plain->agree1);
@@ -82,6 +90,8 @@ TEST(ModelCounting, PopcountAgreesWithThePlainCounting) {
       {"restricted columns", 900, 130, 0.5, false, false, true},
       {"restricted both, halfOnly", 1100, 200, 0.4, true, true, true},
       {"no rows", 0, 20, 0.5, false, false, false},
+      // Enough rows for seven workers, for several runs of the work copy and two passes.
+      {"many rows", 280000, 16, 0.5, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,11 +2,14 @@
 // column figures and the histogram.
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
 
+#include "sampling/sample_files.h"
 #include "tables/sample_rows.h"
 #include "tables/table_commands.h"
 #include "tables/tables_fixture.h"
@@ -200,6 +203,54 @@ TEST(SampleRows, EmptyRangesAndFoldersWithoutSamplesReadNothingAndSaySo) {
   const TablesView v = assembleSampleTable(*s);
   EXPECT_FALSE(v.ok);
   EXPECT_EQ(v.status, "no sample files of games 5 .. 8 (go_0/, go_0u/, go_1/, go_1u/) in " + f.path().string());
+}
+
+// The games read on several lanes: the same rows (a sum that any order gives alike), files and
+// last game as one stream, and the problems of several games in the order of the games.
+TEST(SampleRows, LanesSeeTheRowsAndTheProblemsOfOneStream) {
+  TempFolder f;
+  for (int n = 0; n < 12; ++n) writeGame(f, n, 40 + n, 20 + n);
+  namespace fs = std::filesystem;
+  fs::remove(f.path() / "go_0/009.dat");
+  f.write("go_1u/005.dat", test::le32(-4));
+  fs::remove(f.path() / "go_1/002.dat");
+  fs::create_directory(f.path() / "go_1/002.dat");
+  const SampleRowRange range{1, 12, 3, 50, false};
+  long long plainSum = 0;
+  const SampleRowStream plain = readSampleRows(f.path(), range, [&](std::uint8_t c, const std::uint8_t* r) {
+    plainSum += (c + 1) * (std::find(r, r + SAMPLE_BYTES, 1) - r + 1);
+    return true;
+  });
+  ASSERT_EQ(plain.problems.size(), 3u);
+  for (int lanes : {1, 2, 7}) {
+    SCOPED_TRACE(std::to_string(lanes) + " lanes");
+    std::vector<long long> sums(static_cast<std::size_t>(lanes)), done(static_cast<std::size_t>(lanes));
+    std::vector<int> progress;
+    const SampleRowStream s = readSampleRowsOnLanes(
+        f.path(), range, lanes,
+        [&](int k, std::uint8_t c, const std::uint8_t* r) {
+          sums[std::size_t(k)] += (c + 1) * (std::find(r, r + SAMPLE_BYTES, 1) - r + 1);
+          return true;
+        },
+        [&](int k) { done[std::size_t(k)] += 1; },
+        [&](int game) { return progress.push_back(game), true; });
+    EXPECT_EQ(std::accumulate(sums.begin(), sums.end(), 0LL), plainSum);
+    EXPECT_EQ(done, std::vector<long long>(std::size_t(lanes), 1));
+    EXPECT_EQ(s.problems, plain.problems);
+    EXPECT_EQ(s.rows, plain.rows);
+    EXPECT_EQ(s.filesFound, plain.filesFound);
+    EXPECT_EQ(s.lastGame, 11);
+    std::vector<int> expected(11);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(progress, expected);
+  }
+  // Stopped by the progress after the third game: no lane takes another game.
+  int calls = 0;
+  const SampleRowStream stopped = readSampleRowsOnLanes(
+      f.path(), range, 3, [](int, std::uint8_t, const std::uint8_t*) { return true; }, {},
+      [&](int) { return ++calls < 3; });
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_LE(calls, 5);  // the three lanes finish the game each is on
 }
 
 TEST(SampleTable, ReducedFilesAppendRowsOfBothClasses) {

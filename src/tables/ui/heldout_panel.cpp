@@ -122,9 +122,10 @@ void HeldOutPanel::HeldOutButtonClick() {
   // What the work needs of the state, taken here: the work itself does not touch the state.
   const std::filesystem::path folder = state.folder;
   const SampleRowRange range = sampleRowRange(state);
+  const int workers = workersOf(state);
   const bool longWork = rangeRowBound(range) > LONG_WORK_ROWS || savedTableRows(state) > LONG_WORK_ROWS;
-  runReadingWork({"Held-out tree", "games"}, longWork, [this, folder, range](WorkProgress* progress) {
-    auto v = std::make_shared<HeldOutView>(heldOutTreeView(folder, range, progress));
+  runReadingWork({"Held-out tree", "games"}, longWork, [this, folder, range, workers](WorkProgress* progress) {
+    auto v = std::make_shared<HeldOutView>(heldOutTreeView(folder, range, progress, workers));
     return [this, v] { showHeldOut(*v); };
   });
 }
