@@ -13,6 +13,7 @@
 // Both take --by colour|handicap|moves (the figures split by the rows' facts) and --games-where
 // EXPR (games chosen by their facts in a conversion's index.tsv).
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -295,7 +296,17 @@ int cmdSuggestTest(const Args& args, Streams& io) {
   range.threads = threads > 0 ? int(threads) : usableCores();
   if (const int chosen = chooseSuggestionGames(facts, sgf, first, last, range, io, command); chosen != EXIT_OK)
     return chosen;
+  // On a terminal, the games done so far, as count shows them: a long test is not silent.
+  const bool progress = stderrIsTerminal(io);
+  auto shown = std::chrono::steady_clock::now();
+  if (progress)
+    range.afterBatch = [&](int done, int games) {
+      if (std::chrono::steady_clock::now() - shown < std::chrono::milliseconds(200) && done < games) return;
+      shown = std::chrono::steady_clock::now();
+      io.err << "\rgame " << done << "/" << games << std::flush;
+    };
   const SuggestionEvaluation e = evaluateSuggestion(*t, {}, range);
+  if (progress) io.err << "\r\033[K" << std::flush;
 
   if (e.total.positions == 0) {
     // No figures at all: the table file is not replaced by an empty one.

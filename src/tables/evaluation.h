@@ -178,6 +178,8 @@ struct SuggestionRange {
   int firstMove = 0, lastMove = 100000;   // positions after K = firstMove .. lastMove replay steps
   int threads = 1;
   std::function<bool(int game)> keepGame;  // when given, the games it does not keep are passed over
+  // When given, called from the calling thread as each batch of games is added: the games done of all.
+  std::function<void(int done, int games)> afterBatch;
 };
 
 // One position: its game, K, the number of candidates, the played move's rank (0: not a candidate).
