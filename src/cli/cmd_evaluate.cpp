@@ -125,38 +125,153 @@ void printSuggestionFacts(const SuggestionEvaluation& e, const FactOptions& o, S
     for (const std::string& line : suggestionSplitLines(e, by)) io.out << line << "\n";
 }
 
+// The command line of suggest-test.
+struct SuggestTestLine {
+  long long first = 0, last = 0, k0 = 0, k1 = 100000, threads = 0;
+  std::string tsv, sgf, method = "suggestion";
+  FactOptions facts;
+  int workers() const { return threads > 0 ? int(threads) : usableCores(); }
+};
+
+// Takes the options after FIRST LAST; EXIT_OK or the usage error written.
+int parseSuggestTestOptions(const Args& args, SuggestTestLine& l, Streams& io, const std::string& command) {
+  int status = EXIT_OK;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--moves") {
+      if (!optionValue(args, i, "--moves", 0, 100000, l.k0, io, command, status) ||
+          !optionValue(args, i, "--moves", 0, 100000, l.k1, io, command, status))
+        return status;
+    } else if (args[i] == "-j") {
+      if (!optionValue(args, i, "-j", 1, 256, l.threads, io, command, status)) return status;
+    } else if (args[i] == "--tsv") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(io, command + ": --tsv wants a file name");
+      l.tsv = args[++i];
+    } else if (args[i] == "--sgf") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(io, command + ": --sgf wants a folder");
+      l.sgf = args[++i];
+    } else if (args[i] == "--method") {
+      if (i + 1 >= args.size() || (args[i + 1] != "suggestion" && args[i + 1] != "moves"))
+        return usageError(io, command + ": --method wants 'suggestion' or 'moves'");
+      l.method = args[++i];
+    } else if (bool taken = false; !takeFactOption(args, i, l.facts, taken, io, command, status) || taken) {
+      if (status != EXIT_OK) return status;
+    } else return usageError(io, command + ": unknown option '" + args[i] + "'");
+  }
+  return EXIT_OK;
+}
+
+// The whole command line; EXIT_OK or the usage error written.
+int parseSuggestTestLine(const Args& args, SuggestTestLine& l, Streams& io, const std::string& command) {
+  if (args.size() < 2)
+    return usageError(io, command + ": use 'suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT] "
+                                    "[--by colour|handicap|moves] [--games-where EXPR] [--method suggestion|moves]'");
+  if (!parseWholeNumber(args[0], 0, 999999, l.first))
+    return usageError(io, command + ": FIRST wants a whole number 0 .. 999999, not '" + args[0] + "'");
+  if (!parseWholeNumber(args[1], 0, 999999, l.last))
+    return usageError(io, command + ": LAST wants a whole number 0 .. 999999, not '" + args[1] + "'");
+  if (const int status = parseSuggestTestOptions(args, l, io, command); status != EXIT_OK) return status;
+  if (l.last < l.first) return usageError(io, command + ": LAST " + args[1] + " comes before FIRST " + args[0]);
+  if (l.k1 < l.k0) return usageError(io, command + ": --moves K1 comes before K0");
+  if (l.method == "moves" && (!l.facts.by.empty() || l.facts.where.given))
+    return usageError(io, command + ": --by and --games-where split and choose the figures of the default method, "
+                                    "not of --method moves");
+  return EXIT_OK;
+}
+
+// Figures of no position would read as a method that is never right: said, and --tsv not written.
+int noPositionEvaluated(const SuggestTestLine& l, const std::vector<std::string>& problems, Streams& io,
+                        const std::string& command) {
+  reportProblems(io, command, problems);
+  io.err << "gowb-cli: " << command << ": no position of games " << l.first << " .. " << l.last << " after " << l.k0
+         << " .. " << l.k1 << " moves (--moves " << l.k0 << " " << l.k1 << "); nothing is evaluated"
+         << (l.tsv.empty() ? "" : ", '" + l.tsv + "' is not written") << "\n";
+  return EXIT_FAILURE_IO;
+}
+
 // suggest-test --method moves: the learned move model RESUL/moves.dat on the same positions.
-int moveModelTest(long long first, long long last, long long k0, long long k1, int threads, const std::string& tsv,
-                  const std::string& sgf, Streams& io) {
-  const std::string command = "suggest-test";
+int moveModelTest(const SuggestTestLine& l, Streams& io, const std::string& command) {
   moves::MoveModelInUse m;
   ConversionIndex conversion;
   std::string error;
   if (!moves::loadMoveModel(moves::MOVE_MODEL_FILE, m, error) ||
-      (!sgf.empty() && !readConversionIndex(sgf, first, last, conversion, error))) {
+      (!l.sgf.empty() && !readConversionIndex(l.sgf, l.first, l.last, conversion, error))) {
     io.err << "gowb-cli: " << command << ": " << error << "\n";
     return EXIT_FAILURE_IO;
   }
   std::vector<std::string> problems;
-  const std::vector<moves::MoveGame> games =
-      moves::readMoveGames(sgf.empty() ? nullptr : &conversion, {}, first, last - first + 1, threads, problems);
-  const moves::MoveModelEvaluation e = moves::evaluateMoveModel(m, games, int(k0), int(k1), threads);
-  if (e.total.positions == 0) {
-    reportProblems(io, command, problems);
-    io.err << "gowb-cli: " << command << ": no position of games " << first << " .. " << last << " after " << k0
-           << " .. " << k1 << " moves (--moves " << k0 << " " << k1 << "); nothing is evaluated"
-           << (tsv.empty() ? "" : ", '" + tsv + "' is not written") << "\n";
-    return EXIT_FAILURE_IO;
-  }
+  const std::vector<moves::MoveGame> games = moves::readMoveGames(
+      l.sgf.empty() ? nullptr : &conversion, {}, l.first, l.last - l.first + 1, l.workers(), problems);
+  const moves::MoveModelEvaluation e = moves::evaluateMoveModel(m, games, int(l.k0), int(l.k1), l.workers());
+  if (e.total.positions == 0) return noPositionEvaluated(l, problems, io, command);
   int result = EXIT_OK;
-  if (!tsv.empty() && !tableio::writeWhole(tsv, moves::moveModelTsv(e))) {
-    io.err << "gowb-cli: " << command << ": cannot write '" << tsv << "'\n";
+  if (!l.tsv.empty() && !tableio::writeWhole(l.tsv, moves::moveModelTsv(e))) {
+    io.err << "gowb-cli: " << command << ": cannot write '" << l.tsv << "'\n";
     result = EXIT_FAILURE_IO;
   }
   io.out << moves::moveModelLine(e.total) << "\n";
-  if (e.cutGames > 0) io.err << "gowb-cli: " << command << ": " << e.cutGames << " games stop at a move the board refuses\n";
+  if (e.cutGames > 0)
+    io.err << "gowb-cli: " << command << ": " << e.cutGames << " games stop at a move the board refuses\n";
   reportProblems(io, command, problems);
   return problems.empty() ? result : EXIT_FAILURE_IO;
+}
+
+// RESUL/DT.dat as the suggestion rates with it; false with the reason written.
+bool loadSuggestionModel(TablesState& t, Streams& io, const std::string& command) {
+  if (const std::string unfinished = unfinishedConversion({}); !unfinished.empty()) {
+    io.err << "gowb-cli: " << command << ": " << unfinished << "\n";
+    return false;
+  }
+  if (const TablesView read = readModelFile(t); !read.ok) {
+    io.err << "gowb-cli: " << command << ": " << read.status.value_or("the model could not be read") << "\n";
+    return false;
+  }
+  setColumnCount(t, SAMPLE_MODEL_COLUMNS);
+  recomputeWholeModel(t);
+  return true;
+}
+
+// On a terminal, the games done so far, as count shows them: a long test is not silent.
+void showGamesDone(SuggestionRange& range, Streams& io) {
+  if (!stderrIsTerminal(io)) return;
+  auto shown = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+  range.afterBatch = [shown, &io](int done, int games) {
+    if (std::chrono::steady_clock::now() - *shown < std::chrono::milliseconds(200) && done < games) return;
+    *shown = std::chrono::steady_clock::now();
+    io.err << "\rgame " << done << "/" << games << std::flush;
+  };
+}
+
+// suggest-test with the default method: RESUL/DT.dat's suggestion.
+int suggestionTest(SuggestTestLine& l, Streams& io, const std::string& command) {
+  auto t = std::make_unique<TablesState>();
+  if (!loadSuggestionModel(*t, io, command)) return EXIT_FAILURE_IO;
+  ConversionIndex conversion;
+  if (std::string error; !l.sgf.empty() && !readConversionIndex(l.sgf, l.first, l.last, conversion, error)) {
+    io.err << "gowb-cli: " << command << ": " << error << "\n";
+    return EXIT_FAILURE_IO;
+  }
+  SuggestionRange range;
+  range.conversion = l.sgf.empty() ? nullptr : &conversion;
+  range.firstGame = int(l.first);
+  range.lastGame = int(l.last);
+  range.firstMove = int(l.k0);
+  range.lastMove = int(l.k1);
+  range.threads = l.workers();
+  if (const int chosen = chooseSuggestionGames(l.facts, l.sgf, l.first, l.last, range, io, command); chosen != EXIT_OK)
+    return chosen;
+  showGamesDone(range, io);
+  const SuggestionEvaluation e = evaluateSuggestion(*t, {}, range);
+  if (range.afterBatch) io.err << "\r\033[K" << std::flush;
+  if (e.total.positions == 0) return noPositionEvaluated(l, e.problems, io, command);
+  int result = EXIT_OK;
+  if (!l.tsv.empty() && !tableio::writeWhole(l.tsv, suggestionTsv(e))) {
+    io.err << "gowb-cli: " << command << ": cannot write '" << l.tsv << "'\n";
+    result = EXIT_FAILURE_IO;
+  }
+  io.out << suggestionLine(e.total) << "\n";
+  printSuggestionFacts(e, l.facts, io);
+  reportProblems(io, command, e.problems);
+  return e.problems.empty() ? result : EXIT_FAILURE_IO;
 }
 
 }  // namespace
@@ -229,102 +344,9 @@ int cmdTreeTest(const Args& line, Streams& io) {
 
 int cmdSuggestTest(const Args& args, Streams& io) {
   const std::string command = "suggest-test";
-  if (args.size() < 2)
-    return usageError(io, command + ": use 'suggest-test FIRST LAST [--moves K0 K1] [-j N] [--tsv FILE] [--sgf OUT] "
-                                    "[--by colour|handicap|moves] [--games-where EXPR] [--method suggestion|moves]'");
-  long long first = 0, last = 0, k0 = 0, k1 = 100000, threads = 0;
-  std::string tsv, sgf, method = "suggestion";
-  FactOptions facts;
-  if (!parseWholeNumber(args[0], 0, 999999, first))
-    return usageError(io, command + ": FIRST wants a whole number 0 .. 999999, not '" + args[0] + "'");
-  if (!parseWholeNumber(args[1], 0, 999999, last))
-    return usageError(io, command + ": LAST wants a whole number 0 .. 999999, not '" + args[1] + "'");
-  int status = EXIT_OK;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--moves") {
-      if (!optionValue(args, i, "--moves", 0, 100000, k0, io, command, status) ||
-          !optionValue(args, i, "--moves", 0, 100000, k1, io, command, status))
-        return status;
-    } else if (args[i] == "-j") {
-      if (!optionValue(args, i, "-j", 1, 256, threads, io, command, status)) return status;
-    } else if (args[i] == "--tsv") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(io, command + ": --tsv wants a file name");
-      tsv = args[++i];
-    } else if (args[i] == "--sgf") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(io, command + ": --sgf wants a folder");
-      sgf = args[++i];
-    } else if (args[i] == "--method") {
-      if (i + 1 >= args.size() || (args[i + 1] != "suggestion" && args[i + 1] != "moves"))
-        return usageError(io, command + ": --method wants 'suggestion' or 'moves'");
-      method = args[++i];
-    } else if (bool taken = false; !takeFactOption(args, i, facts, taken, io, command, status) || taken) {
-      if (status != EXIT_OK) return status;
-    } else return usageError(io, command + ": unknown option '" + args[i] + "'");
-  }
-  if (last < first) return usageError(io, command + ": LAST " + args[1] + " comes before FIRST " + args[0]);
-  if (k1 < k0) return usageError(io, command + ": --moves K1 comes before K0");
-  if (method == "moves" && (!facts.by.empty() || facts.where.given))
-    return usageError(io, command + ": --by and --games-where split and choose the figures of the default method, "
-                                    "not of --method moves");
-  if (method == "moves")
-    return moveModelTest(first, last, k0, k1, threads > 0 ? int(threads) : usableCores(), tsv, sgf, io);
-
-  if (const std::string unfinished = unfinishedConversion({}); !unfinished.empty()) {
-    io.err << "gowb-cli: " << command << ": " << unfinished << "\n";
-    return EXIT_FAILURE_IO;
-  }
-  auto t = std::make_unique<TablesState>();
-  if (const TablesView read = readModelFile(*t); !read.ok) {
-    io.err << "gowb-cli: " << command << ": " << read.status.value_or("the model could not be read") << "\n";
-    return EXIT_FAILURE_IO;
-  }
-  setColumnCount(*t, SAMPLE_MODEL_COLUMNS);
-  recomputeWholeModel(*t);
-
-  ConversionIndex conversion;
-  if (std::string error; !sgf.empty() && !readConversionIndex(sgf, first, last, conversion, error)) {
-    io.err << "gowb-cli: " << command << ": " << error << "\n";
-    return EXIT_FAILURE_IO;
-  }
-
-  SuggestionRange range;
-  range.conversion = sgf.empty() ? nullptr : &conversion;
-  range.firstGame = int(first);
-  range.lastGame = int(last);
-  range.firstMove = int(k0);
-  range.lastMove = int(k1);
-  range.threads = threads > 0 ? int(threads) : usableCores();
-  if (const int chosen = chooseSuggestionGames(facts, sgf, first, last, range, io, command); chosen != EXIT_OK)
-    return chosen;
-  // On a terminal, the games done so far, as count shows them: a long test is not silent.
-  const bool progress = stderrIsTerminal(io);
-  auto shown = std::chrono::steady_clock::now();
-  if (progress)
-    range.afterBatch = [&](int done, int games) {
-      if (std::chrono::steady_clock::now() - shown < std::chrono::milliseconds(200) && done < games) return;
-      shown = std::chrono::steady_clock::now();
-      io.err << "\rgame " << done << "/" << games << std::flush;
-    };
-  const SuggestionEvaluation e = evaluateSuggestion(*t, {}, range);
-  if (progress) io.err << "\r\033[K" << std::flush;
-
-  if (e.total.positions == 0) {
-    // No figures at all: the table file is not replaced by an empty one.
-    reportProblems(io, command, e.problems);
-    io.err << "gowb-cli: " << command << ": no position of games " << first << " .. " << last << " after "
-           << k0 << " .. " << k1 << " moves (--moves " << k0 << " " << k1 << "); nothing is evaluated"
-           << (tsv.empty() ? "" : ", '" + tsv + "' is not written") << "\n";
-    return EXIT_FAILURE_IO;
-  }
-  int result = EXIT_OK;
-  if (!tsv.empty() && !tableio::writeWhole(tsv, suggestionTsv(e))) {
-    io.err << "gowb-cli: " << command << ": cannot write '" << tsv << "'\n";
-    result = EXIT_FAILURE_IO;
-  }
-  io.out << suggestionLine(e.total) << "\n";
-  printSuggestionFacts(e, facts, io);
-  reportProblems(io, command, e.problems);
-  return e.problems.empty() ? result : EXIT_FAILURE_IO;
+  SuggestTestLine line;
+  if (const int status = parseSuggestTestLine(args, line, io, command); status != EXIT_OK) return status;
+  return line.method == "moves" ? moveModelTest(line, io, command) : suggestionTest(line, io, command);
 }
 
 }  // namespace gowb::cli

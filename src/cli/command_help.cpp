@@ -9,6 +9,13 @@ namespace gowb::cli {
 
 namespace {
 
+// The grammar of --games-where, the same for every command that takes it.
+#define GAMES_WHERE_GRAMMAR                                                                         \
+  "                  conditions FIELD OP VALUE joined by ',' or 'and'; OP one of = != < <= > >=;\n" \
+  "                  fields k game moves winner black white hash handicap komi black-rank\n"        \
+  "                  white-rank result date rules; numbers, ranks (kyu < dan < pro) or text\n"      \
+  "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"
+
 // By command name.
 const std::map<std::string, const char*> kHelpTexts = {
     {"read",
@@ -80,10 +87,7 @@ const std::map<std::string, const char*> kHelpTexts = {
      "  --window N0 N1  build: take records N0 .. N1 - 1 of every file (default 10 60)\n"
      "  --half          build: only the first half of the columns\n"
      "  --games-where EXPR  build: only the games whose facts in ./index.tsv (a conversion's) hold EXPR:\n"
-     "                  conditions FIELD OP VALUE joined by ',' or 'and'; OP one of = != < <= > >=;\n"
-     "                  fields k game moves winner black white hash handicap komi black-rank\n"
-     "                  white-rank result date rules; numbers, ranks (kyu < dan < pro) or text\n"
-     "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"
+     GAMES_WHERE_GRAMMAR
      "  --mode 0..3     random: the probability mode (default 2)\n"
      "  --ppor P        random: the noise in percent, 0 .. 100 (default 20)\n"
      "  --rows N        random: the rows, 0 .. 1048576 (default 2048)\n"
@@ -99,10 +103,7 @@ const std::map<std::string, const char*> kHelpTexts = {
      "  --window N0 N1  take records N0 .. N1 - 1 of every file (default 10 60)\n"
      "  --half          only the first half of the columns\n"
      "  --games-where EXPR  only the games whose facts in ./index.tsv (a conversion's) hold EXPR:\n"
-     "                  conditions FIELD OP VALUE joined by ',' or 'and'; OP one of = != < <= > >=;\n"
-     "                  fields k game moves winner black white hash handicap komi black-rank\n"
-     "                  white-rank result date rules; numbers, ranks (kyu < dan < pro) or text\n"
-     "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"
+     GAMES_WHERE_GRAMMAR
      "  -j N            N threads, 1 .. 1024 (default: one a core this process may use); the same\n"
      "                  files and lines for any N\n"},
     {"model",
@@ -153,10 +154,7 @@ const std::map<std::string, const char*> kHelpTexts = {
      "                  even and handicap games, or by ranges of 50 moves (repeat or join with ',');\n"
      "                  needs a conversion's index.tsv\n"
      "  --games-where EXPR  only the games whose facts in ./index.tsv (a conversion's) hold EXPR:\n"
-     "                  conditions FIELD OP VALUE joined by ',' or 'and'; OP one of = != < <= > >=;\n"
-     "                  fields k game moves winner black white hash handicap komi black-rank\n"
-     "                  white-rank result date rules; numbers, ranks (kyu < dan < pro) or text\n"
-     "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"
+     GAMES_WHERE_GRAMMAR
      "  -j N            N threads, 1 .. 1024 (default: one a core this process may use); the same\n"
      "                  files and lines for any N\n"},
     {"suggest-test",
@@ -175,10 +173,7 @@ const std::map<std::string, const char*> kHelpTexts = {
      "                  even and handicap games, or by ranges of 50 moves (repeat or join with ',');\n"
      "                  handicap from --sgf OUT's index\n"
      "  --games-where EXPR  only the games whose facts in OUT/index.tsv (with --sgf OUT) hold EXPR:\n"
-     "                  conditions FIELD OP VALUE joined by ',' or 'and'; OP one of = != < <= > >=;\n"
-     "                  fields k game moves winner black white hash handicap komi black-rank\n"
-     "                  white-rank result date rules; numbers, ranks (kyu < dan < pro) or text\n"
-     "                  compared as such, e.g. 'handicap=0', 'komi>=6, black-rank>=5d'\n"
+     GAMES_WHERE_GRAMMAR
      "  --method M     'suggestion' (the default): RESUL/DT.dat as above; 'moves': the learned move\n"
      "                 model RESUL/moves.dat over every legal point and the pass, which also prints\n"
      "                 top10, the mean log-evidence (the mean log probability of the move played)\n"

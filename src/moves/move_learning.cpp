@@ -27,14 +27,7 @@ MoveGame gameOf(const BoardWorkbench& wb, int game) {
   for (int x = 0; x < BOARD_SIZE; ++x)
     for (int y = 0; y < BOARD_SIZE; ++y)
       if (wb.board.cells[x][y] != EMPTY) g.setup.emplace_back(pointOf(x, y), int(wb.board.cells[x][y]));
-  const std::string& text = wb.moves.moveText;
-  for (int k = 0; k < wb.moves.moveCount; ++k) {
-    const std::size_t start = std::size_t(MOVE_RECORD_STRIDE) * std::size_t(k);
-    if (start + 3 >= text.size() || (text[start] != 'B' && text[start] != 'W')) break;
-    const int x = coordValue(text[start + 2]), y = coordValue(text[start + 3]);
-    const bool pass = x < 0 || y < 0 || x >= BOARD_SIZE || y >= BOARD_SIZE;
-    g.moves.emplace_back(text[start] == 'B' ? int(BLACK) : int(WHITE), pass ? PASS_POINT : pointOf(x, y));
-  }
+  addListedMoves(wb.moves.moveText, wb.moves.moveCount, g);
   return g;
 }
 
@@ -133,6 +126,16 @@ MoveTrainingSet buildTrainingSet(const std::vector<MoveGame>& games, const Featu
 }
 
 }  // namespace
+
+void addListedMoves(const std::string& text, int count, MoveGame& g) {
+  for (int k = 0; k < count; ++k) {
+    const std::size_t start = std::size_t(MOVE_RECORD_STRIDE) * std::size_t(k);
+    if (start + 3 >= text.size() || (text[start] != 'B' && text[start] != 'W')) break;
+    const int x = coordValue(text[start + 2]), y = coordValue(text[start + 3]);
+    const bool pass = x < 0 || y < 0 || x >= BOARD_SIZE || y >= BOARD_SIZE;
+    g.moves.emplace_back(text[start] == 'B' ? int(BLACK) : int(WHITE), pass ? PASS_POINT : pointOf(x, y));
+  }
+}
 
 std::vector<MoveGame> readMoveGames(const ConversionIndex* conversion, const std::filesystem::path& folder,
                                     long long first, long long count, int workers, std::vector<std::string>& problems) {

@@ -32,6 +32,10 @@ struct MoveGame {
   std::vector<std::pair<int, int>> moves;  // colour, point
 };
 
+// Moves 0 .. count - 1 of a move list's text (7 characters a move, "B[pd]"), passes as PASS_POINT,
+// added to g.moves; the list ends early at a line that is no move record.
+void addListedMoves(const std::string& moveText, int count, MoveGame& g);
+
 // Games first .. first + count - 1, read as suggest-test reads them: from `conversion` when given,
 // else from kelvardo/ under `folder`. A game that cannot be read is left out, its problem added to
 // `problems` (in game order).

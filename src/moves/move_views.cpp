@@ -1,5 +1,6 @@
 #include "moves/move_views.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -20,14 +21,7 @@ std::string share(double v) {
 // The game of the move list up to wb.movePosition, as a MoveGame with no setup.
 MoveGame listedMoves(const BoardWorkbench& wb) {
   MoveGame g;
-  const std::string& text = wb.moves.moveText;
-  for (int k = 0; k <= wb.movePosition && k < wb.moves.moveCount; ++k) {
-    const std::size_t start = std::size_t(MOVE_RECORD_STRIDE) * std::size_t(k);
-    if (start + 3 >= text.size() || (text[start] != 'B' && text[start] != 'W')) break;
-    const int x = coordValue(text[start + 2]), y = coordValue(text[start + 3]);
-    const bool pass = x < 0 || y < 0 || x >= BOARD_SIZE || y >= BOARD_SIZE;
-    g.moves.emplace_back(text[start] == 'B' ? int(BLACK) : int(WHITE), pass ? PASS_POINT : pointOf(x, y));
-  }
+  addListedMoves(wb.moves.moveText, std::min(wb.movePosition + 1, wb.moves.moveCount), g);
   return g;
 }
 

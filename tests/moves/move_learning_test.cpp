@@ -35,8 +35,11 @@ TEST(MoveLearning, RecoversTheRuleTheGamesWerePlayedBy) {
   EXPECT_EQ(m.positions, 30 * 120);
   // Next to the last move beats every other distance by far.
   const double near = named(m, "distance-last:2").strength;
-  for (const MoveModelFeature& f : m.features)
-    if (f.name.rfind("distance-last:", 0) == 0 && f.name != "distance-last:2") EXPECT_GT(near, 20 * f.strength) << f.name;
+  for (const MoveModelFeature& f : m.features) {
+    if (f.name.rfind("distance-last:", 0) == 0 && f.name != "distance-last:2") {
+      EXPECT_GT(near, 20 * f.strength) << f.name;
+    }
+  }
   // The strongest features are captures and the distance of a neighbour of the last move; a
   // capture always wins over a point next to the last move.
   const std::vector<int> order = featuresByStrength(m);
