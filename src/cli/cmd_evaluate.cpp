@@ -9,6 +9,7 @@
 // FIRST .. LAST of kelvardo/ (or of the standard-SGF conversion OUT) after K0 .. K1 replay steps
 // rated with RESUL/DT.dat as `suggest` rates it, and the move played next looked up among the
 // candidates.
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -158,7 +159,17 @@ int cmdSuggestTest(const Args& args, Streams& io) {
   range.firstMove = int(k0);
   range.lastMove = int(k1);
   range.threads = threads > 0 ? int(threads) : usableCores();
+  // On a terminal, the games done so far, as count shows them: a long test is not silent.
+  const bool progress = stderrIsTerminal(io);
+  auto shown = std::chrono::steady_clock::now();
+  if (progress)
+    range.afterBatch = [&](int done, int games) {
+      if (std::chrono::steady_clock::now() - shown < std::chrono::milliseconds(200) && done < games) return;
+      shown = std::chrono::steady_clock::now();
+      io.err << "\rgame " << done << "/" << games << std::flush;
+    };
   const SuggestionEvaluation e = evaluateSuggestion(*t, {}, range);
+  if (progress) io.err << "\r\033[K" << std::flush;
 
   int result = EXIT_OK;
   if (!tsv.empty() && !tableio::writeWhole(tsv, suggestionTsv(e))) {

@@ -304,6 +304,7 @@ SuggestionEvaluation evaluateSuggestion(const TablesState& t, const std::filesys
       }
       if (!problems[std::size_t(g)].empty()) e.problems.push_back(problems[std::size_t(g)]);
     }
+    if (range.afterBatch) range.afterBatch(from + count, games);
   }
   return e;
 }

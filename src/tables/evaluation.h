@@ -142,6 +142,8 @@ struct SuggestionRange {
   const ConversionIndex* conversion = nullptr;
   int firstMove = 0, lastMove = 100000;   // positions after K = firstMove .. lastMove replay steps
   int threads = 1;
+  // When given, called from the calling thread as each batch of games is added: the games done of all.
+  std::function<void(int done, int games)> afterBatch;
 };
 
 // One position: its game, K, the number of candidates, the played move's rank (0: not a candidate).
