@@ -94,6 +94,9 @@ void SgfGameStream::reserve(std::size_t size) {
 
 void SgfGameStream::start() {
   started_ = true;
+  // Room for the first piece and the one after it at once: growing the buffer on the way would
+  // copy it, and for a moment hold it twice. Pages are only taken as bytes come.
+  reserve(std::min(STREAM_WHOLE_BYTES, bound_) + 1 + PIECE);
   fill(std::min(STREAM_WHOLE_BYTES, bound_) + 1);
   const std::string_view read(buf_.get(), end_);
   if (eof_ && readError_.empty() && end_ <= std::min(STREAM_WHOLE_BYTES, bound_)) {
