@@ -5,8 +5,8 @@
 #     `tar xzf` followed by `sample sgf` of the unpacked folder;
 #   - the collection as one .sgf.xz file streamed from `xzcat` (`sample sgf OUT -`), against
 #     `xzcat > /dev/null` alone and against `sample sgf -j 1` of the same games as plain files;
-#   - the peak resident memory of the one-file collection and of one ten times as long (the same
-#     games ten times over).
+#   - the peak resident memory of the one-file collection and of one sixteen times as long (the
+#     same games sixteen times over), at -j WORKERS.
 # Each conversion is followed by `sync`, so that the figures are the time to the disk.
 #
 #   bench/sample_sources_bench.sh [GOWB_CLI] [FOLDER] [GAMES] [RUNS] [MOVES] [WORKERS]
@@ -26,9 +26,9 @@ workers=${6:-$(nproc)}
 
 mkdir -p "$folder"
 cd "$folder"
-if [ ! -f all10.sgf ]; then
+if [ ! -f all16.sgf ]; then
   echo "generating $games games of up to $moves moves in $folder ..." >&2
-  rm -rf in years all.sgf all.sgf.xz
+  rm -rf in years all.sgf all.sgf.xz all10.sgf
   python3 "$here/make_sgf_games.py" in "$games" "$moves"
   mkdir years
   per=$(( (games + 4) / 5 ))
@@ -41,7 +41,7 @@ if [ ! -f all10.sgf ]; then
   done
   find in -name '*.sgf' | sort | xargs cat > all.sgf
   xz -T1 -k -6 all.sgf
-  for k in 1 2 3 4 5 6 7 8 9 10; do cat all.sgf; done > all10.sgf
+  for k in $(seq 16); do cat all.sgf; done > all16.sgf
 fi
 
 # peak KB: the peak resident memory of a command.
@@ -71,7 +71,7 @@ printf 'median of %d, %d games: five archives: sample sgf -j %s straight %.3f s 
   "$runs" "$games" "$workers" "$md" "$mb" "$(echo "$md / $mb" | bc -l)" "$mt" "$(echo "$md / $mt" | bc -l)"
 printf 'median of %d: one .sgf.xz: xzcat | sample sgf - %.3f s | xzcat alone %.3f s | added %.3f s against sample sgf -j 1 of plain files %.3f s\n' \
   "$runs" "$ms" "$mx" "$(echo "$ms - $mx" | bc -l)" "$mp"
-one=$(peak "$cli" sample sgf out-rss1 all.sgf); rm -rf out-rss1
-ten=$(peak "$cli" sample sgf out-rss10 all10.sgf); rm -rf out-rss10
-printf 'peak RSS: one file of %d games %d KB | ten times as long %d KB (ratio %.3f)\n' "$games" "$one" "$ten" \
-  "$(echo "$ten / $one" | bc -l)"
+one=$(peak "$cli" sample sgf -j "$workers" out-rss1 all.sgf); rm -rf out-rss1
+sixteen=$(peak "$cli" sample sgf -j "$workers" out-rss16 all16.sgf); rm -rf out-rss16
+printf 'peak RSS: one file of %d games %d KB | sixteen times as long %d KB (ratio %.3f)\n' "$games" "$one" \
+  "$sixteen" "$(echo "$sixteen / $one" | bc -l)"
