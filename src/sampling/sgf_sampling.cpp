@@ -207,7 +207,7 @@ class ConversionRun;
 // A game read ahead of its unit's turn, with its line of the index but for the number.
 using HeldGame = std::pair<SgfGame, std::string>;
 
-// Reads the games of one unit. The unit that every unit before it has been read (the front)
+// Reads the games of one unit. The unit whose predecessors have all been read (the front)
 // numbers its games as it reads them, appends their lines to the index and hands them to the
 // workers; a unit read ahead of its turn holds its games until it is the front, and past the
 // options' holdBytes waits for that turn (working through the queue meanwhile), so memory stays
