@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -211,41 +213,6 @@ std::string shownError(const std::string& error, const std::string& path) {
   return tsvField(error);
 }
 
-// The number of each file's first game, known as soon as the files before it are read: the worker
-// of file i waits only for the readers of the files before it (taken earlier, and never waiting
-// themselves before they publish), so games are numbered as one reading in order would.
-class Numbering {
- public:
-  explicit Numbering(std::size_t files) : counts_(files, -1), first_(files, 0) {}
-  void publish(std::size_t i, long long games) {
-    std::lock_guard lock(m_);
-    counts_[i] = games;
-    for (; frontier_ < counts_.size() && counts_[frontier_] >= 0; ++frontier_) {
-      first_[frontier_] = next_;
-      next_ += counts_[frontier_];
-    }
-    cv_.notify_all();
-  }
-  long long firstOf(std::size_t i) {
-    std::unique_lock lock(m_);
-    cv_.wait(lock, [&] { return frontier_ > i; });
-    return first_[i];
-  }
-  // The same for a file that is still being read: known once the files before it are.
-  long long firstOfOpen(std::size_t i) {
-    std::unique_lock lock(m_);
-    cv_.wait(lock, [&] { return frontier_ >= i; });
-    return frontier_ == i ? next_ : first_[i];
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::vector<long long> counts_, first_;
-  std::size_t frontier_ = 0;
-  long long next_ = 0;
-};
-
 std::string_view bytesOf(const RecordBytes& v) { return {reinterpret_cast<const char*>(v.data()), v.size()}; }
 
 // The four files of game k in the run's private folder: written in place, since no reader looks
@@ -314,43 +281,6 @@ std::string indexLine(const std::string& base, const std::string& source, int ga
   return line + "\n";
 }
 
-// The run's index.tsv, written in the order of the units: the lines of a unit wait until the units
-// before it are written, and a unit too long to hold waits for its turn and writes as it goes.
-class IndexWriter {
- public:
-  explicit IndexWriter(std::size_t units) : done_(units, false), lines_(units) {}
-  FileStatus open(const std::string& path) { return file_.open(path); }
-  // Unit i is read to its end, with these lines (numbered).
-  void finish(std::size_t i, std::string lines) {
-    std::lock_guard lock(m_);
-    lines_[i] = std::move(lines);
-    done_[i] = true;
-    for (; next_ < done_.size() && done_[next_]; ++next_) {
-      file_.append(lines_[next_]);
-      std::string().swap(lines_[next_]);
-    }
-    cv_.notify_all();
-  }
-  // Until the units before unit i are written; then unit i alone appends, until it finishes.
-  void waitTurn(std::size_t i) {
-    std::unique_lock lock(m_);
-    cv_.wait(lock, [&] { return next_ >= i; });
-  }
-  void append(std::string_view text) { file_.append(text); }
-  // The size of the index so far, and the lines after `size` taken back (by the unit whose turn it is).
-  std::uint64_t size() const { return file_.size(); }
-  void truncate(std::uint64_t size) { file_.truncate(size); }
-  FileStatus commit() { return file_.commit(); }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::vector<bool> done_;
-  std::vector<std::string> lines_;
-  std::size_t next_ = 0;
-  AtomicFileWriter file_;
-};
-
 // What became of one unit of reading (a file, an archive, standard input): its messages in order.
 struct UnitOutcome {
   std::vector<std::string> messages;
@@ -359,17 +289,30 @@ struct UnitOutcome {
   std::string writeError;  // a game of it could not be written
 };
 
+// A numbered game waiting for a worker to sample it and write its four files.
+struct GameJob {
+  std::size_t unit = 0;
+  long long number = 0;
+  SgfGame game;
+};
+
 class ConversionRun;
 
-// Converts the games of one unit: they are held until the unit ends, numbered then (so that units
-// are read side by side); a unit whose games outgrow the options' holdBytes waits for its number and for its
-// turn in the index, then writes each game as it is read, so memory stays that of one game.
+// A game read ahead of its unit's turn, with its line of the index but for the number.
+using HeldGame = std::pair<SgfGame, std::string>;
+
+// Reads the games of one unit. The unit whose predecessors have all been read (the front)
+// numbers its games as it reads them, appends their lines to the index and hands them to the
+// workers; a unit read ahead of its turn holds its games until it is the front, and past the
+// options' holdBytes waits for that turn (working through the queue meanwhile), so memory stays
+// bounded however long a unit is.
 class UnitConversion {
  public:
-  UnitConversion(ConversionRun& run, std::size_t unit) : run_(run), unit_(unit) {}
+  UnitConversion(ConversionRun& run, std::size_t unit);
   // Reads the games of one source of the unit; false to stop reading the unit.
   bool readSource(const std::string& name, ByteStream& bytes);
-  // The unit is read: numbers its held games, writes them and its lines of the index.
+  // The unit is read: the front gives its turn to the next unit; a unit read ahead leaves what it
+  // holds to be numbered in its turn.
   void end(const UnitReading& reading);
 
  private:
@@ -377,50 +320,63 @@ class UnitConversion {
   // bytes turn out damaged.
   struct Mark {
     long long games = 0;           // games of the unit taken before it
-    bool placed = false;           // a game from it was written: the two below are known
+    bool placed = false;           // a game from it was numbered: the index's size before it is known
     std::uint64_t indexBytes = 0;  // the index's size before that game
-    long long positions = 0;       // the unit's records before it
   };
   void take(const std::string& source, int index, SgfGame&& game);
   void fault(const std::string& source, const SgfError& error, bool failed, bool cut, int index);
   void startStreaming();
-  void write(SgfGame& game, const std::string& line);
+  void hand(SgfGame&& game, const std::string& line);
   long long taken() const { return streaming_ ? next_ - first_ : static_cast<long long>(held_.size()); }
   void retract(const Mark& mark, const std::string& name);
 
   ConversionRun& run_;
   const std::size_t unit_;
-  std::vector<std::pair<SgfGame, std::string>> held_;
+  std::vector<HeldGame> held_;
   std::size_t heldBytes_ = 0;
   bool streaming_ = false;
   long long trees_ = 0, first_ = 0, next_ = 0;
-  long long positions_ = 0;         // records of the games written
-  std::uint64_t unitIndexStart_ = 0;  // the index's size when the unit began to write into it
-  Mark mark_;                       // that of the source being read
-  std::string lines_;
+  std::uint64_t unitIndexStart_ = 0;  // the index's size when the unit began to number its games
+  Mark mark_;                         // that of the source being read
+  UnitOutcome outcome_;
 };
 
-// The workers of one run: each unit is read once by one worker, its games sampled and written
-// into the private folder, numbered as one reading of the units in order would.
+// The workers of one run. Each worker takes the next numbered game waiting in the queue, or else
+// the next unit to read; a unit is read once, by one worker, which is the one reader of its games
+// (decompressing and splitting them), while every other worker samples and writes them. The
+// numbering, the index and the messages are those of one reading of the units in order, so the
+// bytes are the same for any number of workers.
 class ConversionRun {
  public:
   ConversionRun(const SgfConversionOptions& options, const std::vector<std::string>& units, std::string staging,
                 long long skipped)
-      : outcomes(units.size()), options_(options), units_(units), staging_(std::move(staging)),
-        numbering_(units.size()), index_(units.size()), base_(workingFolderBase()), skipped_(skipped) {}
+      : options_(options), units_(units), staging_(std::move(staging)),
+        queueBound_(options.workers > 1 ? 4 * static_cast<std::size_t>(options.workers) : 0),
+        base_(workingFolderBase()), skipped_(skipped) {}
 
   FileStatus openIndex() { return index_.open(staging_ + "/" + CONVERSION_INDEX); }
   FileStatus commitIndex() { return index_.commit(); }
 
-  void convertUnit(std::size_t i) {
-    UnitConversion unit(*this, i);
-    UnitReading reading;
-    if (!stopNow() && !writeFailed())
-      reading = readSourceUnit(units_[i], [&](const std::string& name, ByteStream& bytes) {
-        return unit.readSource(name, bytes);
-      });
-    unit.end(reading);
-    unitsDone_.fetch_add(1, std::memory_order_relaxed);
+  // One worker: games first, so that the queue stays short; then units; until every unit is read
+  // and every game written.
+  void work() {
+    std::unique_lock lock(m_);
+    for (;;) {
+      if (!jobs_.empty()) {
+        runQueued(lock);
+      } else if (nextUnit_ < units_.size()) {
+        const std::size_t i = nextUnit_++;
+        ++reading_;
+        lock.unlock();
+        convertUnit(i);
+        lock.lock();
+        if (--reading_ == 0 && nextUnit_ == units_.size()) cv_.notify_all();  // the idle workers end
+      } else if (reading_ == 0) {
+        return;
+      } else {
+        cv_.wait(lock);
+      }
+    }
   }
 
   // Asked between units and games; once it has said stop, it stays stopped without asking again.
@@ -436,20 +392,185 @@ class ConversionRun {
     return {unitsDone_.load(), static_cast<long long>(units_.size()), gamesDone_.load(), positionsDone_.load(),
             skipped_.load()};
   }
-
-  std::vector<UnitOutcome> outcomes;
+  // The units that have something to say, in order.
+  const std::map<std::size_t, UnitOutcome>& outcomes() const { return outcomes_; }
 
  private:
   friend class UnitConversion;
+
+  void convertUnit(std::size_t i) {
+    UnitConversion unit(*this, i);
+    UnitReading reading;
+    if (!stopNow() && !writeFailed())
+      reading = readSourceUnit(units_[i], [&](const std::string& name, ByteStream& bytes) {
+        return unit.readSource(name, bytes);
+      });
+    unit.end(reading);
+    unitsDone_.fetch_add(1, std::memory_order_relaxed);
+  }
+
+  bool isFront(std::size_t unit) const { return front_.load(std::memory_order_acquire) == unit; }
+  // Until every unit before `unit` is read, working through the queue meanwhile; then the number
+  // of its first game.
+  long long awaitFront(std::size_t unit) {
+    std::unique_lock lock(m_);
+    while (front_.load(std::memory_order_relaxed) != unit) {
+      if (!jobs_.empty()) {
+        runQueued(lock);
+        continue;
+      }
+      ++awaiting_;
+      cv_.wait(lock);
+      --awaiting_;
+    }
+    return nextNumber_;
+  }
+  // The front unit is read, with the number after its last game.
+  void closeFront(std::size_t unit, long long nextNumber, UnitOutcome&& outcome) {
+    std::lock_guard lock(m_);
+    keep(unit, std::move(outcome));
+    nextNumber_ = nextNumber;
+    front_.store(unit + 1, std::memory_order_release);
+    advance();
+  }
+  // A unit read ahead of its turn is read, with the games it holds: they are numbered, indexed
+  // and queued when it is the front, by whichever worker makes it so.
+  void closeHeld(std::size_t unit, std::vector<HeldGame>&& held, UnitOutcome&& outcome) {
+    std::lock_guard lock(m_);
+    keep(unit, std::move(outcome));
+    ended_[unit] = std::move(held);
+    advance();
+  }
+  // Holding m_: the units read ahead whose turn has come, in order.
+  void advance() {
+    const std::size_t queued = jobs_.size();
+    for (auto at = ended_.begin(); at != ended_.end() && at->first == front_.load(std::memory_order_relaxed);
+         at = ended_.erase(at)) {
+      for (auto& [game, line] : at->second) {
+        index_.append(std::to_string(nextNumber_) + line);
+        jobs_.push_back(GameJob{at->first, nextNumber_++, std::move(game)});
+      }
+      front_.store(at->first + 1, std::memory_order_release);
+    }
+    // Waking every worker for each unit would cost more than the work of a unit of one game.
+    if (awaiting_ > 0 || jobs_.size() > queued + 1) cv_.notify_all();
+    else if (jobs_.size() > queued) cv_.notify_one();
+  }
+  // Holding m_: what a unit has to say, kept beside a write error of one of its games.
+  void keep(std::size_t unit, UnitOutcome&& outcome) {
+    if (outcome.messages.empty() && outcome.skipped == 0 && !outcome.failed) return;
+    UnitOutcome& o = outcomes_[unit];
+    o.messages = std::move(outcome.messages);
+    o.skipped = outcome.skipped;
+    o.failed = outcome.failed;
+  }
+  // A numbered game to a waiting worker; with the queue full, the reader writes it itself.
+  void dispatch(GameJob&& job) {
+    {
+      std::lock_guard lock(m_);
+      if (jobs_.size() < queueBound_) {
+        jobs_.push_back(std::move(job));
+        cv_.notify_one();
+        return;
+      }
+    }
+    runJob(job);
+  }
+  void runQueued(std::unique_lock<std::mutex>& lock) {
+    GameJob job = std::move(jobs_.front());
+    jobs_.pop_front();
+    ++writing_;
+    lock.unlock();
+    runJob(job);
+    lock.lock();
+    if (--writing_ == 0 && takingBack_ > 0) cv_.notify_all();
+  }
+  void runJob(GameJob& job);
+  void takeBack(long long from, long long to);
+
   const SgfConversionOptions& options_;
   const std::vector<std::string>& units_;
   const std::string staging_;
-  Numbering numbering_;
-  IndexWriter index_;
-  const std::string base_;  // the working folder with a "/" after it ("" when it cannot be named)
+  const std::size_t queueBound_;  // games waiting for a worker at most
+  const std::string base_;        // the working folder with a "/" after it ("" when it cannot be named)
+  AtomicFileWriter index_;        // appended to by the front unit alone
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<GameJob> jobs_;
+  std::size_t nextUnit_ = 0;  // the next unit to read
+  int reading_ = 0;           // units being read
+  int awaiting_ = 0;          // readers waiting for their unit's turn
+  int writing_ = 0;           // queued games being written
+  int takingBack_ = 0;        // readers waiting for those to be written before taking games back
+  std::atomic<std::size_t> front_{0};
+  long long nextNumber_ = 0;  // the number of the front unit's first game
+  std::map<std::size_t, std::vector<HeldGame>> ended_;  // read ahead of their turn, waiting for it
+  std::map<std::size_t, UnitOutcome> outcomes_;
   std::atomic<bool> stopSeen_{false}, writeFailed_{false};
   std::atomic<long long> unitsDone_{0}, gamesDone_{0}, positionsDone_{0}, skipped_{0};
 };
+
+void ConversionRun::runJob(GameJob& job) {
+  if (stopNow() || writeFailed()) return;
+  // Kept by the worker from game to game, so that the record buffers are not allocated and handed
+  // back to the system for every game.
+  thread_local std::unique_ptr<SgfSampler> sampler;
+  thread_local GameRecords records;
+  if (!sampler) sampler = std::make_unique<SgfSampler>();
+  sampleSgfGame(job.game, *sampler, records);
+  job.game = SgfGame{};
+  if (FileStatus s = writeStagedGame(staging_, job.number, records); !s) {
+    std::lock_guard lock(m_);
+    std::string& error = outcomes_[job.unit].writeError;
+    if (error.empty()) error = s.error;
+    writeFailed_.store(true);
+    return;
+  }
+  gamesDone_.fetch_add(1, std::memory_order_relaxed);
+  positionsDone_.fetch_add(records.countWon + records.countLost, std::memory_order_relaxed);
+  testHookPoint("game-staged");
+}
+
+// The count a count file holds, 0 when it holds none.
+long long countIn(const FileRead& file) {
+  if (!file || file.bytes.size() != 4) return 0;
+  const auto* b = reinterpret_cast<const unsigned char*>(file.bytes.data());
+  return static_cast<std::int32_t>(b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t(b[3]) << 24);
+}
+
+// The front unit's games numbered from .. to - 1 taken back: those still queued are dropped, the
+// ones being written are waited for (working through the queue meanwhile), then their files go and
+// the counters are wound back by what their count files say was written.
+void ConversionRun::takeBack(long long from, long long to) {
+  {
+    std::unique_lock lock(m_);
+    std::erase_if(jobs_, [&](const GameJob& j) { return j.number >= from && j.number < to; });
+    while (writing_ > 0) {
+      if (!jobs_.empty()) {
+        runQueued(lock);
+        continue;
+      }
+      ++takingBack_;
+      cv_.wait(lock);
+      --takingBack_;
+    }
+  }
+  long long games = 0, positions = 0;
+  for (long long k = from; k < to; ++k) {
+    const std::string name = "/" + sampleNumberName(k) + ".dat";
+    const FileRead won = readFile(staging_ + "/" + CONVERSION_FOLDERS[1] + name, 4);
+    const FileRead lost = readFile(staging_ + "/" + CONVERSION_FOLDERS[3] + name, 4);
+    if (won && lost) games += 1;
+    positions += countIn(won) + countIn(lost);
+    removeStagedGame(staging_, k);
+  }
+  gamesDone_.fetch_sub(games, std::memory_order_relaxed);
+  positionsDone_.fetch_sub(positions, std::memory_order_relaxed);
+}
+
+UnitConversion::UnitConversion(ConversionRun& run, std::size_t unit) : run_(run), unit_(unit) {
+  if (run_.isFront(unit_)) startStreaming();
+}
 
 bool UnitConversion::readSource(const std::string& name, ByteStream& bytes) {
   SgfGameStream stream(bytes);
@@ -475,26 +596,24 @@ bool UnitConversion::readSource(const std::string& name, ByteStream& bytes) {
 }
 
 void UnitConversion::fault(const std::string& source, const SgfError& error, bool failed, bool cut, int index) {
-  UnitOutcome& o = run_.outcomes[unit_];
-  o.messages.push_back(tsvField(source) + ": " + error.text() +
-                       (cut ? "; it ends inside this game tree" : "") +
-                       (index == 0 ? "; file skipped" : cut ? "" : "; the rest of it is not read"));
-  o.failed = o.failed || failed;
-  o.skipped += 1;
+  outcome_.messages.push_back(tsvField(source) + ": " + error.text() + (cut ? "; it ends inside this game tree" : "") +
+                              (index == 0 ? "; file skipped" : cut ? "" : "; the rest of it is not read"));
+  outcome_.failed = outcome_.failed || failed;
+  outcome_.skipped += 1;
   run_.skipped_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void UnitConversion::take(const std::string& source, int index, SgfGame&& game) {
   if (const std::string why = sgfSkipReason(game); !why.empty()) {
-    UnitOutcome& o = run_.outcomes[unit_];
-    o.messages.push_back(tsvField(source) + " game " + std::to_string(index) + ": " + why + "; skipped");
-    o.failed = o.failed || game.oversized;
-    o.skipped += 1;
+    outcome_.messages.push_back(tsvField(source) + " game " + std::to_string(index) + ": " + why + "; skipped");
+    outcome_.failed = outcome_.failed || game.oversized;
+    outcome_.skipped += 1;
     run_.skipped_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
   std::string line = indexLine(run_.base_, source, index, game);
-  if (streaming_) return write(game, line);
+  if (!streaming_ && run_.isFront(unit_)) startStreaming();
+  if (streaming_) return hand(std::move(game), line);
   heldBytes_ += game.events.size() * sizeof(SgfEvent) + line.size() + sizeof(SgfGame);
   held_.emplace_back(std::move(game), std::move(line));
   if (heldBytes_ > run_.options_.holdBytes) startStreaming();
@@ -502,40 +621,22 @@ void UnitConversion::take(const std::string& source, int index, SgfGame&& game) 
 
 void UnitConversion::startStreaming() {
   streaming_ = true;
-  first_ = next_ = run_.numbering_.firstOfOpen(unit_);
-  run_.index_.waitTurn(unit_);
+  first_ = next_ = run_.awaitFront(unit_);
   unitIndexStart_ = run_.index_.size();
-  for (auto& [game, line] : held_) write(game, line);
+  for (auto& [game, line] : held_) hand(std::move(game), line);
   held_.clear();
   heldBytes_ = 0;
 }
 
-void UnitConversion::write(SgfGame& game, const std::string& line) {
-  if (run_.stopNow() || run_.writeFailed()) return;
-  // Kept by the worker from game to game, so that the record buffers are not allocated and handed
-  // back to the system for every game.
-  thread_local std::unique_ptr<SgfSampler> sampler;
-  thread_local GameRecords records;
-  if (!sampler) sampler = std::make_unique<SgfSampler>();
-  if (streaming_ && !mark_.placed && next_ - first_ == mark_.games) {
+void UnitConversion::hand(SgfGame&& game, const std::string& line) {
+  // Stopping is asked once a game by its reader and once by its writer, whichever way it goes.
+  if (run_.writeFailed()) return;
+  if (!mark_.placed && next_ - first_ == mark_.games) {
     mark_.placed = true;
     mark_.indexBytes = run_.index_.size();
-    mark_.positions = positions_;
   }
-  sampleSgfGame(game, *sampler, records);
-  game = SgfGame{};
-  if (FileStatus s = writeStagedGame(run_.staging_, next_, records); !s) {
-    run_.outcomes[unit_].writeError = s.error;
-    run_.writeFailed_.store(true);
-    return;
-  }
-  const std::string numbered = std::to_string(next_++) + line;
-  if (streaming_) run_.index_.append(numbered);
-  else lines_ += numbered;
-  positions_ += records.countWon + records.countLost;
-  run_.gamesDone_.fetch_add(1, std::memory_order_relaxed);
-  run_.positionsDone_.fetch_add(records.countWon + records.countLost, std::memory_order_relaxed);
-  testHookPoint("game-staged");
+  run_.index_.append(std::to_string(next_) + line);
+  run_.dispatch(GameJob{unit_, next_++, std::move(game)});
 }
 
 void UnitConversion::retract(const Mark& mark, const std::string& name) {
@@ -544,39 +645,29 @@ void UnitConversion::retract(const Mark& mark, const std::string& name) {
   if (!streaming_) {
     held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(mark.games), held_.end());
   } else {
-    // Written already: their files go, and so do their lines, written last by this unit alone.
-    for (long long k = first_ + mark.games; k < next_; ++k) removeStagedGame(run_.staging_, k);
+    // Numbered already: their files go, and so do their lines, the last ones of the index since this
+    // unit is the front.
+    run_.takeBack(first_ + mark.games, next_);
     run_.index_.truncate(mark.indexBytes);
-    run_.gamesDone_.fetch_sub(n, std::memory_order_relaxed);
-    run_.positionsDone_.fetch_sub(positions_ - mark.positions, std::memory_order_relaxed);
-    positions_ = mark.positions;
     next_ = first_ + mark.games;
   }
-  run_.outcomes[unit_].messages.push_back(tsvField(name) + ": its bytes are damaged, so the " + std::to_string(n) +
-                                          " game" + (n > 1 ? "s" : "") + " read from it " +
-                                          (n > 1 ? "are" : "is") + " not put in place");
+  outcome_.messages.push_back(tsvField(name) + ": its bytes are damaged, so the " + std::to_string(n) + " game" +
+                              (n > 1 ? "s" : "") + " read from it " + (n > 1 ? "are" : "is") + " not put in place");
 }
 
 void UnitConversion::end(const UnitReading& reading) {
-  UnitOutcome& o = run_.outcomes[unit_];
-  for (const std::string& p : reading.problems) o.messages.push_back(p + "; skipped");
-  o.failed = o.failed || !reading.problems.empty();
-  o.skipped += static_cast<long long>(reading.problems.size());
+  for (const std::string& p : reading.problems) outcome_.messages.push_back(p + "; skipped");
+  outcome_.failed = outcome_.failed || !reading.problems.empty();
+  outcome_.skipped += static_cast<long long>(reading.problems.size());
   run_.skipped_.fetch_add(static_cast<long long>(reading.problems.size()), std::memory_order_relaxed);
   if (reading.passedOver > 0)
-    o.messages.push_back(tsvField(run_.units_[unit_]) + ": " + std::to_string(reading.passedOver) + " member" +
-                         (reading.passedOver > 1 ? "s" : "") + " passed over, not SGF files by name");
-  if (reading.damaged) retract(Mark{0, true, unitIndexStart_, 0}, run_.units_[unit_]);
-  if (streaming_) {
-    run_.numbering_.publish(unit_, next_ - first_);
-  } else {
-    run_.numbering_.publish(unit_, static_cast<long long>(held_.size()));
-    first_ = next_ = run_.numbering_.firstOf(unit_);
-    for (auto& [game, line] : held_) write(game, line);
-    held_.clear();
-  }
-  run_.index_.finish(unit_, std::move(lines_));
+    outcome_.messages.push_back(tsvField(run_.units_[unit_]) + ": " + std::to_string(reading.passedOver) + " member" +
+                                (reading.passedOver > 1 ? "s" : "") + " passed over, not SGF files by name");
+  if (reading.damaged) retract(Mark{0, true, unitIndexStart_}, run_.units_[unit_]);
+  if (streaming_) run_.closeFront(unit_, next_, std::move(outcome_));
+  else run_.closeHeld(unit_, std::move(held_), std::move(outcome_));
 }
+
 // One run's hold on OUT: its lock, the levels of OUT it made and its private folder. A run that
 // ends without a commit leaves OUT as it was: the private folder goes, and so do the levels made.
 class OutTransaction {
@@ -678,9 +769,10 @@ void reportSources(const SgfSources& sources, SgfConversionResult& result) {
 }
 
 // The messages of the units in order; false when a game could not be written.
-bool collectOutcomes(const std::vector<UnitOutcome>& outcomes, const OutTransaction& t, SgfConversionResult& result) {
+bool collectOutcomes(const std::map<std::size_t, UnitOutcome>& outcomes, const OutTransaction& t,
+                     SgfConversionResult& result) {
   bool written = true;
-  for (const UnitOutcome& o : outcomes) {
+  for (const auto& [unit, o] : outcomes) {
     result.messages.insert(result.messages.end(), o.messages.begin(), o.messages.end());
     result.skipped += o.skipped;
     result.failed = result.failed || o.failed;
@@ -706,9 +798,10 @@ SgfConversionResult stoppedRun(const SgfConversionOptions& options, OutTransacti
 }
 
 // Reads and writes every unit, on the workers.
-void runUnits(ConversionRun& run, std::size_t units, const SgfConversionOptions& options) {
+void runUnits(ConversionRun& run, const SgfConversionOptions& options) {
+  const std::size_t workers = static_cast<std::size_t>(std::max(1, options.workers));
   runParallel(
-      units, options.workers, [&](std::size_t i) { run.convertUnit(i); },
+      workers, options.workers, [&](std::size_t) { run.work(); },
       [&] {
         if (options.progress) options.progress(run.progress());
       });
@@ -772,9 +865,9 @@ SgfConversionResult convertSgfCollection(const SgfConversionOptions& options) {
     t.abandon();
     return result;
   }
-  runUnits(run, sources.files.size(), options);
+  runUnits(run, options);
   if (run.stopNow()) return stoppedRun(options, t, result);
-  if (!collectOutcomes(run.outcomes, t, result)) {
+  if (!collectOutcomes(run.outcomes(), t, result)) {
     t.abandon();
     return result;
   }

@@ -2,8 +2,9 @@
 // through its main line by the sampling step's rules and becomes the four files of one numbered
 // game: OUT/go_0/k.dat (the winner's positions), OUT/go_0u/k.dat (their count), OUT/go_1/k.dat
 // and OUT/go_1u/k.dat (the loser's), with k counting the converted games in the order of the
-// sorted sources and of the games in each. Workers convert sources side by side, each read once;
-// the numbering and every byte written are the same for any number of workers.
+// sorted sources and of the games in each. Workers read sources side by side, each read once, and
+// sample the games of any of them; the numbering and every byte written are the same for any
+// number of workers.
 #pragma once
 
 #include <cstdint>
@@ -109,8 +110,8 @@ struct SgfConversionOptions {
   // Only the game trees firstGame .. endGame - 1 of the one source given (all when endGame < 0);
   // the others are read and passed over, neither converted nor said.
   long long firstGame = 0, endGame = -1;
-  // The bytes of games a source holds until the sources before it are counted; past them it waits
-  // for its number and writes its games as they are read.
+  // The bytes of games a source read ahead of its turn holds until the sources before it are read;
+  // past them it waits for its turn and hands its games on as they are read.
   std::size_t holdBytes = std::size_t{4} << 20;
 };
 
@@ -126,14 +127,18 @@ struct SgfConversionResult {
 // Converts every game of the sources under `paths` into OUT as one transaction (conversion_out.h).
 // The run is a pipeline of stages:
 //   1. list the sources (sgf_sources.h): the units of reading (files, archives, "-"), sorted;
-//   2. read each unit once, on the workers side by side (source_reader.h): its sources (the file,
-//      or the SGF members of an archive) as streams of game trees (board/sgf_stream.h);
-//   3. sample each game a unit gives (sampleSgfGame), numbered in the order of the units and of the
-//      games in each (a unit's games are held until the units before it are counted, or, past a
-//      bound, written as they come once its number is known, so memory stays that of one game);
-//   4. write its four files into the run's private folder and its line into the private index.tsv
+//   2. read each unit once (source_reader.h), one worker its one reader: its sources (the file, or
+//      the SGF members of an archive) as streams of game trees (board/sgf_stream.h);
+//   3. number each game a unit gives in the order of the units and of the games in each: the unit
+//      whose predecessors are all read numbers its games as it reads them; a unit read ahead of
+//      its turn holds its games until then, or, past holdBytes, waits for its turn (writing games
+//      of the queue meanwhile), so memory stays bounded;
+//   4. sample each numbered game (sampleSgfGame) on whichever worker takes it from a bounded
+//      queue (the reader itself when the queue is full), so that one archive or one compressed
+//      file keeps every worker busy, and write its four files into the run's private folder; its
+//      line goes into the private index.tsv as it is numbered, in order
 //      (k, source, game number in its source from 0, moves with passes, winner B/W, black and
-//      white players, the game's hash), in the same order; a source named relative to the working
+//      white players, the game's hash); a source named relative to the working
 //      folder is recorded under it, so that readers find it from any folder;
 //   5. commit: only when every game is written do they replace OUT's games, the files of earlier
 //      games that are no game of the new index going with them (counted in the messages).

@@ -134,6 +134,53 @@ TEST(SourceForms, SourcesThatOutgrowWhatIsHeldWriteAsTheyReadTheSameBytes) {
   }
 }
 
+// `count` games of their own moves in one collection, a game without a winner among them.
+std::string manyGames(int count, int seed) {
+  std::string text;
+  for (int n = 0; n < count; ++n) {
+    const int k = n * 7 + seed;
+    std::vector<std::string> moves = {"B[pd]", "W[dp]", "B[" + std::string{char('a' + k % 19), char('a' + k / 19 % 19)} + "]"};
+    for (int m = 0; m < k % 5; ++m) moves.push_back((m % 2 ? "B[" : "W[") + std::string{char('b' + m), 'r'} + "]");
+    text += test::numberedGame(moves, n % 11 == 5 ? "?" : n % 3 == 0 ? "W+R" : "B+3.5") + "\n";
+  }
+  return text;
+}
+
+// One reader a unit and the workers beside it: archives and compressed one-file collections give
+// the same files, index and messages for any number of workers, whether a unit read ahead of its
+// turn holds all its games, outgrows what it may hold on the way, or holds nothing.
+TEST(SourceForms, ArchivesAndCompressedFilesGiveTheSameBytesOnAnyNumberOfWorkers) {
+  test::TempFolder f;
+  std::vector<test::Member> members;
+  for (int m = 0; m < 9; ++m) members.push_back({"y/m" + std::to_string(m) + ".sgf", manyGames(1 + m % 4, m)});
+  members.push_back({"y/broken.sgf", "(;RE[B+R];B[aa]"});  // said between the games around it
+  f.write("a1.tar.gz", test::archiveBytes("ustar", "gzip", members));
+  f.write("a2.zip", test::archiveBytes("zip", "", {{"z.sgf", manyGames(40, 3)}}));
+  f.write("one.sgf.xz", test::compressed("xz", manyGames(120, 5)));
+  f.write("two.sgf.gz", test::compressed("gzip", manyGames(70, 9)));
+  const std::vector<std::vector<std::string>> sets = {
+      {"a1.tar.gz"}, {"one.sgf.xz"}, {"a1.tar.gz", "a2.zip", "one.sgf.xz", "two.sgf.gz"}};
+  for (const auto& paths : sets) {
+    const std::string name = paths.size() == 1 ? paths.front() : "all";
+    SCOPED_TRACE(name);
+    const SgfConversionResult one = convert(f, "one-" + name, paths, 1);
+    ASSERT_FALSE(one.messages.empty());
+    EXPECT_GT(one.games, 10);
+    const auto expected = test::filesUnder(f.path() / ("one-" + name));
+    for (int workers : {2, 7})
+      for (std::size_t hold : {std::size_t{4} << 20, std::size_t{600}, std::size_t{0}}) {
+        SCOPED_TRACE("workers " + std::to_string(workers) + " hold " + std::to_string(hold));
+        const std::string out = name + "-" + std::to_string(workers) + "-" + std::to_string(hold);
+        const SgfConversionResult r = convert(f, out, paths, workers, hold);
+        EXPECT_EQ(r.games, one.games);
+        EXPECT_EQ(r.positions, one.positions);
+        EXPECT_EQ(r.skipped, one.skipped);
+        EXPECT_EQ(r.messages, one.messages);
+        EXPECT_TRUE(test::filesUnder(f.path() / out) == expected);
+      }
+  }
+}
+
 TEST(SourceForms, MembersAreNamedInTheArchivesOwnOrder) {
   test::TempFolder f;
   f.write("c.zip", test::archiveBytes("zip", "", {{"z.sgf", "(;RE[B+R];B[aa])"},
