@@ -120,7 +120,7 @@ std::map<std::string, Check> writeFilesAndChecks(const test::TempFolder& f, cons
       "model['agree1'].shape, int(model['agree1'][3, 4]), int(model['agree0'][799, 0]))",
       "5 3 0.25 42 (800, 800) 9 -2"};
   ShardCounts counts;
-  counts.range = {0, 40, 10, 60, true};
+  counts.range = {0, 40, 10, 60, true, {}};
   counts.rows1 = 3000000000LL;
   counts.rows0 = 7;
   counts.ones0[5] = 6;

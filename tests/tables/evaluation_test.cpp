@@ -62,7 +62,7 @@ TEST(HeldOutTreeView, CountsTheGamesAndStopsWhenCancelled) {
   for (const char* folder : {"go_0", "go_0u", "go_1", "go_1u"})
     for (const char* copy : {"001.dat", "002.dat", "003.dat"})
       std::filesystem::copy_file(f.path() / folder / "000.dat", f.path() / folder / copy);
-  const SampleRowRange range{0, 4, 0, 10, false};
+  const SampleRowRange range{0, 4, 0, 10, false, {}};
 
   const HeldOutView plain = heldOutTreeView(f.path(), range, nullptr);
   ASSERT_TRUE(plain.ok) << plain.status;

@@ -109,7 +109,7 @@ ShardCounts smallCounts(int columns = 723) {
   auto s = test::freshTables();
   test::randomRows(*s, 300, columns, 3, 0.4);
   ShardCounts c = countTableRows(s->table, 0, 300, columns);
-  c.range = {2, 9, 5, 40, false};
+  c.range = {2, 9, 5, 40, false, {}};
   return c;
 }
 

@@ -215,7 +215,7 @@ TEST(SampleRows, LanesSeeTheRowsAndTheProblemsOfOneStream) {
   f.write("go_1u/005.dat", test::le32(-4));
   fs::remove(f.path() / "go_1/002.dat");
   fs::create_directory(f.path() / "go_1/002.dat");
-  const SampleRowRange range{1, 12, 3, 50, false};
+  const SampleRowRange range{1, 12, 3, 50, false, {}};
   long long plainSum = 0;
   const SampleRowStream plain = readSampleRows(f.path(), range, [&](std::uint8_t c, const std::uint8_t* r) {
     plainSum += (c + 1) * (std::find(r, r + SAMPLE_BYTES, 1) - r + 1);
