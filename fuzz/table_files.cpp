@@ -15,6 +15,9 @@ TablesState& freshTables(const std::filesystem::path& folder) {
   s.listedRows = 0;
   s.NLEV = 3;  // a small tree: the build's cost grows with 2^NLEV
   s.model.rows1 = s.model.rows0 = 0;
+  // One thread: every thread bumps the same coverage counters, so under the fuzzer's
+  // instrumentation many threads are far slower than one (the bytes are the same for any number).
+  s.workers = 1;
   return s;
 }
 
