@@ -360,18 +360,23 @@ bool bestMoves(const MoveModelInUse& m, const MoveGame& game, int moves, std::ve
   }
   if (moves > 0) b->setToMove(opponent(head.moves.back().first));
   if (moves < int(game.moves.size())) b->setToMove(game.moves[std::size_t(moves)].first);
+  best = bestThreeMoves(m, *b);
+  return true;
+}
+
+std::vector<MoveChoice> bestThreeMoves(const MoveModelInUse& m, const MoveBoard& b) {
   std::vector<MoveFacts> facts;
   std::vector<double> score;
-  listCandidateFacts(*b, m.options, facts);
+  listCandidateFacts(b, m.options, facts);
   scoreCandidates(m, facts, score);
   double sum = 0;
   for (double s : score) sum += s;
-  best.clear();
+  std::vector<MoveChoice> best;
   for (int c : rankedCandidates(score)) {
     if (best.size() == 3) break;
     best.push_back({facts[std::size_t(c)].point, score[std::size_t(c)] / sum});
   }
-  return true;
+  return best;
 }
 
 }  // namespace gowb::moves

@@ -128,4 +128,8 @@ struct MoveChoice {
 bool bestMoves(const MoveModelInUse& m, const MoveGame& game, int moves, std::vector<MoveChoice>& best,
                std::string& error);
 
+// The model's three best moves of the player to move on `b` (fewer when there are fewer
+// candidates), best first, each with its probability.
+std::vector<MoveChoice> bestThreeMoves(const MoveModelInUse& m, const MoveBoard& b);
+
 }  // namespace gowb::moves

@@ -62,16 +62,7 @@ LearnedMarks markLearnedMoves(const std::filesystem::path& folder, BoardWorkbenc
   }
   auto b = std::make_unique<MoveBoard>();
   boardPosition(wb, *b);
-  std::vector<MoveFacts> facts;
-  std::vector<double> score;
-  listCandidateFacts(*b, m.options, facts);
-  scoreCandidates(m, facts, score);
-  double sum = 0;
-  for (double s : score) sum += s;
-  for (int c : rankedCandidates(score)) {
-    if (r.best.size() == 3) break;
-    r.best.push_back({facts[std::size_t(c)].point, score[std::size_t(c)] / sum});
-  }
+  r.best = bestThreeMoves(m, *b);
   r.status = "learned moves:";
   for (std::size_t k = 0; k < 3; ++k) {
     const bool has = k < r.best.size() && r.best[k].point != PASS_POINT;
