@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -75,9 +76,12 @@ int countOf(const std::filesystem::path& file, SampleRowStream& stream) {
   return count;
 }
 
-// Records k (first <= k < min(count, end)) of `file` to the sink; false when the sink stopped.
+// Records read with one call: 128 records (92 KB) go straight from the file to their place.
+constexpr int RECORDS_A_READ = 128;
+
+// Records k (first <= k < min(count, end)) of `file` to the sink in runs; false when the sink stopped.
 bool streamRecords(const std::filesystem::path& file, int game, int count, std::uint8_t classByte,
-                   const SampleRowRange& range, const PlacedRowSink& sink, SampleRowStream& stream) {
+                   const SampleRowRange& range, const RecordRunSink& sink, SampleRowStream& stream) {
   // Examined even when no record is wanted: something unreadable in its place is said all the same.
   const bool present = isSampleFile(file, stream);
   const int first = std::max(range.firstRecord, 0);
@@ -90,22 +94,40 @@ bool streamRecords(const std::filesystem::path& file, int game, int count, std::
                  file.string() + ": is missing, but its count file counts " + std::to_string(count) + " records");
     return true;
   }
-  std::vector<std::uint8_t> record(SAMPLE_BYTES);
   FileReader in;
-  if (!in.open(file.string()) || !in.seek(std::uint64_t(first) * record.size())) {
+  if (!in.open(file.string()) || !in.seek(std::uint64_t(first) * SAMPLE_BYTES)) {
     addProblem(stream, in.error());
     return true;
   }
-  for (int k = first; k < end; ++k) {
-    if (!in.read(record.data(), record.size())) {
-      // A short file gives the whole records it holds; a failed read is a problem.
-      if (in.error().find(" bytes short") == std::string::npos) addProblem(stream, in.error());
+  const int run = std::min(end - first, RECORDS_A_READ);
+  const auto records = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(run) * SAMPLE_BYTES);
+  for (int k = first; k < end;) {
+    const std::size_t want = std::size_t(std::min(end - k, run)) * SAMPLE_BYTES;
+    const std::size_t got = in.readSome(records.get(), want);
+    // A short file gives the whole records it holds; a failed read is a problem.
+    const int whole = int(got / SAMPLE_BYTES);
+    if (whole > 0) {
+      const int taken = sink(RowPlace{game, k}, classByte, records.get(), whole);
+      stream.rows += taken;
+      if (taken < whole) return false;
+    }
+    if (got < want) {
+      if (!in.error().empty()) addProblem(stream, in.error());
       break;
     }
-    if (!sink(RowPlace{game, k}, classByte, record.data())) return false;
-    stream.rows += 1;
+    k += whole;
   }
   return true;
+}
+
+// The runs of a sink of rows, one row at a time.
+RecordRunSink rowByRow(const PlacedRowSink& sink) {
+  return [&sink](const RowPlace& place, std::uint8_t classByte, const std::uint8_t* records, int count) {
+    for (int k = 0; k < count; ++k)
+      if (!sink(RowPlace{place.game, place.record + k}, classByte, records + std::size_t(k) * SAMPLE_BYTES))
+        return k;
+    return count;
+  };
 }
 
 }  // namespace
@@ -139,8 +161,8 @@ SampleRowRange sampleRowRange(const TablesState& s) {
   return {s.NtpNAC, s.NtpCON, s.NNN0, s.NNN1, s.halfOnly != 0, s.keepGame};
 }
 
-bool readPlacedGameRows(const std::filesystem::path& folder, int game, const SampleRowRange& range,
-                        const PlacedRowSink& sink, SampleRowStream& stream, GameRowCounts* counts) {
+bool readGameRecordRuns(const std::filesystem::path& folder, int game, const SampleRowRange& range,
+                        const RecordRunSink& sink, SampleRowStream& stream, GameRowCounts* counts) {
   stream.lastGame = game;
   const SamplePaths paths = masterSamplePaths(game);
   // An unreadable count file takes no record of its data file (its count shows as 0).
@@ -153,6 +175,11 @@ bool readPlacedGameRows(const std::filesystem::path& folder, int game, const Sam
   if (!streamRecords(under(folder, paths.go1), game, lost, 0, range, sink, stream))
     return stream.stopped = true, false;
   return true;
+}
+
+bool readPlacedGameRows(const std::filesystem::path& folder, int game, const SampleRowRange& range,
+                        const PlacedRowSink& sink, SampleRowStream& stream, GameRowCounts* counts) {
+  return readGameRecordRuns(folder, game, range, rowByRow(sink), stream, counts);
 }
 
 bool readGameRows(const std::filesystem::path& folder, int game, const SampleRowRange& range,
@@ -193,10 +220,9 @@ int sampleRowLanes(const SampleRowRange& range, int workers, int most) {
   return int(std::clamp<long long>(std::min(workers, most), 1, std::max(games, 1LL)));
 }
 
-SampleRowStream readPlacedSampleRowsOnLanes(const std::filesystem::path& folder, const SampleRowRange& range,
-                                            int lanes, const LanePlacedRowSink& sink,
-                                            const std::function<void(int lane)>& laneDone,
-                                            const std::function<bool(int game)>& afterGame) {
+SampleRowStream readRecordRunsOnLanes(const std::filesystem::path& folder, const SampleRowRange& range, int lanes,
+                                      const LaneRecordRunSink& sink, const std::function<void(int lane)>& laneDone,
+                                      const std::function<bool(int game)>& afterGame) {
   SampleRowStream stream;
   stream.badRange = sampleRangeError(range);
   if (!stream.badRange.empty()) return stream;
@@ -211,15 +237,15 @@ SampleRowStream readPlacedSampleRowsOnLanes(const std::filesystem::path& folder,
   forEachOnWorkers(std::size_t(std::max(lanes, 1)), lanes, [&](std::size_t k) {
     const int lane = int(k);
     SampleRowStream mine;
+    const RecordRunSink runs = [&](const RowPlace& place, std::uint8_t c, const std::uint8_t* r, int count) {
+      return sink(lane, place, c, r, count);
+    };
     for (long long g; !stop.load() && (g = nextGame.fetch_add(1)) < games;) {
       const int game = int(range.firstGame + g);
       SampleRowStream one;
       const bool more =
           !range.keeps(game) ||
-          readPlacedGameRows(
-              folder, game, range,
-              [&](const RowPlace& place, std::uint8_t c, const std::uint8_t* r) { return sink(lane, place, c, r); },
-              one);
+          readGameRecordRuns(folder, game, range, runs, one);
       mine.rows += one.rows;
       mine.filesFound += one.filesFound;
       if (range.keeps(game)) mine.lastGame = std::max(mine.lastGame, game);
@@ -239,6 +265,21 @@ SampleRowStream readPlacedSampleRowsOnLanes(const std::filesystem::path& folder,
   stream.stopped = stop.load();
   endSampleRead(folder, stream, stamp);
   return stream;
+}
+
+SampleRowStream readPlacedSampleRowsOnLanes(const std::filesystem::path& folder, const SampleRowRange& range,
+                                            int lanes, const LanePlacedRowSink& sink,
+                                            const std::function<void(int lane)>& laneDone,
+                                            const std::function<bool(int game)>& afterGame) {
+  return readRecordRunsOnLanes(
+      folder, range, lanes,
+      [&sink](int lane, const RowPlace& first, std::uint8_t c, const std::uint8_t* records, int count) {
+        for (int k = 0; k < count; ++k)
+          if (!sink(lane, RowPlace{first.game, first.record + k}, c, records + std::size_t(k) * SAMPLE_BYTES))
+            return k;
+        return count;
+      },
+      laneDone, afterGame);
 }
 
 SampleRowStream readSampleRowsOnLanes(const std::filesystem::path& folder, const SampleRowRange& range, int lanes,

@@ -39,6 +39,11 @@ struct RowPlace {
 };
 using PlacedRowSink = std::function<bool(const RowPlace& place, std::uint8_t classByte, const std::uint8_t* record)>;
 
+// Receives `count` records of one file (SAMPLE_BYTES bytes each, one after the other), the first
+// of them at `first`, all of class `classByte`; gives back how many it took: fewer stops the stream.
+using RecordRunSink =
+    std::function<int(const RowPlace& first, std::uint8_t classByte, const std::uint8_t* records, int count)>;
+
 // The record counts of one game's count files (go_0u, and go_1u unless halfOnly), as read.
 struct GameRowCounts {
   int won = 0, lost = 0;
@@ -78,6 +83,9 @@ bool readGameRows(const std::filesystem::path& folder, int game, const SampleRow
                   const SampleRowSink& sink, SampleRowStream& stream, GameRowCounts* counts = nullptr);
 bool readPlacedGameRows(const std::filesystem::path& folder, int game, const SampleRowRange& range,
                         const PlacedRowSink& sink, SampleRowStream& stream, GameRowCounts* counts = nullptr);
+// The same in runs of records as they are read (a run never spans two files).
+bool readGameRecordRuns(const std::filesystem::path& folder, int game, const SampleRowRange& range,
+                        const RecordRunSink& sink, SampleRowStream& stream, GameRowCounts* counts = nullptr);
 
 // Every game of the range in order. `afterGame(game)`, when given, runs after each game (progress);
 // returning false stops the stream there. A range that takes nothing reads no file and says why
@@ -115,5 +123,12 @@ SampleRowStream readPlacedSampleRowsOnLanes(const std::filesystem::path& folder,
                                             int lanes, const LanePlacedRowSink& sink,
                                             const std::function<void(int lane)>& laneDone,
                                             const std::function<bool(int game)>& afterGame = {});
+
+// The same in runs of records (a run never spans two files).
+using LaneRecordRunSink = std::function<int(int lane, const RowPlace& first, std::uint8_t classByte,
+                                            const std::uint8_t* records, int count)>;
+SampleRowStream readRecordRunsOnLanes(const std::filesystem::path& folder, const SampleRowRange& range, int lanes,
+                                      const LaneRecordRunSink& sink, const std::function<void(int lane)>& laneDone,
+                                      const std::function<bool(int game)>& afterGame = {});
 
 }  // namespace gowb

@@ -22,11 +22,17 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <sys/stat.h>
 
 #include "common/checksum.h"
 #include "common/file_io.h"
+#include "common/parallel.h"
 #include "sampling/sample_files.h"
+#include "tables/bit_kernels.h"
 #include "tables/model.h"
 #include "tables/table_commands.h"
 #include "tables/table_files.h"
@@ -44,7 +50,9 @@ void put32(std::string& out, std::int32_t v) {
 }
 void put64(std::string& out, std::int64_t v) {
   const auto u = std::uint64_t(v);
-  for (int k = 0; k < 8; ++k) out.push_back(char((u >> (8 * k)) & 0xff));
+  char bytes[8];
+  for (int k = 0; k < 8; ++k) bytes[k] = char((u >> (8 * k)) & 0xff);
+  out.append(bytes, 8);
 }
 std::int32_t get32(const char* p) {
   std::uint32_t u = 0;
@@ -108,27 +116,151 @@ bool ShardCounts::sameCounts(const ShardCounts& o) const {
 
 namespace {
 
-// One thread of a counting: the games it took, counted into its own counts.
-struct CountingLane {
-  CountingLane(int columns, const SampleRowRange& range) : counts(columns), counter(counts) {
-    counts.range = range;
-    block.ensureRows(COUNTS_BLOCK_ROWS);
-  }
-  ShardCounts counts;
-  BlockCounter counter;
-  DataTable block;
-  int held = 0;
+// Words of a column a lane fills before the kernel counts them: 16 384 rows of a class, 1.5 MB of
+// 723 columns, held in the cache of its core; the kernel takes 128 words (723 KB) at a time.
+constexpr int BLOCK_WORDS = 256;
+constexpr int KERNEL_WORDS = 128;
+// Rows whose pair counts a lane adds up in 32 bits before it moves them to 64 bits.
+constexpr std::int64_t ROWS_IN_32_BITS = std::int64_t(1) << 30;
 
-  bool add(std::uint8_t classByte, const std::uint8_t* record) {
-    block.writeRow(held++, classByte, record, SAMPLE_BYTES);
-    if (held == COUNTS_BLOCK_ROWS) counter.count(block, held), held = 0;
-    return true;
+// A record as the bits of a row of `columns` columns: column 0 is 1 (as the counting takes it),
+// column c + 1 is 1 where byte c is not 0.
+void packRecord(const std::uint8_t* bytes, int columns, std::uint64_t* out) {
+  const int count = std::clamp(columns - 1, 0, SAMPLE_BYTES);
+  std::uint64_t w[ROW_WORDS] = {};
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; k + 16 <= count; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+    const std::uint64_t nonzero = ~std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFFFFu;
+    w[k >> 6] |= nonzero << (k & 63);
   }
-  void finish() { counter.count(block, held), held = 0; }
+#endif
+  for (; k < count; ++k)
+    if (bytes[k]) w[k >> 6] |= std::uint64_t{1} << (k & 63);
+  out[0] = (w[0] << 1) | 1;
+  for (int q = 1; q < ROW_WORDS; ++q) out[q] = (w[q] << 1) | (w[q - 1] >> 63);
+}
+
+// The rows of one class on one lane: gathered 64 at a time, turned column-major into a block of
+// BLOCK_WORDS words a column, whose pairs the kernel counts when the block is full. What a lane
+// holds stays small (about 3.6 MB a class) so that many lanes cost few fresh pages.
+struct ClassCounter {
+  explicit ClassCounter(int columns)
+      : K(columns),
+        words((columns + 63) / 64),
+        group(std::size_t(words) * 64),
+        cols(std::size_t(columns) * BLOCK_WORDS),
+        acc(std::size_t(columns) * std::size_t(columns)),
+        ones(std::size_t(columns)),
+        idx(allColumns(columns)) {}
+  int K, words;
+  std::vector<std::uint64_t> group;  // [word of the row · 64 + row of the group]
+  int inGroup = 0;
+  std::vector<std::uint64_t> cols;  // [column · BLOCK_WORDS + word]
+  int filled = 0;                   // words of every column filled
+  std::vector<std::int32_t> acc;    // [i · K + j], i < j: rows where columns i and j differ
+  std::vector<std::int64_t> wide;   // what acc held before it could overflow (empty until then)
+  std::int64_t inAcc = 0;           // rows (and padding) counted into acc
+  std::vector<std::int64_t> ones;
+  std::int64_t rows = 0;
+  std::vector<int> idx;
+
+  void add(const std::uint8_t* record) {
+    std::uint64_t row[ROW_WORDS];
+    packRecord(record, K, row);
+    for (int q = 0; q < words; ++q) group[std::size_t(q) * 64 + inGroup] = row[q];
+    rows += 1;
+    if (++inGroup == 64) turnGroup();
+  }
+  // The rows of the group become word `filled` of every column; missing rows are zero, and zero
+  // rows (column 0 included) add neither ones nor differing bits.
+  void turnGroup() {
+    for (int q = 0; q < words; ++q) {
+      std::uint64_t* a = &group[std::size_t(q) * 64];
+      std::fill(a + inGroup, a + 64, std::uint64_t{0});
+      bits::transpose64(a);
+      for (int j = 0; j < std::min(64, K - q * 64); ++j) cols[std::size_t(q * 64 + j) * BLOCK_WORDS + filled] = a[j];
+    }
+    inGroup = 0;
+    if (++filled == BLOCK_WORDS) countBlock();
+  }
+  void countBlock() {
+    const std::size_t len = std::size_t(filled + 7) / 8 * 8;  // the kernel takes 8 words at a time
+    for (int c = 0; c < K; ++c)
+      std::fill(&cols[std::size_t(c) * BLOCK_WORDS + filled], &cols[std::size_t(c) * BLOCK_WORDS + len], 0);
+    if (inAcc + std::int64_t(len) * 64 > ROWS_IN_32_BITS) widen();
+    for (std::size_t w0 = 0; w0 < len; w0 += KERNEL_WORDS)
+      bits::accumulateXorCounts(cols.data(), BLOCK_WORDS, idx.data(), K, 0, K, w0,
+                                std::min<std::size_t>(KERNEL_WORDS, len - w0), acc.data());
+    for (int c = 0; c < K; ++c) ones[std::size_t(c)] += popcount(&cols[std::size_t(c) * BLOCK_WORDS], len);
+    inAcc += std::int64_t(len) * 64;
+    filled = 0;
+  }
+  void widen() {
+    wide.resize(acc.size(), 0);
+    for (std::size_t i = 0; i < acc.size(); ++i) wide[i] += acc[i], acc[i] = 0;
+    inAcc = 0;
+  }
+  void finish() {
+    if (inGroup > 0) turnGroup();
+    if (filled > 0) countBlock();
+  }
+  // Adds row i of the differing bits (entries i · K + j, j > i) into `into`.
+  void addDiffering(int i, std::vector<std::int64_t>& into) const {
+    const std::size_t at = std::size_t(i) * std::size_t(K);
+    for (int j = i + 1; j < K; ++j) into[std::size_t(j)] += acc[at + j];
+    if (!wide.empty())
+      for (int j = i + 1; j < K; ++j) into[std::size_t(j)] += wide[at + j];
+  }
 };
 
-// Threads of a counting at most: each holds about 30 MB.
+// One thread of a counting: the games it took, counted into its own counters.
+struct CountingLane {
+  explicit CountingLane(int columns) : class1(columns), class0(columns) {}
+  ClassCounter class1, class0;
+
+  int add(std::uint8_t classByte, const std::uint8_t* records, int count) {
+    ClassCounter& into = classByte ? class1 : class0;
+    for (int k = 0; k < count; ++k) into.add(records + std::size_t(k) * SAMPLE_BYTES);
+    return count;
+  }
+  void finish() {
+    class1.finish();
+    class0.finish();
+  }
+};
+
+// Threads of a counting at most: each holds about 7 MB.
 constexpr int MAX_COUNTING_LANES = 64;
+
+// The counts of every lane added up. The agreements are rows − 2 · differing bits, summed over the
+// lanes row by row of the matrix on the workers: integers, the same whichever lane counted what.
+void addLanes(ShardCounts& into, const std::vector<std::unique_ptr<CountingLane>>& lanes, int workers) {
+  const int K = into.columns;
+  for (const auto& lane : lanes) {
+    into.rows1 += lane->class1.rows;
+    into.rows0 += lane->class0.rows;
+    for (int c = 0; c < K; ++c) {
+      into.ones1[std::size_t(c)] += lane->class1.ones[std::size_t(c)];
+      into.ones0[std::size_t(c)] += lane->class0.ones[std::size_t(c)];
+    }
+  }
+  constexpr int ROWS_A_TASK = 16;
+  forEachOnWorkers(std::size_t((K + ROWS_A_TASK - 1) / ROWS_A_TASK), workers, [&](std::size_t task) {
+    std::vector<std::int64_t> differ(static_cast<std::size_t>(K));
+    for (int i = int(task) * ROWS_A_TASK; i < std::min(K, int(task + 1) * ROWS_A_TASK); ++i)
+      for (const bool first : {true, false}) {
+        std::fill(differ.begin(), differ.end(), 0);
+        for (const auto& lane : lanes) (first ? lane->class1 : lane->class0).addDiffering(i, differ);
+        std::vector<std::int64_t>& agree = first ? into.agree1 : into.agree0;
+        const std::int64_t rows = first ? into.rows1 : into.rows0;
+        agree[into.at(i, i)] = rows;
+        for (int j = i + 1; j < K; ++j) agree[into.at(i, j)] = agree[into.at(j, i)] = rows - 2 * differ[std::size_t(j)];
+      }
+  });
+}
 
 }  // namespace
 
@@ -138,15 +270,21 @@ CountingResult countSampleRows(const std::filesystem::path& folder, const Sample
   result.counts.range = range;
   std::vector<std::unique_ptr<CountingLane>> lanes(
       static_cast<std::size_t>(sampleRowLanes(range, workers, MAX_COUNTING_LANES)));
-  for (auto& lane : lanes) lane = std::make_unique<CountingLane>(result.counts.columns, range);
-  result.stream = readSampleRowsOnLanes(
+  result.stream = readRecordRunsOnLanes(
       folder, range, int(lanes.size()),
-      [&](int k, std::uint8_t classByte, const std::uint8_t* record) { return lanes[k]->add(classByte, record); },
-      [&](int k) { lanes[k]->finish(); }, afterGame);
-  // The counts are sums of integers: the same whichever lane counted which game.
-  for (const auto& lane : lanes)
-    if (std::string e = addCounts(result.counts, lane->counts, "counting"); !e.empty())
-      result.stream.problems.push_back(e);
+      [&](int k, const RowPlace&, std::uint8_t classByte, const std::uint8_t* records, int count) {
+        // Each lane makes its own counters on its own thread, so their pages are its own to fault in.
+        if (!lanes[k]) lanes[k] = std::make_unique<CountingLane>(result.counts.columns);
+        return lanes[k]->add(classByte, records, count);
+      },
+      [&](int k) {
+        if (lanes[k]) lanes[k]->finish();
+      },
+      afterGame);
+  std::erase(lanes, nullptr);
+  addLanes(result.counts, lanes, workers);
+  // Giving back some 7 MB a lane takes the kernel a while: each lane's on a thread of its own.
+  forEachOnWorkers(lanes.size(), workers, [&](std::size_t k) { lanes[k].reset(); });
   return result;
 }
 
