@@ -419,6 +419,35 @@ void DataTable::writeRowsBytes(int first, int count, const std::uint8_t* in, int
     if (!plain[std::size_t(k)]) writeRowBytes(first + k, in + std::size_t(k) * RAZMA);
 }
 
+void DataTable::copyRows(int to, const DataTable& from, int first, int count, int columns) {
+  to = std::max(to, 0);
+  count = std::clamp(count, 0, NRAMAX - to);
+  columns = std::clamp(columns, 1, RAZMA);
+  if (count == 0) return;
+  stamp_ = 0;
+  ensureRows(to + count);
+  Storage& d = own();
+  const Storage& f = *from.s_;
+  std::vector<std::uint8_t> bytes;
+  for (int k = 0; k < count; ++k) {
+    const int r = first + k, w = to + k;
+    if ((r < 0 || r >= f.rows || f.rawSlot[std::size_t(r)] < 0) && d.rawSlot[std::size_t(w)] < 0) {
+      // Plain rows on both sides: the bits of the columns, as writeRow packs them.
+      const std::uint64_t* in = from.packedRow(r);
+      std::uint64_t* out = d.bits.data() + std::size_t(w) * ROW_WORDS;
+      for (int q = 0; q * 64 < columns; ++q) {
+        const int top = std::min(columns - q * 64, 64);
+        const std::uint64_t mask = top == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << top) - 1;
+        out[q] = (out[q] & ~mask) | (in[q] & mask);
+      }
+      continue;
+    }
+    bytes.resize(RAZMA);
+    from.readRowBytes(r, bytes.data());
+    writeRow(w, bytes[0], bytes.data() + 1, columns - 1);
+  }
+}
+
 void DataTable::ensureRows(int n) {
   n = std::min(n, NRAMAX);
   if (n <= s_->rows) return;
@@ -429,6 +458,14 @@ void DataTable::ensureRows(int n) {
   d.bits.resize(need, 0);
   d.rawSlot.resize(std::size_t(n), -1);
   d.rows = n;
+}
+
+void DataTable::reserveRows(int n) {
+  n = std::clamp(n, 0, NRAMAX);
+  if (std::size_t(n) * ROW_WORDS <= s_->bits.capacity()) return;
+  Storage& d = own();
+  d.bits.reserve(std::size_t(n) * ROW_WORDS);
+  d.rawSlot.reserve(std::size_t(n));
 }
 
 void DataTable::release() {

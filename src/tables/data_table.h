@@ -53,11 +53,17 @@ class DataTable {
   void readRowsBytes(int first, int count, std::uint8_t* out, int workers) const;
   void writeRowsBytes(int first, int count, const std::uint8_t* in, int workers);
 
+  // Rows first .. first + count − 1 of another table written as rows to .. to + count − 1, columns
+  // 0 .. columns − 1, as writeRow of their cells would write them (later columns unchanged).
+  void copyRows(int to, const DataTable& from, int first, int count, int columns);
+
   // The packed bits of row r (ROW_WORDS words); all zero past the stored rows.
   const std::uint64_t* packedRow(int r) const;
 
   // Gives rows 0 .. n − 1 storage (zero rows); n is capped at NRAMAX.
   void ensureRows(int n);
+  // Makes room for n rows without giving them storage: growing to n rows then moves nothing.
+  void reserveRows(int n);
   // Drops all storage: every row reads as zero again.
   void release();
   // Bytes held by the table's storage.

@@ -1,12 +1,16 @@
 #include "tables/table_commands.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "common/cores.h"
 #include "common/file_io.h"
 #include "common/folder_path.h"
+#include "common/parallel.h"
 #include "common/text.h"
 #include "sampling/conversion_out.h"
 #include "sampling/indexed_games.h"
@@ -197,10 +201,149 @@ std::vector<char> conversionWinners(const std::filesystem::path& folder, int fir
 
 }  // namespace
 
+namespace {
+
+// Games a lane may read ahead of the game placed next: the rows waiting for their place stay few.
+constexpr long long GAMES_AHEAD_A_LANE = 4;
+// Lanes of a table build at most.
+constexpr int MAX_TABLE_LANES = 64;
+
+// The rows of one game as a lane read them, waiting for their place in the table.
+struct GameBlock {
+  bool kept = false;
+  DataTable rows;
+  int count = 0;    // rows read: at most NRAMAX + 1 (a game of more never fits whole)
+  int wonRows = 0;  // of them the winner's, which come first
+  GameRowCounts counts{-1, -1};  // -1: that count file was not reached
+  std::vector<std::pair<int, std::string>> problems;  // each with the rows read before it was met
+  long long filesFound = 0;
+};
+
+GameBlock readGameBlock(const std::filesystem::path& folder, const SampleRowRange& range, int game) {
+  GameBlock b;
+  b.kept = range.keeps(game);
+  if (!b.kept) return b;
+  SampleRowStream one;
+  std::size_t noted = 0;
+  auto note = [&] {
+    for (; noted < one.problems.size(); ++noted) b.problems.emplace_back(b.count, one.problems[noted]);
+  };
+  auto take = [&](const RowPlace&, std::uint8_t classByte, const std::uint8_t* records, int n) {
+    note();
+    const int taken = std::min(n, NRAMAX + 1 - b.count);
+    for (int k = 0; k < taken; ++k, ++b.count)
+      if (b.count < NRAMAX) b.rows.writeRow(b.count, classByte, records + std::size_t(k) * SAMPLE_BYTES, SAMPLE_BYTES);
+    if (classByte) b.wonRows += taken;
+    return taken;
+  };
+  readGameRecordRuns(folder, game, range, take, one, &b.counts);
+  note();
+  b.filesFound = one.filesFound;
+  return b;
+}
+
+// Appends the rows of `game` to the table as appendOneGame appends them, with the problems and
+// count files met before the first row that finds the table full; false when one did.
+bool placeGame(TablesState& s, int game, const GameBlock& b, TablesView& v, SampleRowStream& stream) {
+  s.nCol = 723;
+  s.nra = rowsInUse(s);
+  const int room = NRAMAX - s.nra;
+  const bool fits = b.count <= room;
+  const int placed = fits ? b.count : room;
+  s.table.copyRows(s.nra, b.rows, 0, placed, 1 + SAMPLE_BYTES);
+  s.nra += placed;
+  for (const auto& [before, problem] : b.problems)
+    if ((fits || before <= placed) &&
+        std::find(stream.problems.begin(), stream.problems.end(), problem) == stream.problems.end())
+      stream.problems.push_back(problem);
+  stream.filesFound += b.filesFound;
+  if (game >= 0 && game <= 2) {
+    v.winnerCounts[game] = std::to_string(b.counts.won);
+    if (b.counts.lost >= 0 && (fits || placed >= b.wonRows)) v.loserCounts[game] = std::to_string(b.counts.lost);
+  }
+  return fits;
+}
+
+// The rows a range can give at most: every file of its games holds the whole window.
+int mostRows(const SampleRowRange& range) {
+  const long long games = std::max<long long>(0, static_cast<long long>(range.endGame) - range.firstGame);
+  const long long window = std::max<long long>(0, static_cast<long long>(range.endRecord) - std::max(range.firstRecord, 0));
+  return int(std::min<long long>(NRAMAX, games * (range.halfOnly ? 1 : 2) * std::min<long long>(window, NRAMAX)));
+}
+
+struct PlacedGames {
+  bool room = true, cancelled = false;
+  int last = -1;             // the last game kept
+  std::int64_t whiteRows = 0;  // rows of games White won
+};
+
+// Games NtpNAC .. NtpCON − 1 read on the lanes, each lane a game at a time into a block of its own;
+// the blocks are placed in the order of the games by whichever lane finishes the next one, so the
+// table, the problems and the progress are those of reading the games one after another.
+PlacedGames readGamesIntoTable(TablesState& s, WorkProgress* progress, TablesView& v, SampleRowStream& stream,
+                               const std::vector<char>& winners) {
+  const SampleRowRange range = sampleRowRange(s);
+  const long long games = std::max<long long>(0, static_cast<long long>(s.NtpCON) - s.NtpNAC);
+  const int lanes = sampleRowLanes(range, workersOf(s), MAX_TABLE_LANES);
+  PlacedGames out;
+  std::mutex lock;
+  std::condition_variable placedMore;
+  std::map<long long, GameBlock> waiting;  // read, not yet placed
+  long long next = 0, toPlace = 0;         // from NtpNAC
+  bool stop = false, placing = false;
+  // Run by one lane at a time, with the lock held on entry and exit: places the blocks that are
+  // next in order, the lock let go while it copies, so that the other lanes go on reading.
+  auto placeWaiting = [&](std::unique_lock<std::mutex>& guard) {
+    placing = true;
+    for (auto it = waiting.begin(); !stop && it != waiting.end() && it->first == toPlace; it = waiting.begin()) {
+      if (cancelRequested(progress)) {
+        out.cancelled = stop = true;
+        break;
+      }
+      const GameBlock block = std::move(it->second);
+      waiting.erase(it);
+      guard.unlock();
+      setDone(progress, toPlace);
+      const int game = int(s.NtpNAC + toPlace), before = s.nra;
+      bool full = false;
+      if (block.kept) {
+        full = !placeGame(s, game, block, v, stream);
+        if (!winners.empty() && winners[std::size_t(toPlace)] == 'W') out.whiteRows += s.nra - before;
+        out.last = game;
+      }
+      guard.lock();
+      ++toPlace;
+      if (full) out.room = false, stop = true;
+      placedMore.notify_all();
+    }
+    placing = false;
+  };
+  forEachOnWorkers(std::size_t(lanes), lanes, [&](std::size_t) {
+    std::unique_lock guard(lock);
+    for (;;) {
+      placedMore.wait(guard, [&] { return stop || next >= games || next < toPlace + GAMES_AHEAD_A_LANE * lanes; });
+      if (!stop && next < games && cancelRequested(progress)) out.cancelled = stop = true;
+      if (stop || next >= games) break;
+      const long long g = next++;
+      guard.unlock();
+      GameBlock block = readGameBlock(s.folder, range, int(s.NtpNAC + g));
+      guard.lock();
+      waiting.emplace(g, std::move(block));
+      if (!placing) placeWaiting(guard);
+    }
+    // The last lane out places what the others left (a lane that was placing may have stopped
+    // before blocks that came in meanwhile).
+    if (!placing) placeWaiting(guard);
+    placedMore.notify_all();
+  });
+  return out;
+}
+
+}  // namespace
+
 TablesView assembleSampleTable(TablesState& s, WorkProgress* progress) {
   TablesView v;
   const std::vector<char> winners = conversionWinners(s.folder, s.NtpNAC, s.NtpCON);
-  std::int64_t whiteRows = 0;
   SampleRowStream stream;
   std::string stamp;
   if (sampleRangeError(sampleRowRange(s)).empty() && !beginSampleRead(s.folder, stream, stamp)) {
@@ -209,25 +352,18 @@ TablesView assembleSampleTable(TablesState& s, WorkProgress* progress) {
     return v;
   }
   s.nra = 0;
-  bool room = true;
-  int last = -1;
+  s.table.reserveRows(mostRows(sampleRowRange(s)));
   setTotal(progress, std::max<long long>(0, static_cast<long long>(s.NtpCON) - s.NtpNAC));
-  for (int n = s.NtpNAC; n < s.NtpCON && room; ++n) {
-    if (cancelRequested(progress)) {
-      v.ok = false;
-      v.status = "cancelled";
-      return v;
-    }
-    setDone(progress, static_cast<long long>(n) - s.NtpNAC);
-    if (s.keepGame && !s.keepGame(n)) continue;
-    const int before = s.nra;
-    room = appendOneGame(s, n, v, stream);
-    if (!winners.empty() && winners[std::size_t(n - s.NtpNAC)] == 'W') whiteRows += s.nra - before;
-    last = n;
-    if (n == 2147483647) break;
+  const PlacedGames read = readGamesIntoTable(s, progress, v, stream, winners);
+  if (read.cancelled) {
+    v.ok = false;
+    v.status = "cancelled";
+    return v;
   }
+  const bool room = read.room;
+  const int last = read.last;
   if (room) setDone(progress, std::max<long long>(0, static_cast<long long>(s.NtpCON) - s.NtpNAC));
-  s.tableWhiteRows = winners.empty() ? -1 : whiteRows;
+  s.tableWhiteRows = winners.empty() ? -1 : read.whiteRows;
   if (sampleRangeError(sampleRowRange(s)).empty()) endSampleRead(s.folder, stream, stamp);
   if (last >= s.NtpNAC && s.NtpCON > s.NtpNAC) {
     // The listing once at the end: the statistics it leaves are those of the last file's listing.
