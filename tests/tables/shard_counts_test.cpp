@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 
+#include "sampling/sample_files.h"
 #include "tables/model.h"
 #include "tables/move_suggestion.h"
 #include "tables/shard_counts.h"
@@ -60,6 +61,61 @@ TEST(ShardCounts, SplitsAddUpToTheTableCountsAcrossBlocks) {
   for (const std::vector<int>& cuts : std::vector<std::vector<int>>{
            {0, 1, ROWS}, {0, 30000, 30000, ROWS}, {0, 1000, COUNTS_BLOCK_ROWS + 10, ROWS}})
     EXPECT_TRUE(countSplit(s->table, cuts, 723).sameCounts(whole));
+}
+
+// Sample files of games 0 .. games − 1 with `records` random records in each of go_0 and go_1:
+// bits at about `p`, and now and then a byte 2 or 255 (a cell that is not 0 counts as 1).
+void writeRandomGames(const TempFolder& f, int games, int records, double p, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::bernoulli_distribution one(p), odd(0.001);
+  for (int n = 0; n < games; ++n)
+    for (const char* side : {"go_0", "go_1"}) {
+      std::string bytes(std::size_t(records) * SAMPLE_BYTES, '\0');
+      for (char& b : bytes) b = char(odd(rng) ? (rng() % 2 ? 2 : 255) : one(rng) ? 1 : 0);
+      const std::string name = std::string(n < 10 ? "00" : "0") + std::to_string(n) + ".dat";
+      f.write(std::string(side) + "/" + name, bytes);
+      f.write(std::string(side) + "u/" + name, test::le32(records));
+    }
+}
+
+// The counting of sample files on lanes (rows packed and turned column-major by each lane, counted
+// in blocks, the lanes' sums added up) against the counting of a table of the same rows: the same
+// counts over several blocks of a class, a last group of fewer than 64 rows, and cells above 1, for
+// any number of workers.
+TEST(ShardCounts, SampleFilesCountAsTheirTableForAnyWorkers) {
+  struct Case {
+    const char* name;
+    int games, records;
+    double p;
+    SampleRowRange range;
+  };
+  const Case cases[] = {
+      {"several blocks of each class", 5, 3500, 0.4, {0, 5, 0, 3500, false, {}}},  // 17 500 rows a class
+      {"a window, a last group of 21 rows", 7, 300, 0.1, {1, 7, 17, 220, false, {}}},
+      {"winners only", 4, 500, 0.7, {0, 4, 0, 500, true, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder f;
+    writeRandomGames(f, c.games, c.records, c.p, 11);
+    auto s = test::freshTables();
+    s->folder = f.path();
+    s->NtpNAC = c.range.firstGame;
+    s->NtpCON = c.range.endGame;
+    s->NNN0 = c.range.firstRecord;
+    s->NNN1 = c.range.endRecord;
+    s->halfOnly = c.range.halfOnly ? 1 : 0;
+    ASSERT_TRUE(assembleSampleTable(*s).ok);
+    const ShardCounts table = countTableRows(s->table, 0, s->nra, 723);
+    ASSERT_EQ(table.rows1 + table.rows0, s->nra);
+    for (int workers : {1, 2, 7}) {
+      SCOPED_TRACE(std::to_string(workers) + " workers");
+      const CountingResult counted = countSampleRows(f.path(), c.range, {}, workers);
+      EXPECT_TRUE(counted.stream.problems.empty());
+      EXPECT_EQ(counted.stream.rows, s->nra);
+      EXPECT_TRUE(counted.counts.sameCounts(table));
+    }
+  }
 }
 
 struct ModelCase {

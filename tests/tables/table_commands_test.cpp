@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/work_progress.h"
 #include "sampling/sample_files.h"
 #include "tables/sample_rows.h"
 #include "tables/table_commands.h"
@@ -251,6 +252,88 @@ TEST(SampleRows, LanesSeeTheRowsAndTheProblemsOfOneStream) {
       [&](int) { return ++calls < 3; });
   EXPECT_TRUE(stopped.stopped);
   EXPECT_LE(calls, 5);  // the three lanes finish the game each is on
+}
+
+// The table fills up within a game read on lanes: the rows up to NRAMAX, and of the problems and
+// count files only those met before the row that found the table full, whatever the number of
+// workers. Game 1 is a sparse file of NRAMAX − 8 zero records.
+TEST(SampleTable, FillingUpWithinAGameKeepsWhatCameBeforeTheFullRowForAnyWorkers) {
+  namespace fs = std::filesystem;
+  TempFolder f;
+  writeGame(f, 0, 3, 2);
+  fs::remove(f.path() / "go_1/000.dat");  // counted, missing: a problem before the table is full
+  f.write("go_0u/001.dat", test::le32(NRAMAX - 8));
+  f.write("go_0/001.dat", "");
+  fs::resize_file(f.path() / "go_0/001.dat", std::uintmax_t(NRAMAX - 8) * SAMPLE_BYTES);
+  f.write("go_1u/001.dat", test::le32(0));
+  writeGame(f, 2, 10, 4);
+  f.write("go_1u/002.dat", test::le32(-1));  // met after the full row: not said
+  writeGame(f, 3, 2, 2);
+  fs::remove(f.path() / "go_0/003.dat");
+  fs::create_directory(f.path() / "go_0/003.dat");  // never reached
+  DataTable first;
+  for (int workers : {1, 3}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    auto s = test::freshTables();
+    s->folder = f.path();
+    s->workers = workers;
+    s->NtpCON = 4;
+    s->NNN0 = 0;
+    s->NNN1 = 2147483647;
+    WorkProgress progress;
+    const TablesView v = assembleSampleTable(*s, &progress);
+    const std::string missing = (f.path() / "go_1/000.dat").string() + ": is missing, but its count file counts 2 records";
+    EXPECT_EQ(v.problems, std::vector<std::string>{missing});
+    EXPECT_FALSE(v.ok);
+    EXPECT_EQ(s->nra, NRAMAX);
+    EXPECT_EQ(v.winnerCounts[2], "10");
+    EXPECT_FALSE(v.loserCounts[2]);  // the table was full before go_1u/002.dat was read
+    EXPECT_EQ(v.loserCounts[0], "2");
+    EXPECT_EQ(progress.done.load(), 2);  // at game 2, where it stopped
+    // Game 0's three rows, the zero rows of game 1, then records 0 .. 4 of game 2.
+    EXPECT_EQ(s->table.cell(2, 3), 1);
+    EXPECT_EQ(s->table.cell(3, 0), 1);
+    EXPECT_EQ(s->table.cell(3, 1), 0);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(s->table.cell(NRAMAX - 5 + k, 1 + k), 1) << k;
+    if (workers == 1) first = s->table;
+    else EXPECT_TRUE(s->table == first);
+  }
+}
+
+// Lanes that read ahead of the game placed next: a stop asked for while they read leaves
+// "cancelled", and a build over many small games places every row in the order of the games.
+TEST(SampleTable, LanesPlaceEveryGameInOrderAndHonourAStop) {
+  TempFolder f;
+  for (int n = 0; n < 60; ++n) writeGame(f, n, 1 + n % 7, n % 3);
+  DataTable first;
+  int rows = 0;
+  for (int workers : {1, 2, 7}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    auto s = test::freshTables();
+    s->folder = f.path();
+    s->workers = workers;
+    s->NtpCON = 60;
+    s->NNN0 = 0;
+    const TablesView v = assembleSampleTable(*s);
+    EXPECT_TRUE(v.ok);
+    EXPECT_EQ(v.status, "59");
+    if (workers == 1) first = s->table, rows = s->nra;
+    EXPECT_EQ(s->nra, rows);
+    EXPECT_TRUE(s->table == first);
+    // Game 59's last loser row is the last row: record 1 of go_1/059.dat.
+    EXPECT_EQ(s->table.cell(rows - 1, 0), 0);
+    EXPECT_EQ(s->table.cell(rows - 1, 2), 1);
+
+    WorkProgress stop;
+    stop.cancel = true;
+    auto t = test::freshTables();
+    t->folder = f.path();
+    t->workers = workers;
+    t->NtpCON = 60;
+    const TablesView c = assembleSampleTable(*t, &stop);
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.status, "cancelled");
+  }
 }
 
 TEST(SampleTable, ReducedFilesAppendRowsOfBothClasses) {
