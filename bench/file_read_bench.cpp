@@ -1,5 +1,5 @@
 // The streaming readers of big files, from the page cache: "table build" over 100 games of sample
-// files (600 records of 722 bytes a game, read record by record), loading a saved table of 100 000
+// files (600 records of 722 bytes a game) on 1, 2 and all usable cores (argument 0), loading a saved table of 100 000
 // rows of 800 bytes (80 MB) in the tables and in a workbench slot, and showing one stored sample.
 // The files are written once into a temporary folder that is removed at exit.
 #include <benchmark/benchmark.h>
@@ -79,6 +79,7 @@ const Files& files() {
 void BM_TableBuildFromSamples(benchmark::State& state) {
   auto s = std::make_unique<TablesState>();
   s->folder = files().folder;
+  s->workers = int(state.range(0));
   for (auto _ : state) {
     s->NtpNAC = 0;
     s->NtpCON = GAMES;
@@ -88,7 +89,7 @@ void BM_TableBuildFromSamples(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * std::int64_t(GAMES) * 2 * RECORDS * SAMPLE_BYTES);
 }
-BENCHMARK(BM_TableBuildFromSamples)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TableBuildFromSamples)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_LoadSavedTable(benchmark::State& state) {
   auto s = std::make_unique<TablesState>();

@@ -1,6 +1,7 @@
 #include "tables/table_commands.h"
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -15,6 +16,7 @@
 #include "sampling/conversion_out.h"
 #include "sampling/indexed_games.h"
 #include "sampling/sample_files.h"
+#include "tables/bit_kernels.h"
 #include "tables/sample_rows.h"
 #include "tables/table_io.h"
 
@@ -219,8 +221,10 @@ struct GameBlock {
   long long filesFound = 0;
 };
 
-GameBlock readGameBlock(const std::filesystem::path& folder, const SampleRowRange& range, int game) {
+// Reads `game` into a block whose table is `rows` (a spare one, or a fresh one).
+GameBlock readGameBlock(const std::filesystem::path& folder, const SampleRowRange& range, int game, DataTable rows) {
   GameBlock b;
+  b.rows = std::move(rows);
   b.kept = range.keeps(game);
   if (!b.kept) return b;
   SampleRowStream one;
@@ -277,6 +281,26 @@ struct PlacedGames {
   std::int64_t whiteRows = 0;  // rows of games White won
 };
 
+// Games NtpNAC .. NtpCON − 1 read one after another straight into the table.
+PlacedGames readGamesOneByOne(TablesState& s, WorkProgress* progress, TablesView& v, SampleRowStream& stream,
+                              const std::vector<char>& winners) {
+  PlacedGames out;
+  for (int n = s.NtpNAC; n < s.NtpCON && out.room; ++n) {
+    if (cancelRequested(progress)) {
+      out.cancelled = true;
+      return out;
+    }
+    setDone(progress, static_cast<long long>(n) - s.NtpNAC);
+    if (s.keepGame && !s.keepGame(n)) continue;
+    const int before = s.nra;
+    out.room = appendOneGame(s, n, v, stream);
+    if (!winners.empty() && winners[std::size_t(n - s.NtpNAC)] == 'W') out.whiteRows += s.nra - before;
+    out.last = n;
+    if (n == 2147483647) break;
+  }
+  return out;
+}
+
 // Games NtpNAC .. NtpCON − 1 read on the lanes, each lane a game at a time into a block of its own;
 // the blocks are placed in the order of the games by whichever lane finishes the next one, so the
 // table, the problems and the progress are those of reading the games one after another.
@@ -285,10 +309,12 @@ PlacedGames readGamesIntoTable(TablesState& s, WorkProgress* progress, TablesVie
   const SampleRowRange range = sampleRowRange(s);
   const long long games = std::max<long long>(0, static_cast<long long>(s.NtpCON) - s.NtpNAC);
   const int lanes = sampleRowLanes(range, workersOf(s), MAX_TABLE_LANES);
+  if (lanes <= 1) return readGamesOneByOne(s, progress, v, stream, winners);
   PlacedGames out;
   std::mutex lock;
   std::condition_variable placedMore;
   std::map<long long, GameBlock> waiting;  // read, not yet placed
+  std::vector<DataTable> spare;            // tables of blocks placed, for the lanes to fill again
   long long next = 0, toPlace = 0;         // from NtpNAC
   bool stop = false, placing = false;
   // Run by one lane at a time, with the lock held on entry and exit: places the blocks that are
@@ -300,7 +326,7 @@ PlacedGames readGamesIntoTable(TablesState& s, WorkProgress* progress, TablesVie
         out.cancelled = stop = true;
         break;
       }
-      const GameBlock block = std::move(it->second);
+      GameBlock block = std::move(it->second);
       waiting.erase(it);
       guard.unlock();
       setDone(progress, toPlace);
@@ -312,6 +338,7 @@ PlacedGames readGamesIntoTable(TablesState& s, WorkProgress* progress, TablesVie
         out.last = game;
       }
       guard.lock();
+      spare.push_back(std::move(block.rows));
       ++toPlace;
       if (full) out.room = false, stop = true;
       placedMore.notify_all();
@@ -325,8 +352,10 @@ PlacedGames readGamesIntoTable(TablesState& s, WorkProgress* progress, TablesVie
       if (!stop && next < games && cancelRequested(progress)) out.cancelled = stop = true;
       if (stop || next >= games) break;
       const long long g = next++;
+      DataTable rows;
+      if (!spare.empty()) rows = std::move(spare.back()), spare.pop_back();
       guard.unlock();
-      GameBlock block = readGameBlock(s.folder, range, int(s.NtpNAC + g));
+      GameBlock block = readGameBlock(s.folder, range, int(s.NtpNAC + g), std::move(rows));
       guard.lock();
       waiting.emplace(g, std::move(block));
       if (!placing) placeWaiting(guard);
@@ -429,10 +458,42 @@ TablesView listTable(TablesState& s) {
   return v;
 }
 
+namespace {
+
+// countColumnOnes on the workers: runs of rows counted each into its own sums, added afterwards
+// (integers: the same for any number of workers).
+std::vector<std::int32_t> columnOnesOnWorkers(const DataTable& table, int nra, int nCol, int workers) {
+  nCol = std::clamp(nCol, 0, RAZMA);
+  const int stored = std::min(nra, table.storedRows());  // later rows are zero
+  constexpr int GROUPS_A_RUN = 128;                       // of 64 rows
+  const int runs = (std::max(stored, 0) + 64 * GROUPS_A_RUN - 1) / (64 * GROUPS_A_RUN);
+  if (runs <= 1 || workers <= 1) return countColumnOnes(table, nra, nCol);
+  std::vector<std::vector<std::int32_t>> sums(std::size_t(runs), std::vector<std::int32_t>(std::size_t(nCol), 0));
+  const int blocks = (nCol + 63) / 64;
+  forEachOnWorkers(std::size_t(runs), workers, [&](std::size_t run) {
+    std::vector<std::int32_t>& ones = sums[run];
+    std::uint64_t a[64];
+    for (int g = int(run) * GROUPS_A_RUN; g < int(run + 1) * GROUPS_A_RUN && g * 64 < stored; ++g) {
+      const int count = std::min(64, stored - g * 64);
+      for (int kb = 0; kb < blocks; ++kb) {
+        for (int i = 0; i < count; ++i) a[i] = table.packedRow(g * 64 + i)[kb];
+        for (int i = count; i < 64; ++i) a[i] = 0;
+        bits::transpose64(a);
+        for (int j = 0; j < std::min(64, nCol - kb * 64); ++j) ones[std::size_t(kb * 64 + j)] += std::popcount(a[j]);
+      }
+    }
+  });
+  for (std::size_t run = 1; run < sums.size(); ++run)
+    for (int c = 0; c < nCol; ++c) sums[0][std::size_t(c)] += sums[run][std::size_t(c)];
+  return sums[0];
+}
+
+}  // namespace
+
 void computeColumnStatistics(TablesState& s) {
   const int nra = rowsInUse(s);
   const int nCol = columnsInUse(s);
-  const std::vector<std::int32_t> ones = countColumnOnes(s.table, nra, nCol);
+  const std::vector<std::int32_t> ones = columnOnesOnWorkers(s.table, nra, nCol, workersOf(s));
   for (int c = 0; c < nCol; ++c) {
     s.stats.colOnes[c] = ones[c];
     s.stats.colPercent[c] = nra > 0 ? std::int32_t(static_cast<long long>(ones[c]) * 100 / nra) : 0;
