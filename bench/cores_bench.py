@@ -16,7 +16,8 @@ ROUNDS times (default 3), and the medians of the wall times are printed with the
           on T threads, its DMatrix and training alone (the data already in memory)
   count / build / treetest
           `gowb-cli count`, `table build`, `tree-test` at -j T against -j 1 of the same binary
-  and, with OLD_GOWB_CLI, every step at -j 1 against the old binary (which takes no -j).
+  and, with OLD_GOWB_CLI, every step at -j 1 against the old binary at -j 1 (an old binary whose
+  help names no -j runs on one core anyway).
 
 The BLAS settings OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE of the environment are dropped for the
 numpy runs alone, so that OpenBLAS picks its kernels for this processor as it does by default.
@@ -167,9 +168,11 @@ def main():
                 pair(f"{step} -j {t} / -j 1", lambda: wall([cli] + commands[step](j), new)[0],
                      lambda: wall([cli] + commands[step](["-j", "1"]), new)[0], a.rounds)
     if old:
+        helped = subprocess.run([old, "--help"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+        old_j = ["-j", "1"] if "-j N" in helped else []
         for step in steps:
-            pair(f"{step} -j 1 / old binary", lambda: wall([cli] + commands[step](["-j", "1"]), new)[0],
-                 lambda: wall([old] + commands[step]([]), olddir)[0], a.rounds)
+            pair(f"{step} -j 1 / old binary -j 1", lambda: wall([cli] + commands[step](["-j", "1"]), new)[0],
+                 lambda: wall([old] + commands[step](old_j), olddir)[0], a.rounds)
 
 
 if __name__ == "__main__":
