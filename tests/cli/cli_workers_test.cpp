@@ -88,6 +88,45 @@ TEST(CliWorkers, TheSameFilesAndLinesOnAnyNumberOfWorkers) {
   }
 }
 
+// Files that cannot be read in several games: table build and count say the same lines, the
+// problems in the order of the games, on any number of workers, and write nothing.
+TEST(CliWorkers, ProblemsAreSaidInTheOrderOfTheGamesOnAnyNumberOfWorkers) {
+  namespace fs = std::filesystem;
+  TempFolder f;
+  writeRandomGames(f);
+  fs::remove(f.path() / "go_0/001.dat");
+  fs::remove(f.path() / "go_1/004.dat");
+  fs::create_directory(f.path() / "go_1/004.dat");
+  f.write("go_0u/011.dat", test::le32(-2));
+  const std::string said[] = {"go_0/001.dat: is missing", "go_1/004.dat: is a folder", "go_0u/011.dat: holds the negative"};
+  const Args commands[] = {
+      {"table", "build", "0", std::to_string(GAMES), "--window", "3", "400"},
+      {"count", "0", std::to_string(GAMES), "shard.cnt", "--window", "3", "400"},
+  };
+  for (const Args& command : commands) {
+    SCOPED_TRACE(command[0]);
+    std::string first;
+    for (const char* j : {"1", "2", "7"}) {
+      SCOPED_TRACE(std::string("-j ") + j);
+      Args args = command;
+      args.insert(args.end(), {"-j", j});
+      const auto r = test::runCliIn(f.path(), args);
+      EXPECT_NE(r.status, 0);
+      if (first.empty()) first = r.err;
+      EXPECT_EQ(r.err, first);
+      std::size_t at = 0;
+      for (const std::string& s : said) {
+        const std::size_t next = r.err.find(s);
+        ASSERT_NE(next, std::string::npos) << s << " in " << r.err;
+        EXPECT_GT(next, at) << s;
+        at = next;
+      }
+      EXPECT_FALSE(fs::exists(f.path() / "TR/data/DT.dat"));
+      EXPECT_FALSE(fs::exists(f.path() / "shard.cnt"));
+    }
+  }
+}
+
 TEST(CliWorkers, BadWorkerCountsAreRefused) {
   TempFolder f;
   const Args bad[] = {
