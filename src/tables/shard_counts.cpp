@@ -318,8 +318,17 @@ std::string encodeCounts(const ShardCounts& c) {
   put64(out, c.range.endGame);
   put64(out, c.rows1);
   put64(out, c.rows0);
-  for (const std::vector<std::int64_t>* v : {&c.ones1, &c.ones0, &c.agree1, &c.agree0})
-    for (std::int64_t x : *v) put64(out, x);
+  // The arrays (8 MB for 723 columns) written in place, not appended value by value.
+  for (const std::vector<std::int64_t>* v : {&c.ones1, &c.ones0, &c.agree1, &c.agree0}) {
+    const std::size_t at = out.size();
+    out.resize(at + 8 * v->size());
+    char* p = out.data() + at;
+    for (const std::int64_t x : *v) {
+      const auto u = std::uint64_t(x);
+      for (int k = 0; k < 8; ++k) p[k] = char((u >> (8 * k)) & 0xff);
+      p += 8;
+    }
+  }
   return out;
 }
 
