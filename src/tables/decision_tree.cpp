@@ -1,0 +1,474 @@
+// The decision tree, level by level. The open nodes of a level go one after another on all the
+// workers when there is one of them (or one worker), otherwise side by side, each on a lane of its
+// own; whatever a node leaves beyond its own entries of the tree (the watch record, the last split,
+// the counts of the last statistical choice in s.model, the progress) is then taken in node
+// order, so that the state, the tree and the view are the same for any number of workers.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "common/parallel.h"
+#include "tables/model.h"
+#include "tables/table_commands.h"
+
+namespace gowb {
+
+bool treeFits(int levels) { return levels <= 0 || (levels < 30 && (1LL << (levels + 1)) - 1 <= NBRANC); }
+
+namespace {
+
+// The rows of an open node, those of class 1 first, in the order its work copy keeps them.
+struct NodeRows {
+  std::vector<std::int32_t> rows;
+  int class1 = 0;
+
+  std::span<const std::int32_t> ones() const { return std::span(rows).first(std::size_t(class1)); }
+  std::span<const std::int32_t> zeros() const { return std::span(rows).subspan(std::size_t(class1)); }
+};
+
+// Where a node works: a work copy, a model that takes its counts and scores, its class sums. The
+// state's own work copy and model when the nodes go one after another; a lane of its own per
+// worker when they go side by side (without the matrices of the whole model: nodes never fill them).
+struct TreeLane {
+  WorkTable ownWork;
+  std::unique_ptr<ModelState> ownModel;
+  WorkTable* work = &ownWork;
+  ModelState* model = nullptr;
+  std::vector<std::int32_t> s1 = std::vector<std::int32_t>(RAZMA), s0 = std::vector<std::int32_t>(RAZMA);
+  std::vector<int> allowed;
+};
+
+std::unique_ptr<TreeLane> stateLane(TablesState& s) {
+  auto lane = std::make_unique<TreeLane>();
+  lane->work = &s.work;
+  lane->model = &s.model;
+  return lane;
+}
+
+std::unique_ptr<TreeLane> scratchLane() {
+  auto lane = std::make_unique<TreeLane>();
+  lane->ownModel = std::make_unique<ModelState>();
+  ModelState& m = *lane->ownModel;
+  for (std::vector<double>* unused : {&m.expected1, &m.expected0, &m.diff, &m.absDiff}) *unused = {};
+  lane->model = &m;
+  return lane;
+}
+
+// What a node leaves beyond its own entries of the tree (its code, rows, children and their paths).
+struct NodeOutcome {
+  bool split = false;        // split on a column, cleanly or by the statistical choice
+  bool statistical = false;  // by the statistical choice: its counts are in its lane's model
+  int kase = 0;              // the clean case of the last clean column, 0 for none
+  bool watched = false;      // the watched node met a clean case: `watch` is its record
+  std::array<std::int32_t, 10> watch{};
+  std::int32_t rows1 = 0, rows0 = 0, best1 = 0;
+  std::vector<int> allowed;
+};
+
+struct TreeBuild {
+  explicit TreeBuild(TablesState& state) : s(state), t(state.tree) {}
+  TablesState& s;
+  DecisionTree& t;
+  int K = 0, levels = 0, nra = 0, workers = 1;
+  bool halfOnly = false;
+  std::vector<NodeRows> nodeList;  // rows of each open node, until it is grown
+  int lastSplit = -1;              // the last node split on a column
+  std::vector<int> lastAllowed;    // the allowed columns of the last statistical choice
+};
+
+NodeRows rootRows(const DataTable& table, int nra) {
+  NodeRows root;
+  std::vector<std::int32_t> zeros;
+  for (std::int32_t r = 0; r < nra; ++r) (table.bit(r, 0) ? root.rows : zeros).push_back(r);
+  root.class1 = int(root.rows.size());
+  root.rows.insert(root.rows.end(), zeros.begin(), zeros.end());
+  return root;
+}
+
+// The rows of `node` whose bit of `column` is `value` (all of them for column 0), read off the
+// node's work copy, class 1 first.
+NodeRows splitRows(const WorkTable& w, const NodeRows& node, int column, int value) {
+  if (column == 0) return node;
+  NodeRows out;
+  out.rows.resize(node.rows.size());
+  std::size_t k = 0;
+  const std::uint64_t flip = value ? 0 : ~std::uint64_t{0};
+  auto take = [&](const std::uint64_t* bits, std::size_t from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      out.rows[k] = node.rows[from + i];
+      k += ((bits[i >> 6] ^ flip) >> (i & 63)) & 1;
+    }
+  };
+  take(w.column1(column), 0, std::size_t(node.class1));
+  out.class1 = int(k);
+  take(w.column0(column), std::size_t(node.class1), node.rows.size() - std::size_t(node.class1));
+  out.rows.resize(k);
+  return out;
+}
+
+int cleanCase(std::int32_t s1, std::int32_t s0, int rows1, int rows0) {
+  if (s1 - s0 == rows1 + rows0) return 1;
+  if (s0 - s1 == rows1 + rows0) return 2;
+  if (s1 == rows1) return 3;
+  if (s0 == rows0) return 4;
+  if (s1 == -rows1) return 5;
+  if (s0 == -rows0) return 6;
+  return 0;
+}
+
+// The child a clean split leaves open (-1: none) and the bit of the column that leads to it.
+struct OpenChild {
+  int child = -1, value = 0;
+};
+
+// The clean cases of node n, whose class sums are in the lane (a later column that holds one
+// overrides): the deciding column, 0 for none.
+int splitCleanly(TreeBuild& b, int n, bool lastLevel, const TreeLane& lane, NodeOutcome& out, OpenChild& open) {
+  DecisionTree& t = b.t;
+  const int L = 2 * n + 1, R = 2 * n + 2;
+  const std::uint8_t* path = t.path(n);
+  const int rows1 = lane.s1[0], rows0 = lane.s0[0];
+  auto openTo = [&](int child, int column, int value, std::int16_t lastLeaf) {
+    t.nodeCode[child] = lastLevel ? lastLeaf : OPEN_NODE;
+    std::memcpy(t.path(child), path, RAZMA);
+    t.path(child)[column] = std::uint8_t(value);
+    open = {child, value};
+  };
+  int decided = 0;
+  for (int c : lane.allowed) {
+    const int kase = c == 0 ? 0 : cleanCase(lane.s1[c], lane.s0[c], rows1, rows0);
+    if (kase == 0) continue;
+    t.nodeCode[n] = std::int16_t(c);
+    open = {};
+    switch (kase) {
+      case 1:
+        t.nodeCode[L] = LEAF_CLASS0, t.nodeRows[L] = rows0;
+        t.nodeCode[R] = LEAF_CLASS1, t.nodeRows[R] = rows1;
+        break;
+      case 2:
+        t.nodeCode[L] = LEAF_CLASS1, t.nodeRows[L] = rows1;
+        t.nodeCode[R] = LEAF_CLASS0, t.nodeRows[R] = rows0;
+        break;
+      case 3: t.nodeCode[L] = LEAF_CLASS0, openTo(R, c, 1, LEAF_CLASS1); break;
+      case 4: t.nodeCode[L] = LEAF_CLASS1, openTo(R, c, 1, LEAF_CLASS0); break;
+      case 5: openTo(L, c, 0, LEAF_CLASS1), t.nodeCode[R] = LEAF_CLASS0; break;
+      case 6: openTo(L, c, 0, LEAF_CLASS0), t.nodeCode[R] = LEAF_CLASS1; break;
+    }
+    out.kase = kase;
+    if (n == b.s.watchNode) {
+      const std::int32_t s1 = lane.s1[c], s0 = lane.s0[c];
+      out.watched = true;
+      out.watch = {kase, c, b.s.nra, rows0, rows1, s0, s1, rows0, rows1, s1 - s0};
+    }
+    decided = c;
+  }
+  return decided;
+}
+
+// The statistical choice of node n: the column of the lowest score among the allowed ones.
+void splitStatistically(TreeBuild& b, int n, bool lastLevel, TreeLane& lane, const NodeRows& node,
+                        NodeOutcome& out, int workers) {
+  ModelState& m = *lane.model;
+  countAgreements(m, *lane.work, lane.allowed, b.halfOnly, workers);
+  computeScores(m, lane.allowed, b.K, b.s.corrOn == 1, b.halfOnly, true, b.s.stats.colPercent, b.s.GGG3, false,
+                workers);
+  out.statistical = true;
+  out.allowed = lane.allowed;
+  out.rows1 = m.rows1;
+  out.rows0 = m.rows0;
+  out.best1 = m.best1;
+  DecisionTree& t = b.t;
+  const int L = 2 * n + 1, R = 2 * n + 2, c = m.best1;
+  t.nodeCode[n] = std::int16_t(c);
+  t.nodeCode[L] = t.nodeCode[R] = OPEN_NODE;
+  std::memcpy(t.path(L), t.path(n), RAZMA);
+  std::memcpy(t.path(R), t.path(n), RAZMA);
+  t.path(L)[c] = 0;
+  t.path(R)[c] = 1;
+  if (lastLevel) return;
+  b.nodeList[L] = splitRows(*lane.work, node, c, 0);
+  b.nodeList[R] = splitRows(*lane.work, node, c, 1);
+}
+
+// Grows open node n on `lane`: a leaf when its rows are of one class, else split on a clean column
+// or by the statistical choice; the rows of the children it leaves open go to their nodeList.
+NodeOutcome growNode(TreeBuild& b, int n, bool lastLevel, TreeLane& lane, int workers) {
+  NodeOutcome out;
+  DecisionTree& t = b.t;
+  const NodeRows node = std::move(b.nodeList[n]);
+  b.nodeList[n] = {};
+  const int L = 2 * n + 1, R = 2 * n + 2;
+  t.nodeRows[n] = std::int32_t(node.rows.size());
+  const int class1 = node.class1, class0 = int(node.rows.size()) - class1;
+  if (class0 == 0 || class1 == 0) {
+    t.nodeCode[n] = class0 == 0 && class1 > 0 ? LEAF_CLASS1 : LEAF_CLASS0;
+    t.nodeCode[L] = t.nodeCode[R] = 0;
+    return out;
+  }
+  lane.allowed.clear();
+  const std::uint8_t* path = t.path(n);
+  for (int c = 0; c < b.K; ++c)
+    if (c == 0 || path[c] == PATH_FREE) lane.allowed.push_back(c);
+  fillWorkTable(*lane.work, b.s.table, node.ones(), node.zeros(), b.K, workers);
+  const WorkTable& w = *lane.work;
+  for (int c : lane.allowed) {
+    lane.s1[c] = std::int32_t(2 * popcount(w.column1(c), std::size_t(w.words1)) - w.rows1);
+    lane.s0[c] = std::int32_t(2 * popcount(w.column0(c), std::size_t(w.words0)) - w.rows0);
+  }
+  OpenChild open;
+  const int decided = splitCleanly(b, n, lastLevel, lane, out, open);
+  if (decided == 0) splitStatistically(b, n, lastLevel, lane, node, out, workers);
+  else if (!lastLevel && open.child >= 0) b.nodeList[open.child] = splitRows(w, node, decided, open.value);
+  out.split = true;
+  return out;
+}
+
+// Takes into the state what node n left beyond the tree, in node order. `ownCounts`: its counts
+// are in s.model already (the nodes went one after another).
+void takeOutcome(TreeBuild& b, int n, const NodeOutcome& o, bool ownCounts, TablesView& v) {
+  TablesState& s = b.s;
+  if (o.kase != 0) s.watchRecord[0] = o.kase;
+  if (o.watched) s.watchRecord = o.watch;
+  if (o.split) b.lastSplit = n;
+  if (!o.statistical) return;
+  b.lastAllowed = o.allowed;
+  v.statisticalChoice = "aaa";
+  if (!ownCounts) {
+    s.model.rows1 = o.rows1;
+    s.model.rows0 = o.rows0;
+    s.model.best1 = o.best1;
+  }
+  if (n == 0) v.bars = scoreBars(s.model, b.K);
+}
+
+bool closedNode(std::int16_t code) { return code == 0 || code == LEAF_CLASS1 || code == LEAF_CLASS0; }
+
+std::string nodeNote(int level, int levels, int n) {
+  return "level " + std::to_string(level + 1) + " of " + std::to_string(levels) + "  node " + std::to_string(n) +
+         " of " + std::to_string((1LL << levels) - 1);
+}
+
+// Level l with its nodes one after another, each on all the workers. False: stopped by Cancel.
+bool growLevelInOrder(TreeBuild& b, int l, WorkProgress* progress, TablesView& v) {
+  const bool lastLevel = l == b.levels - 1;
+  const std::unique_ptr<TreeLane> lane = stateLane(b.s);
+  long long gathered = 0;
+  for (int n = (1 << l) - 1; n <= (1 << (l + 1)) - 2; ++n) {
+    if (cancelRequested(progress)) return false;
+    if (progress) {
+      setDone(progress, static_cast<long long>(l) * std::max(b.nra, 1) + gathered);
+      // The bar counts the rows gathered, level by level: the note names the level first.
+      progress->setNote(nodeNote(l, b.levels, n));
+    }
+    if (closedNode(b.t.nodeCode[n])) {
+      b.t.nodeCode[2 * n + 1] = b.t.nodeCode[2 * n + 2] = 0;
+      continue;
+    }
+    gathered += static_cast<long long>(b.nodeList[n].rows.size());
+    takeOutcome(b, n, growNode(b, n, lastLevel, *lane, b.workers), true, v);
+  }
+  return true;
+}
+
+// The progress of a level whose nodes go side by side, given in node order as they finish: the
+// same figures and notes as when they go one after another.
+class LevelProgress {
+ public:
+  LevelProgress(WorkProgress* p, const TreeBuild& b, int l)
+      : p_(p), level_(l), levels_(b.levels), first_((1 << l) - 1) {
+    base_ = static_cast<long long>(l) * std::max(b.nra, 1);
+    for (int n = first_; n <= 2 * first_; ++n) rows_.push_back(static_cast<long long>(b.nodeList[n].rows.size()));
+    finished_.assign(rows_.size(), false);
+  }
+  void finished(int n) {
+    if (!p_) return;
+    std::lock_guard lock(mutex_);
+    finished_[std::size_t(n - first_)] = true;
+    for (; next_ < finished_.size() && finished_[next_]; ++next_) {
+      setDone(p_, base_ + gathered_);
+      p_->setNote(nodeNote(level_, levels_, first_ + int(next_)));
+      gathered_ += rows_[next_];
+    }
+  }
+
+ private:
+  WorkProgress* p_;
+  int level_, levels_, first_;
+  long long base_ = 0, gathered_ = 0;
+  std::vector<long long> rows_;
+  std::vector<bool> finished_;
+  std::size_t next_ = 0;
+  std::mutex mutex_;
+};
+
+// Which node last wrote each count of s.model while the nodes of a level go side by side: a node's
+// counts go where no later node's are, so s.model ends as after the nodes in order.
+struct CountStamps {
+  std::vector<std::int32_t> entry = std::vector<std::int32_t>(std::size_t(RAZMA) * RAZMA, -1);
+  std::vector<std::int32_t> column = std::vector<std::int32_t>(RAZMA, -1);
+  std::array<std::mutex, 64> rows;  // row a of the matrices (and column a) under rows[a % 64]
+};
+
+void overlayCounts(ModelState& into, const ModelState& from, std::span<const int> allowed, bool halfOnly, int node,
+                   CountStamps& stamps) {
+  for (int a : allowed) {
+    std::lock_guard lock(stamps.rows[std::size_t(a) % stamps.rows.size()]);
+    const std::size_t row = ModelState::at(a, 0);
+    std::int32_t* stamp = &stamps.entry[row];
+    for (int c : allowed)
+      if (stamp[c] < node) {
+        stamp[c] = node;
+        into.agree1[row + std::size_t(c)] = from.agree1[row + std::size_t(c)];
+        into.agree0[row + std::size_t(c)] = from.agree0[row + std::size_t(c)];
+      }
+    if (stamps.column[std::size_t(a)] >= node) continue;
+    stamps.column[std::size_t(a)] = node;
+    into.zeroShare1[a] = from.zeroShare1[a];
+    into.zeroShareAll[a] = from.zeroShareAll[a];
+    if (!halfOnly) into.zeroShare0[a] = from.zeroShare0[a];
+    if (a >= 1) into.columnScore[a] = from.columnScore[a];
+  }
+}
+
+// The lanes of the workers, kept for the whole tree (fresh buffers per node cost page faults).
+class LanePool {
+ public:
+  std::unique_ptr<TreeLane> take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        std::unique_ptr<TreeLane> lane = std::move(free_.back());
+        free_.pop_back();
+        return lane;
+      }
+    }
+    return scratchLane();
+  }
+  void give(std::unique_ptr<TreeLane> lane) {
+    std::lock_guard lock(mutex_);
+    free_.push_back(std::move(lane));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<TreeLane>> free_;
+};
+
+struct SideBySide {
+  LanePool lanes;
+  std::unique_ptr<CountStamps> stamps;
+};
+
+// The open nodes of level l in the order they are handed out: the big ones (more than a worker's
+// share of the level's rows) first, one after another on all the workers; then the others from
+// the largest, side by side. `big` counts the first kind.
+std::vector<int> handOutOrder(const TreeBuild& b, int l, std::size_t& big) {
+  std::vector<int> open;
+  long long rows = 0;
+  for (int n = (1 << l) - 1; n <= (1 << (l + 1)) - 2; ++n)
+    if (!closedNode(b.t.nodeCode[n])) {
+      open.push_back(n);
+      rows += static_cast<long long>(b.nodeList[n].rows.size());
+    }
+  auto size = [&](int n) { return static_cast<long long>(b.nodeList[n].rows.size()); };
+  auto isBig = [&](int n) { return size(n) * b.workers > rows; };
+  const auto split = std::stable_partition(open.begin(), open.end(), isBig);
+  std::stable_sort(split, open.end(), [&](int x, int y) { return size(x) > size(y); });
+  big = std::size_t(split - open.begin());
+  return open;
+}
+
+// Level l with its open nodes side by side. False: stopped by Cancel.
+bool growLevelSideBySide(TreeBuild& b, int l, WorkProgress* progress, SideBySide& run, TablesView& v) {
+  const bool lastLevel = l == b.levels - 1;
+  const int first = (1 << l) - 1, last = 2 * first;
+  LevelProgress report(progress, b, l);
+  for (int n = first; n <= last; ++n)
+    if (closedNode(b.t.nodeCode[n])) {
+      b.t.nodeCode[2 * n + 1] = b.t.nodeCode[2 * n + 2] = 0;
+      report.finished(n);
+    }
+  std::size_t big = 0;
+  const std::vector<int> order = handOutOrder(b, l, big);
+  if (!run.stamps) run.stamps = std::make_unique<CountStamps>();
+  std::vector<NodeOutcome> outcomes(std::size_t(last - first + 1));
+  auto grow = [&](int n, int workers) {
+    if (cancelRequested(progress)) return;
+    std::unique_ptr<TreeLane> lane = run.lanes.take();
+    NodeOutcome& o = outcomes[std::size_t(n - first)];
+    o = growNode(b, n, lastLevel, *lane, workers);
+    if (o.statistical) overlayCounts(b.s.model, *lane->model, o.allowed, b.halfOnly, n, *run.stamps);
+    run.lanes.give(std::move(lane));
+    report.finished(n);
+  };
+  for (std::size_t k = 0; k < big; ++k) grow(order[k], b.workers);
+  const std::size_t small = order.size() - big;
+  const int inner = std::max(1, b.workers / int(std::max<std::size_t>(small, 1)));
+  forEachOnWorkers(small, b.workers, [&](std::size_t k) { grow(order[big + k], inner); });
+  if (cancelRequested(progress)) return false;
+  for (int n = first; n <= last; ++n) takeOutcome(b, n, outcomes[std::size_t(n - first)], false, v);
+  return true;
+}
+
+// Every level in turn; false when stopped by Cancel.
+bool growLevels(TreeBuild& b, WorkProgress* progress, TablesView& v) {
+  SideBySide run;
+  for (int l = 0; l < b.levels; ++l) {
+    setDone(progress, static_cast<long long>(l) * std::max(b.nra, 1));
+    int open = 0;
+    for (int n = (1 << l) - 1; n <= (1 << (l + 1)) - 2; ++n) open += closedNode(b.t.nodeCode[n]) ? 0 : 1;
+    const bool inOrder = b.workers == 1 || open <= 1;
+    if (!(inOrder ? growLevelInOrder(b, l, progress, v) : growLevelSideBySide(b, l, progress, run, v))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
+  TablesView v;
+  DecisionTree& t = s.tree;
+  if (!treeFits(s.NLEV)) {
+    v.ok = false;
+    v.status = "NLEV " + std::to_string(s.NLEV) + ": a tree of " + std::to_string(s.NLEV) +
+               " levels does not fit NBRANC = " + std::to_string(NBRANC) + " nodes; the tree is unchanged";
+    return v;
+  }
+  // The tree carries the level count it is built with, whatever the edit is given later.
+  t.levels = s.NLEV;
+  TreeBuild b(s);
+  b.levels = std::max(s.NLEV, 0);
+  b.K = columnsInUse(s);
+  b.nra = rowsInUse(s);
+  b.workers = workersOf(s);
+  b.halfOnly = s.halfOnly == 1;
+  s.GGG3 = -1;
+  v.ggg3Setting = "-1";
+  std::fill(t.nodeCode.begin(), t.nodeCode.end(), OPEN_NODE);
+  std::fill(t.nodePath.begin(), t.nodePath.end(), PATH_FREE);
+  std::fill(t.nodeRows.begin(), t.nodeRows.end(), 0);
+  v.treeMarks = true;
+  b.nodeList.resize(b.levels > 0 ? (std::size_t{1} << b.levels) - 1 : 0);
+  if (!b.nodeList.empty()) b.nodeList[0] = rootRows(s.table, b.nra);
+  // Progress in rows gathered: a node's work grows with its rows, and every level gathers at most
+  // all rows, so levels × nra is the total; the note counts the nodes.
+  setTotal(progress, static_cast<long long>(b.levels) * std::max(b.nra, 1));
+  if (!growLevels(b, progress, v) || cancelRequested(progress)) return cancelledView(v);
+  setDone(progress, static_cast<long long>(b.levels) * std::max(b.nra, 1));
+  // The matrices of the last statistical choice (nodes skip them: only the scores are needed there).
+  if (!b.lastAllowed.empty())
+    computeScores(s.model, b.lastAllowed, b.K, s.corrOn == 1, b.halfOnly, true, s.stats.colPercent, s.GGG3, true,
+                  b.workers);
+  v.nodesProcessed = std::to_string((1LL << b.levels) - 1);
+  v.status = "tree of " + std::to_string(b.levels) + " levels: " + *v.nodesProcessed + " nodes processed" +
+             (b.lastSplit >= 0 ? ", the last split at node " + std::to_string(b.lastSplit) : ", none split");
+  for (int k = 0; k < 3; ++k) {
+    v.pathDigits[k] = std::to_string(t.path(0)[k + 1]);
+    v.pathDigits[3 + k] = std::to_string(t.path(1)[k + 1]);
+  }
+  return v;
+}
+
+}  // namespace gowb
