@@ -5,6 +5,7 @@
 // order, so that the state, the tree and the view are the same for any number of workers.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,20 @@ struct NodeOutcome {
   std::vector<int> allowed;
 };
 
+// What a statistical node keeps for its children: a child's agreements and class sums are the
+// node's less those of its sibling (both add up over rows), so only the smaller one is counted.
+struct KeptCounts {
+  std::vector<int> position = std::vector<int>(RAZMA, -1);  // of each allowed column in the matrices
+  int n = 0;
+  std::vector<std::int32_t> agree1, agree0;  // [position a · n + position b]
+  std::vector<std::int32_t> s1 = std::vector<std::int32_t>(RAZMA), s0 = std::vector<std::int32_t>(RAZMA);
+
+  std::size_t bytes() const { return 2 * agree1.size() * sizeof(std::int32_t); }
+};
+
+// Memory the kept counts of a level may take; nodes beyond it leave both children to be counted.
+constexpr long long KEPT_BYTES = 384LL << 20;
+
 struct TreeBuild {
   explicit TreeBuild(TablesState& state) : s(state), t(state.tree) {}
   TablesState& s;
@@ -74,6 +89,8 @@ struct TreeBuild {
   int K = 0, levels = 0, nra = 0, workers = 1;
   bool halfOnly = false;
   std::vector<NodeRows> nodeList;  // rows of each open node, until it is grown
+  std::vector<std::unique_ptr<KeptCounts>> kept;  // of each statistical node, until its children are grown
+  std::atomic<long long> keptBytes{0};
   int lastSplit = -1;              // the last node split on a column
   std::vector<int> lastAllowed;    // the allowed columns of the last statistical choice
 };
@@ -105,6 +122,19 @@ NodeRows splitRows(const WorkTable& w, const NodeRows& node, int column, int val
   out.class1 = int(k);
   take(w.column0(column), std::size_t(node.class1), node.rows.size() - std::size_t(node.class1));
   out.rows.resize(k);
+  return out;
+}
+
+// The same from the table, for a node without a work copy.
+NodeRows splitRows(const DataTable& table, const NodeRows& node, int column, int value) {
+  if (column == 0) return node;
+  NodeRows out;
+  out.rows.reserve(node.rows.size());
+  for (std::size_t i = 0; i < node.rows.size(); ++i) {
+    if (i == std::size_t(node.class1)) out.class1 = int(out.rows.size());
+    if (int(table.bit(node.rows[i], column)) == value) out.rows.push_back(node.rows[i]);
+  }
+  if (node.class1 == int(node.rows.size())) out.class1 = int(out.rows.size());
   return out;
 }
 
@@ -167,11 +197,40 @@ int splitCleanly(TreeBuild& b, int n, bool lastLevel, const TreeLane& lane, Node
   return decided;
 }
 
+double share(long long zeros, long long total) { return total == 0 ? 1.0 : double(zeros) / double(total); }
+
+// The counts of a node grown from its parent: the parent's less those of its sibling, which the
+// lane's model holds (the same allowed columns: both children of a statistical choice have them).
+void countFromParent(ModelState& m, const TreeLane& lane, const KeptCounts& parent, bool halfOnly) {
+  const int rows1 = lane.s1[0], rows0 = lane.s0[0];
+  m.rows1 = rows1;
+  m.rows0 = rows0;
+  for (int a : lane.allowed) {
+    const std::size_t row = ModelState::at(a, 0), from = std::size_t(parent.position[a]) * parent.n;
+    for (int c : lane.allowed) {
+      const std::size_t at = from + std::size_t(parent.position[c]);
+      m.agree1[row + std::size_t(c)] = parent.agree1[at] - m.agree1[row + std::size_t(c)];
+      m.agree0[row + std::size_t(c)] = parent.agree0[at] - m.agree0[row + std::size_t(c)];
+    }
+    const long long zeros1 = rows1 - (lane.s1[a] + rows1) / 2, zeros0 = rows0 - (lane.s0[a] + rows0) / 2;
+    m.zeroShare1[a] = share(zeros1, rows1);
+    m.zeroShareAll[a] = share(zeros1 + zeros0, rows1 + rows0);
+    if (!halfOnly) m.zeroShare0[a] = share(zeros0, rows0);
+  }
+}
+
+// The rows of a child of `node`: off the node's work copy, or from the table when it has none.
+NodeRows childRows(const TreeBuild& b, const TreeLane& lane, const KeptCounts* parent, const NodeRows& node,
+                   int column, int value) {
+  return parent ? splitRows(b.s.table, node, column, value) : splitRows(*lane.work, node, column, value);
+}
+
 // The statistical choice of node n: the column of the lowest score among the allowed ones.
 void splitStatistically(TreeBuild& b, int n, bool lastLevel, TreeLane& lane, const NodeRows& node,
-                        NodeOutcome& out, int workers) {
+                        NodeOutcome& out, int workers, const KeptCounts* parent) {
   ModelState& m = *lane.model;
-  countAgreements(m, *lane.work, lane.allowed, b.halfOnly, workers);
+  if (parent) countFromParent(m, lane, *parent, b.halfOnly);
+  else countAgreements(m, *lane.work, lane.allowed, b.halfOnly, workers);
   computeScores(m, lane.allowed, b.K, b.s.corrOn == 1, b.halfOnly, true, b.s.stats.colPercent, b.s.GGG3, false,
                 workers);
   out.statistical = true;
@@ -188,13 +247,33 @@ void splitStatistically(TreeBuild& b, int n, bool lastLevel, TreeLane& lane, con
   t.path(L)[c] = 0;
   t.path(R)[c] = 1;
   if (lastLevel) return;
-  b.nodeList[L] = splitRows(*lane.work, node, c, 0);
-  b.nodeList[R] = splitRows(*lane.work, node, c, 1);
+  b.nodeList[L] = childRows(b, lane, parent, node, c, 0);
+  b.nodeList[R] = childRows(b, lane, parent, node, c, 1);
+}
+
+// The class sums of the allowed columns: off the work copy, or (`parent`) the parent's less the
+// sibling's, which the lane holds.
+void classSums(TreeLane& lane, const KeptCounts* parent) {
+  if (parent) {
+    for (int c : lane.allowed) {
+      lane.s1[c] = parent->s1[c] - lane.s1[c];
+      lane.s0[c] = parent->s0[c] - lane.s0[c];
+    }
+    return;
+  }
+  const WorkTable& w = *lane.work;
+  for (int c : lane.allowed) {
+    lane.s1[c] = std::int32_t(2 * popcount(w.column1(c), std::size_t(w.words1)) - w.rows1);
+    lane.s0[c] = std::int32_t(2 * popcount(w.column0(c), std::size_t(w.words0)) - w.rows0);
+  }
 }
 
 // Grows open node n on `lane`: a leaf when its rows are of one class, else split on a clean column
-// or by the statistical choice; the rows of the children it leaves open go to their nodeList.
-NodeOutcome growNode(TreeBuild& b, int n, bool lastLevel, TreeLane& lane, int workers) {
+// or by the statistical choice; the rows of the children it leaves open go to their nodeList. With
+// `parent` (the counts its parent kept) the lane holds the sums and counts of its sibling, grown
+// just before: the node's are the difference, and it needs no work copy.
+NodeOutcome growNode(TreeBuild& b, int n, bool lastLevel, TreeLane& lane, int workers,
+                     const KeptCounts* parent = nullptr) {
   NodeOutcome out;
   DecisionTree& t = b.t;
   const NodeRows node = std::move(b.nodeList[n]);
@@ -211,18 +290,47 @@ NodeOutcome growNode(TreeBuild& b, int n, bool lastLevel, TreeLane& lane, int wo
   const std::uint8_t* path = t.path(n);
   for (int c = 0; c < b.K; ++c)
     if (c == 0 || path[c] == PATH_FREE) lane.allowed.push_back(c);
-  fillWorkTable(*lane.work, b.s.table, node.ones(), node.zeros(), b.K, workers);
-  const WorkTable& w = *lane.work;
-  for (int c : lane.allowed) {
-    lane.s1[c] = std::int32_t(2 * popcount(w.column1(c), std::size_t(w.words1)) - w.rows1);
-    lane.s0[c] = std::int32_t(2 * popcount(w.column0(c), std::size_t(w.words0)) - w.rows0);
-  }
+  if (!parent) fillWorkTable(*lane.work, b.s.table, node.ones(), node.zeros(), b.K, workers);
+  classSums(lane, parent);
   OpenChild open;
   const int decided = splitCleanly(b, n, lastLevel, lane, out, open);
-  if (decided == 0) splitStatistically(b, n, lastLevel, lane, node, out, workers);
-  else if (!lastLevel && open.child >= 0) b.nodeList[open.child] = splitRows(w, node, decided, open.value);
+  if (decided == 0) splitStatistically(b, n, lastLevel, lane, node, out, workers, parent);
+  else if (!lastLevel && open.child >= 0) b.nodeList[open.child] = childRows(b, lane, parent, node, decided, open.value);
   out.split = true;
   return out;
+}
+
+// Keeps the counts of statistical node n (grown on `lane`) for its children, within KEPT_BYTES.
+void keepCounts(TreeBuild& b, int n, bool lastLevel, const TreeLane& lane, const NodeOutcome& o) {
+  if (!o.statistical || lastLevel) return;
+  const std::size_t k = o.allowed.size();
+  const long long need = 2LL * static_cast<long long>(k * k * sizeof(std::int32_t));
+  if (b.keptBytes.fetch_add(need) + need > KEPT_BYTES) {
+    b.keptBytes.fetch_sub(need);
+    return;
+  }
+  auto kept = std::make_unique<KeptCounts>();
+  kept->n = int(k);
+  kept->agree1.resize(k * k);
+  kept->agree0.resize(k * k);
+  const ModelState& m = *lane.model;
+  for (std::size_t i = 0; i < k; ++i) {
+    const int a = o.allowed[i];
+    kept->position[a] = int(i);
+    kept->s1[a] = lane.s1[a];
+    kept->s0[a] = lane.s0[a];
+    for (std::size_t j = 0; j < k; ++j) {
+      kept->agree1[i * k + j] = m.agree1[ModelState::at(a, o.allowed[j])];
+      kept->agree0[i * k + j] = m.agree0[ModelState::at(a, o.allowed[j])];
+    }
+  }
+  b.kept[std::size_t(n)] = std::move(kept);
+}
+
+void dropKept(TreeBuild& b, int n) {
+  if (!b.kept[std::size_t(n)]) return;
+  b.keptBytes.fetch_sub(static_cast<long long>(b.kept[std::size_t(n)]->bytes()));
+  b.kept[std::size_t(n)].reset();
 }
 
 // Takes into the state what node n left beyond the tree, in node order. `ownCounts`: its counts
@@ -267,7 +375,9 @@ bool growLevelInOrder(TreeBuild& b, int l, WorkProgress* progress, TablesView& v
       continue;
     }
     gathered += static_cast<long long>(b.nodeList[n].rows.size());
-    takeOutcome(b, n, growNode(b, n, lastLevel, *lane, b.workers), true, v);
+    const NodeOutcome o = growNode(b, n, lastLevel, *lane, b.workers);
+    keepCounts(b, n, lastLevel, *lane, o);
+    takeOutcome(b, n, o, true, v);
   }
   return true;
 }
@@ -361,23 +471,37 @@ struct SideBySide {
   std::unique_ptr<CountStamps> stamps;
 };
 
-// The open nodes of level l in the order they are handed out: the big ones (more than a worker's
-// share of the level's rows) first, one after another on all the workers; then the others from
-// the largest, side by side. `big` counts the first kind.
-std::vector<int> handOutOrder(const TreeBuild& b, int l, std::size_t& big) {
-  std::vector<int> open;
-  long long rows = 0;
-  for (int n = (1 << l) - 1; n <= (1 << (l + 1)) - 2; ++n)
-    if (!closedNode(b.t.nodeCode[n])) {
-      open.push_back(n);
-      rows += static_cast<long long>(b.nodeList[n].rows.size());
+// A piece of a level's work: one open node, or (`pair`) the two children of a node that kept its
+// counts, the smaller one first. `weight` is about its work: the rows it counts.
+struct LevelTask {
+  int first = 0, second = -1;
+  long long weight = 0;
+};
+
+// The tasks of level l in the order they are handed out: the big ones (more than a worker's share
+// of the level's work) first, one after another on all the workers; then the others from the
+// largest, side by side. `big` counts the first kind.
+std::vector<LevelTask> levelTasks(const TreeBuild& b, int l, std::size_t& big) {
+  auto size = [&](int n) { return static_cast<long long>(b.nodeList[std::size_t(n)].rows.size()); };
+  std::vector<LevelTask> tasks;
+  long long total = 0;
+  const int last = (1 << (l + 1)) - 2;
+  for (int n = (1 << l) - 1; n <= last; ++n) {
+    if (closedNode(b.t.nodeCode[n])) continue;
+    if (n % 2 == 1 && n < last && !closedNode(b.t.nodeCode[n + 1]) && b.kept[std::size_t(n / 2)]) {
+      const bool leftFirst = size(n) <= size(n + 1);
+      tasks.push_back({leftFirst ? n : n + 1, leftFirst ? n + 1 : n, std::min(size(n), size(n + 1))});
+      ++n;
+    } else {
+      tasks.push_back({n, -1, size(n)});
     }
-  auto size = [&](int n) { return static_cast<long long>(b.nodeList[n].rows.size()); };
-  auto isBig = [&](int n) { return size(n) * b.workers > rows; };
-  const auto split = std::stable_partition(open.begin(), open.end(), isBig);
-  std::stable_sort(split, open.end(), [&](int x, int y) { return size(x) > size(y); });
-  big = std::size_t(split - open.begin());
-  return open;
+    total += tasks.back().weight;
+  }
+  auto isBig = [&](const LevelTask& x) { return x.weight * b.workers > total; };
+  const auto split = std::stable_partition(tasks.begin(), tasks.end(), isBig);
+  std::stable_sort(split, tasks.end(), [](const LevelTask& x, const LevelTask& y) { return x.weight > y.weight; });
+  big = std::size_t(split - tasks.begin());
+  return tasks;
 }
 
 // Level l with its open nodes side by side. False: stopped by Cancel.
@@ -391,22 +515,31 @@ bool growLevelSideBySide(TreeBuild& b, int l, WorkProgress* progress, SideBySide
       report.finished(n);
     }
   std::size_t big = 0;
-  const std::vector<int> order = handOutOrder(b, l, big);
+  const std::vector<LevelTask> tasks = levelTasks(b, l, big);
   if (!run.stamps) run.stamps = std::make_unique<CountStamps>();
   std::vector<NodeOutcome> outcomes(std::size_t(last - first + 1));
-  auto grow = [&](int n, int workers) {
-    if (cancelRequested(progress)) return;
-    std::unique_ptr<TreeLane> lane = run.lanes.take();
+  auto grow = [&](int n, TreeLane& lane, int workers, const KeptCounts* parent) {
     NodeOutcome& o = outcomes[std::size_t(n - first)];
-    o = growNode(b, n, lastLevel, *lane, workers);
-    if (o.statistical) overlayCounts(b.s.model, *lane->model, o.allowed, b.halfOnly, n, *run.stamps);
-    run.lanes.give(std::move(lane));
+    o = growNode(b, n, lastLevel, lane, workers, parent);
+    if (o.statistical) overlayCounts(b.s.model, *lane.model, o.allowed, b.halfOnly, n, *run.stamps);
+    keepCounts(b, n, lastLevel, lane, o);
     report.finished(n);
   };
-  for (std::size_t k = 0; k < big; ++k) grow(order[k], b.workers);
-  const std::size_t small = order.size() - big;
+  auto work = [&](const LevelTask& task, int workers) {
+    if (cancelRequested(progress)) return;
+    std::unique_ptr<TreeLane> lane = run.lanes.take();
+    grow(task.first, *lane, workers, nullptr);
+    if (task.second >= 0 && !cancelRequested(progress)) {
+      const KeptCounts* parent = b.kept[std::size_t(task.first - 1) / 2].get();
+      grow(task.second, *lane, workers, outcomes[std::size_t(task.first - first)].statistical ? parent : nullptr);
+      dropKept(b, (task.first - 1) / 2);
+    }
+    run.lanes.give(std::move(lane));
+  };
+  for (std::size_t k = 0; k < big; ++k) work(tasks[k], b.workers);
+  const std::size_t small = tasks.size() - big;
   const int inner = std::max(1, b.workers / int(std::max<std::size_t>(small, 1)));
-  forEachOnWorkers(small, b.workers, [&](std::size_t k) { grow(order[big + k], inner); });
+  forEachOnWorkers(small, b.workers, [&](std::size_t k) { work(tasks[big + k], inner); });
   if (cancelRequested(progress)) return false;
   for (int n = first; n <= last; ++n) takeOutcome(b, n, outcomes[std::size_t(n - first)], false, v);
   return true;
@@ -419,7 +552,7 @@ bool growLevels(TreeBuild& b, WorkProgress* progress, TablesView& v) {
     setDone(progress, static_cast<long long>(l) * std::max(b.nra, 1));
     int open = 0;
     for (int n = (1 << l) - 1; n <= (1 << (l + 1)) - 2; ++n) open += closedNode(b.t.nodeCode[n]) ? 0 : 1;
-    const bool inOrder = b.workers == 1 || open <= 1;
+    const bool inOrder = open <= 1;
     if (!(inOrder ? growLevelInOrder(b, l, progress, v) : growLevelSideBySide(b, l, progress, run, v))) return false;
   }
   return true;
@@ -451,6 +584,7 @@ TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
   std::fill(t.nodeRows.begin(), t.nodeRows.end(), 0);
   v.treeMarks = true;
   b.nodeList.resize(b.levels > 0 ? (std::size_t{1} << b.levels) - 1 : 0);
+  b.kept.resize(b.nodeList.size());
   if (!b.nodeList.empty()) b.nodeList[0] = rootRows(s.table, b.nra);
   // Progress in rows gathered: a node's work grows with its rows, and every level gathers at most
   // all rows, so levels × nra is the total; the note counts the nodes.
