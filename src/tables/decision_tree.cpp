@@ -29,6 +29,20 @@ struct NodeRows {
   std::span<const std::int32_t> zeros() const { return std::span(rows).subspan(std::size_t(class1)); }
 };
 
+// The allowed columns as runs [first, end) of neighbouring columns: the copies of the counts go
+// a run at a time.
+struct ColumnRun {
+  int first = 0, end = 0;
+};
+
+std::vector<ColumnRun> columnRuns(std::span<const int> allowed) {
+  std::vector<ColumnRun> runs;
+  for (int c : allowed)
+    if (!runs.empty() && runs.back().end == c) ++runs.back().end;
+    else runs.push_back({c, c + 1});
+  return runs;
+}
+
 // Where a node works: a work copy, a model that takes its counts and scores, its class sums. The
 // state's own work copy and model when the nodes go one after another; a lane of its own per
 // worker when they go side by side (without the matrices of the whole model: nodes never fill them).
@@ -129,12 +143,21 @@ NodeRows splitRows(const WorkTable& w, const NodeRows& node, int column, int val
 NodeRows splitRows(const DataTable& table, const NodeRows& node, int column, int value) {
   if (column == 0) return node;
   NodeRows out;
-  out.rows.reserve(node.rows.size());
-  for (std::size_t i = 0; i < node.rows.size(); ++i) {
-    if (i == std::size_t(node.class1)) out.class1 = int(out.rows.size());
-    if (int(table.bit(node.rows[i], column)) == value) out.rows.push_back(node.rows[i]);
+  out.rows.resize(node.rows.size());
+  std::size_t k = 0;
+  const std::size_t word = std::size_t(column) >> 6, count = node.rows.size();
+  const unsigned shift = unsigned(column) & 63;
+  const std::uint64_t flip = value ? 0 : 1;
+  // The rows are far apart in the table: each one's word is asked for a few rows ahead.
+  constexpr std::size_t AHEAD = 16;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + AHEAD < count) __builtin_prefetch(table.packedRow(node.rows[i + AHEAD]) + word);
+    if (i == std::size_t(node.class1)) out.class1 = int(k);
+    out.rows[k] = node.rows[i];
+    k += ((table.packedRow(node.rows[i])[word] >> shift) & 1) ^ flip;
   }
-  if (node.class1 == int(node.rows.size())) out.class1 = int(out.rows.size());
+  out.rows.resize(k);
+  if (node.class1 == int(count)) out.class1 = int(k);
   return out;
 }
 
@@ -205,12 +228,19 @@ void countFromParent(ModelState& m, const TreeLane& lane, const KeptCounts& pare
   const int rows1 = lane.s1[0], rows0 = lane.s0[0];
   m.rows1 = rows1;
   m.rows0 = rows0;
+  const std::vector<ColumnRun> runs = columnRuns(lane.allowed);
   for (int a : lane.allowed) {
-    const std::size_t row = ModelState::at(a, 0), from = std::size_t(parent.position[a]) * parent.n;
-    for (int c : lane.allowed) {
-      const std::size_t at = from + std::size_t(parent.position[c]);
-      m.agree1[row + std::size_t(c)] = parent.agree1[at] - m.agree1[row + std::size_t(c)];
-      m.agree0[row + std::size_t(c)] = parent.agree0[at] - m.agree0[row + std::size_t(c)];
+    const std::size_t from = std::size_t(parent.position[a]) * parent.n;
+    for (const ColumnRun run : runs) {
+      // Neighbouring columns of the node are neighbours in its parent's matrices too.
+      std::int32_t* to1 = &m.agree1[ModelState::at(a, run.first)];
+      std::int32_t* to0 = &m.agree0[ModelState::at(a, run.first)];
+      const std::int32_t* p1 = &parent.agree1[from + std::size_t(parent.position[run.first])];
+      const std::int32_t* p0 = &parent.agree0[from + std::size_t(parent.position[run.first])];
+      for (int k = 0; k < run.end - run.first; ++k) {
+        to1[k] = p1[k] - to1[k];
+        to0[k] = p0[k] - to0[k];
+      }
     }
     const long long zeros1 = rows1 - (lane.s1[a] + rows1) / 2, zeros0 = rows0 - (lane.s0[a] + rows0) / 2;
     m.zeroShare1[a] = share(zeros1, rows1);
@@ -314,14 +344,17 @@ void keepCounts(TreeBuild& b, int n, bool lastLevel, const TreeLane& lane, const
   kept->agree1.resize(k * k);
   kept->agree0.resize(k * k);
   const ModelState& m = *lane.model;
+  const std::vector<ColumnRun> runs = columnRuns(o.allowed);
   for (std::size_t i = 0; i < k; ++i) {
     const int a = o.allowed[i];
     kept->position[a] = int(i);
     kept->s1[a] = lane.s1[a];
     kept->s0[a] = lane.s0[a];
-    for (std::size_t j = 0; j < k; ++j) {
-      kept->agree1[i * k + j] = m.agree1[ModelState::at(a, o.allowed[j])];
-      kept->agree0[i * k + j] = m.agree0[ModelState::at(a, o.allowed[j])];
+    std::size_t j = i * k;
+    for (const ColumnRun run : runs) {
+      std::copy(&m.agree1[ModelState::at(a, run.first)], &m.agree1[ModelState::at(a, run.end)], &kept->agree1[j]);
+      std::copy(&m.agree0[ModelState::at(a, run.first)], &m.agree0[ModelState::at(a, run.end)], &kept->agree0[j]);
+      j += std::size_t(run.end - run.first);
     }
   }
   b.kept[std::size_t(n)] = std::move(kept);
@@ -423,16 +456,21 @@ struct CountStamps {
 
 void overlayCounts(ModelState& into, const ModelState& from, std::span<const int> allowed, bool halfOnly, int node,
                    CountStamps& stamps) {
+  const std::vector<ColumnRun> runs = columnRuns(allowed);
   for (int a : allowed) {
     std::lock_guard lock(stamps.rows[std::size_t(a) % stamps.rows.size()]);
-    const std::size_t row = ModelState::at(a, 0);
-    std::int32_t* stamp = &stamps.entry[row];
-    for (int c : allowed)
-      if (stamp[c] < node) {
-        stamp[c] = node;
-        into.agree1[row + std::size_t(c)] = from.agree1[row + std::size_t(c)];
-        into.agree0[row + std::size_t(c)] = from.agree0[row + std::size_t(c)];
-      }
+    for (const ColumnRun run : runs) {
+      const std::size_t at = ModelState::at(a, run.first);
+      std::int32_t* stamp = &stamps.entry[at];
+      std::int32_t *to1 = &into.agree1[at], *to0 = &into.agree0[at];
+      const std::int32_t *from1 = &from.agree1[at], *from0 = &from.agree0[at];
+      for (int k = 0; k < run.end - run.first; ++k)
+        if (stamp[k] < node) {
+          stamp[k] = node;
+          to1[k] = from1[k];
+          to0[k] = from0[k];
+        }
+    }
     if (stamps.column[std::size_t(a)] >= node) continue;
     stamps.column[std::size_t(a)] = node;
     into.zeroShare1[a] = from.zeroShare1[a];
