@@ -1,8 +1,10 @@
-// The decision tree, level by level. The open nodes of a level go one after another on all the
-// workers when there is one of them (or one worker), otherwise side by side, each on a lane of its
-// own; whatever a node leaves beyond its own entries of the tree (the watch record, the last split,
-// the counts of the last statistical choice in s.model, the progress) is then taken in node
-// order, so that the state, the tree and the view are the same for any number of workers.
+// The decision tree, level by level. A level with one open node grows it on all the workers, in
+// the state's own work copy and model; a level with more hands its nodes out to the workers, each
+// on a lane of its own (a big node on all the workers first). Whatever a node leaves beyond its own
+// entries of the tree (the watch record, the last split, the counts of the last statistical
+// choice in s.model, the progress) is taken in node order, so that the state, the tree and the
+// view are the same for any number of workers. A statistical node keeps its counts for its
+// children: the smaller child is counted, the larger one is the node less its sibling.
 #include <algorithm>
 #include <array>
 #include <atomic>
