@@ -141,25 +141,38 @@ NodeRows splitRows(const WorkTable& w, const NodeRows& node, int column, int val
   return out;
 }
 
-// The same from the table, for a node without a work copy.
-NodeRows splitRows(const DataTable& table, const NodeRows& node, int column, int value) {
-  if (column == 0) return node;
-  NodeRows out;
-  out.rows.resize(node.rows.size());
-  std::size_t k = 0;
-  const std::size_t word = std::size_t(column) >> 6, count = node.rows.size();
+// The rows of `node` by their bit of `column` (both children: [0] the 0s, [1] the 1s; all rows in
+// both for column 0) from the table, for a node without a work copy. Runs of rows go to the workers
+// and are joined in order.
+std::array<NodeRows, 2> splitRows(const DataTable& table, const NodeRows& node, int column, int workers) {
+  if (column == 0) return {node, node};
+  constexpr std::size_t RUN = 32768;
+  const std::size_t count = node.rows.size(), runs = (count + RUN - 1) / RUN;
+  std::vector<std::array<std::vector<std::int32_t>, 2>> parts(runs);
+  std::vector<std::array<int, 2>> ones(runs);  // rows of class 1 in each part
+  const std::size_t word = std::size_t(column) >> 6;
   const unsigned shift = unsigned(column) & 63;
-  const std::uint64_t flip = value ? 0 : 1;
-  // The rows are far apart in the table: each one's word is asked for a few rows ahead.
-  constexpr std::size_t AHEAD = 16;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + AHEAD < count) __builtin_prefetch(table.packedRow(node.rows[i + AHEAD]) + word);
-    if (i == std::size_t(node.class1)) out.class1 = int(k);
-    out.rows[k] = node.rows[i];
-    k += ((table.packedRow(node.rows[i])[word] >> shift) & 1) ^ flip;
+  forEachOnWorkers(runs, workers, [&](std::size_t k) {
+    // The rows are far apart in the table: each one's word is asked for a few rows ahead.
+    constexpr std::size_t AHEAD = 16;
+    const std::size_t end = std::min(count, (k + 1) * RUN);
+    for (std::size_t i = k * RUN; i < end; ++i) {
+      if (i + AHEAD < end) __builtin_prefetch(table.packedRow(node.rows[i + AHEAD]) + word);
+      if (i == std::size_t(node.class1)) ones[k] = {int(parts[k][0].size()), int(parts[k][1].size())};
+      parts[k][(table.packedRow(node.rows[i])[word] >> shift) & 1].push_back(node.rows[i]);
+    }
+    if (std::size_t(node.class1) >= end) ones[k] = {int(parts[k][0].size()), int(parts[k][1].size())};
+  });
+  std::array<NodeRows, 2> out;
+  for (int v = 0; v < 2; ++v) {
+    std::size_t total = 0;
+    for (const auto& part : parts) total += part[v].size();
+    out[v].rows.reserve(total);
+    for (std::size_t k = 0; k < runs; ++k) {
+      out[v].rows.insert(out[v].rows.end(), parts[k][v].begin(), parts[k][v].end());
+      out[v].class1 += ones[k][v];
+    }
   }
-  out.rows.resize(k);
-  if (node.class1 == int(count)) out.class1 = int(k);
   return out;
 }
 
@@ -251,10 +264,12 @@ void countFromParent(ModelState& m, const TreeLane& lane, const KeptCounts& pare
   }
 }
 
-// The rows of a child of `node`: off the node's work copy, or from the table when it has none.
-NodeRows childRows(const TreeBuild& b, const TreeLane& lane, const KeptCounts* parent, const NodeRows& node,
-                   int column, int value) {
-  return parent ? splitRows(b.s.table, node, column, value) : splitRows(*lane.work, node, column, value);
+// The rows of both children of `node` split on `column`: off the node's work copy, or from the
+// table when it has none.
+std::array<NodeRows, 2> childRows(const TreeBuild& b, const TreeLane& lane, const KeptCounts* parent,
+                                  const NodeRows& node, int column, int workers) {
+  if (parent) return splitRows(b.s.table, node, column, workers);
+  return {splitRows(*lane.work, node, column, 0), splitRows(*lane.work, node, column, 1)};
 }
 
 // The statistical choice of node n: the column of the lowest score among the allowed ones.
@@ -279,8 +294,9 @@ void splitStatistically(TreeBuild& b, int n, bool lastLevel, TreeLane& lane, con
   t.path(L)[c] = 0;
   t.path(R)[c] = 1;
   if (lastLevel) return;
-  b.nodeList[L] = childRows(b, lane, parent, node, c, 0);
-  b.nodeList[R] = childRows(b, lane, parent, node, c, 1);
+  std::array<NodeRows, 2> children = childRows(b, lane, parent, node, c, workers);
+  b.nodeList[L] = std::move(children[0]);
+  b.nodeList[R] = std::move(children[1]);
 }
 
 // The class sums of the allowed columns: off the work copy, or (`parent`) the parent's less the
@@ -327,7 +343,8 @@ NodeOutcome growNode(TreeBuild& b, int n, bool lastLevel, TreeLane& lane, int wo
   OpenChild open;
   const int decided = splitCleanly(b, n, lastLevel, lane, out, open);
   if (decided == 0) splitStatistically(b, n, lastLevel, lane, node, out, workers, parent);
-  else if (!lastLevel && open.child >= 0) b.nodeList[open.child] = childRows(b, lane, parent, node, decided, open.value);
+  else if (!lastLevel && open.child >= 0)
+    b.nodeList[open.child] = std::move(childRows(b, lane, parent, node, decided, workers)[open.value]);
   out.split = true;
   return out;
 }

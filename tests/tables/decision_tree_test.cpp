@@ -137,6 +137,7 @@ TEST(DecisionTreeNodes, TheSameAsNodeByNodeOnAnyNumberOfWorkers) {
       {"class 1 only in the model", 3000, 14, 6, 1, 1, 0.5},
       {"without the correction", 2500, 11, 5, 0, 0, 0.5},
       {"uneven nodes", 4000, 9, 6, 0, 1, 0.2},
+      {"nodes of many rows", 160000, 9, 3, 0, 1, 0.5},  // split from the table in runs of rows
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
