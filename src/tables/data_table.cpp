@@ -509,7 +509,7 @@ int paddedWords(int rows) { return ((rows + 511) / 512) * 8; }
 
 // Columns 0 .. nCol − 1 of the listed rows, column-major; column 0 all ones. Groups of 64 rows
 // are turned over by the workers in runs of GROUPS_A_RUN (a run writes its own words of each column).
-void transposeRows(const DataTable& table, const std::vector<std::int32_t>& list, int nCol, int words,
+void transposeRows(const DataTable& table, std::span<const std::int32_t> list, int nCol, int words,
                    std::vector<std::uint64_t>& cols, int workers) {
   cols.assign(std::size_t(nCol) * words, 0);
   const int blocks = (nCol + 63) / 64;
@@ -538,17 +538,24 @@ void transposeRows(const DataTable& table, const std::vector<std::int32_t>& list
 
 void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows, int nCol,
                    int workers) {
-  nCol = std::clamp(nCol, 1, RAZMA);
-  work.rows.assign(rows.begin(), rows.end());
   std::vector<std::int32_t> list1, list0;
   for (std::int32_t r : rows) (table.bit(r, 0) ? list1 : list0).push_back(r);
-  work.rows1 = int(list1.size());
-  work.rows0 = int(list0.size());
+  fillWorkTable(work, table, list1, list0, nCol, workers);
+  work.rows.assign(rows.begin(), rows.end());
+}
+
+void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows1,
+                   std::span<const std::int32_t> rows0, int nCol, int workers) {
+  nCol = std::clamp(nCol, 1, RAZMA);
+  work.rows.assign(rows1.begin(), rows1.end());
+  work.rows.insert(work.rows.end(), rows0.begin(), rows0.end());
+  work.rows1 = int(rows1.size());
+  work.rows0 = int(rows0.size());
   work.columns = nCol;
   work.words1 = paddedWords(work.rows1);
   work.words0 = paddedWords(work.rows0);
-  transposeRows(table, list1, nCol, work.words1, work.cols1, workers);
-  transposeRows(table, list0, nCol, work.words0, work.cols0, workers);
+  transposeRows(table, rows1, nCol, work.words1, work.cols1, workers);
+  transposeRows(table, rows0, nCol, work.words0, work.cols0, workers);
 }
 
 std::vector<std::int32_t> allRows(int n) {

@@ -105,7 +105,7 @@ struct WorkTable {
   WorkTable(WorkTable&&) = default;
   WorkTable& operator=(WorkTable&&) = default;
 
-  std::vector<std::int32_t> rows;  // DataTable row numbers, in table order
+  std::vector<std::int32_t> rows;  // DataTable row numbers, as given (class 1 first when given by class)
   int rows1 = 0, rows0 = 0;        // rows of class 1 (class byte not 0) and of class 0
   int columns = 0;                 // columns stored (nCol)
   int words1 = 0, words0 = 0;      // 64-bit words per column
@@ -122,6 +122,9 @@ struct WorkTable {
 // Fills `work` with rows `rows` of `table`, columns 0 .. nCol − 1, on up to `workers` threads.
 void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows, int nCol,
                    int workers = 1);
+// The same for rows whose class is known: rows1 of class 1, rows0 of class 0.
+void fillWorkTable(WorkTable& work, const DataTable& table, std::span<const std::int32_t> rows1,
+                   std::span<const std::int32_t> rows0, int nCol, int workers = 1);
 
 // Rows 0 .. n − 1.
 std::vector<std::int32_t> allRows(int n);

@@ -87,12 +87,6 @@ std::string formatReal(double v) {
   return buffer;
 }
 
-std::vector<Bar> scoreBars(const ModelState& m, int nCol) {
-  std::vector<Bar> bars;
-  for (int c = 0; c < nCol; ++c) bars.push_back({double(c), m.columnScore[c]});
-  return bars;
-}
-
 void showBest(TablesView& v, const TablesState& s, int slot, int column) {
   v.bestColumn[slot] = std::to_string(column);
   v.bestPercent[slot] = std::to_string(s.stats.colPercent[column]);
@@ -114,6 +108,18 @@ int lowestScore(const ModelState& m, std::span<const int> allowed, Ok ok) {
 
 }  // namespace
 
+std::vector<Bar> scoreBars(const ModelState& m, int nCol) {
+  std::vector<Bar> bars;
+  for (int c = 0; c < nCol; ++c) bars.push_back({double(c), m.columnScore[c]});
+  return bars;
+}
+
+TablesView& cancelledView(TablesView& v) {
+  v.ok = false;
+  v.status = "cancelled";
+  return v;
+}
+
 std::vector<int> allColumns(int n) {
   std::vector<int> v(std::size_t(std::clamp(n, 0, RAZMA)));
   for (int c = 0; c < int(v.size()); ++c) v[c] = c;
@@ -130,12 +136,6 @@ void zeroShares(ModelState& m, const WorkTable& work, std::span<const int> allow
     m.zeroShareAll[c] = share(zeros1 + zeros0, work.rows1 + work.rows0);
     if (!halfOnly) m.zeroShare0[c] = share(zeros0, work.rows0);
   }
-}
-
-TablesView& cancelledView(TablesView& v) {
-  v.ok = false;
-  v.status = "cancelled";
-  return v;
 }
 
 }  // namespace
@@ -319,170 +319,6 @@ TablesView loadSavedModel(TablesState& s) {
   showBest(v, s, 0, s.model.best1);
   showBest(v, s, 1, s.model.best2);
   showBest(v, s, 2, s.model.best3);
-  return v;
-}
-
-bool treeFits(int levels) { return levels <= 0 || (levels < 30 && (1LL << (levels + 1)) - 1 <= NBRANC); }
-
-TablesView buildDecisionTree(TablesState& s, WorkProgress* progress) {
-  TablesView v;
-  DecisionTree& t = s.tree;
-  if (!treeFits(s.NLEV)) {
-    v.ok = false;
-    v.status = "NLEV " + std::to_string(s.NLEV) + ": a tree of " + std::to_string(s.NLEV) +
-               " levels does not fit NBRANC = " + std::to_string(NBRANC) + " nodes; the tree is unchanged";
-    return v;
-  }
-  // The tree carries the level count it is built with, whatever the edit is given later.
-  t.levels = s.NLEV;
-  const int levels = std::max(s.NLEV, 0);
-  const int K = columnsInUse(s);
-  const int nra = rowsInUse(s);
-  const bool halfOnly = s.halfOnly == 1;
-  s.GGG3 = -1;
-  v.ggg3Setting = "-1";
-  std::fill(t.nodeCode.begin(), t.nodeCode.end(), OPEN_NODE);
-  std::fill(t.nodePath.begin(), t.nodePath.end(), PATH_FREE);
-  std::fill(t.nodeRows.begin(), t.nodeRows.end(), 0);
-  v.treeMarks = true;
-
-  // Rows of each open node: those of its parent whose bit of the parent's column leads to it.
-  std::vector<std::vector<std::int32_t>> nodeList(levels > 0 ? (std::size_t{1} << levels) - 1 : 0);
-  if (!nodeList.empty()) nodeList[0] = allRows(nra);
-  auto split = [&](const std::vector<std::int32_t>& rows, int column, int value) {
-    std::vector<std::int32_t> out;
-    for (std::int32_t r : rows)
-      if (column == 0 || int(s.table.bit(r, column)) == value) out.push_back(r);
-    return out;
-  };
-
-  std::vector<int> allowed, lastAllowed;
-  int lastSplit = -1;  // the last node split on a column (cleanly or by the statistical choice)
-  std::vector<std::int32_t> s1(RAZMA), s0(RAZMA);
-  // Progress in rows gathered: a node's work grows with its rows, and every level gathers at most
-  // all rows, so levels × nra is the total; the note counts the nodes.
-  const long long nodes = (1LL << levels) - 1;
-  setTotal(progress, static_cast<long long>(levels) * std::max(nra, 1));
-  long long gathered = 0;
-  for (int l = 0; l < levels; ++l) {
-    const bool lastLevel = l == levels - 1;
-    setDone(progress, static_cast<long long>(l) * std::max(nra, 1));
-    gathered = 0;
-    for (int n = (1 << l) - 1; n <= (1 << (l + 1)) - 2; ++n) {
-      if (cancelRequested(progress)) return cancelledView(v);
-      if (progress) {
-        setDone(progress, static_cast<long long>(l) * std::max(nra, 1) + gathered);
-        // The bar counts the rows gathered, level by level: the note names the level first.
-        progress->setNote("level " + std::to_string(l + 1) + " of " + std::to_string(levels) + "  node " +
-                          std::to_string(n) + " of " + std::to_string(nodes));
-      }
-      const int L = 2 * n + 1, R = 2 * n + 2;
-      std::vector<std::int32_t> rows = std::move(nodeList[n]);
-      nodeList[n] = {};
-      const std::int16_t code = t.nodeCode[n];
-      if (code == 0 || code == LEAF_CLASS1 || code == LEAF_CLASS0) {
-        t.nodeCode[L] = t.nodeCode[R] = 0;
-        continue;
-      }
-      t.nodeRows[n] = std::int32_t(rows.size());
-      gathered += static_cast<long long>(rows.size());
-      int class1 = 0;
-      for (std::int32_t r : rows) class1 += s.table.bit(r, 0);
-      const int class0 = int(rows.size()) - class1;
-      if (class0 == 0 || class1 == 0) {
-        t.nodeCode[n] = class0 == 0 && class1 > 0 ? LEAF_CLASS1 : LEAF_CLASS0;
-        t.nodeCode[L] = t.nodeCode[R] = 0;
-        continue;
-      }
-      allowed.clear();
-      const std::uint8_t* path = t.path(n);
-      for (int c = 0; c < K; ++c)
-        if (c == 0 || path[c] == PATH_FREE) allowed.push_back(c);
-      fillWorkTable(s.work, s.table, rows, K, workersOf(s));
-      const WorkTable& w = s.work;
-      for (int c : allowed) {
-        s1[c] = std::int32_t(2 * popcount(w.column1(c), std::size_t(w.words1)) - w.rows1);
-        s0[c] = std::int32_t(2 * popcount(w.column0(c), std::size_t(w.words0)) - w.rows0);
-      }
-      const int rows1 = s1[0], rows0 = s0[0];
-
-      // The clean cases; a later column that holds one overrides.
-      int decided = 0, openChild = -1, openValue = 0;
-      auto openTo = [&](int child, int column, int value, std::int16_t lastLeaf) {
-        t.nodeCode[child] = lastLevel ? lastLeaf : OPEN_NODE;
-        std::memcpy(t.path(child), path, RAZMA);
-        t.path(child)[column] = std::uint8_t(value);
-        openChild = child;
-        openValue = value;
-      };
-      for (int c : allowed) {
-        if (c == 0) continue;
-        int kase = 0;
-        if (s1[c] - s0[c] == rows1 + rows0) kase = 1;
-        else if (s0[c] - s1[c] == rows1 + rows0) kase = 2;
-        else if (s1[c] == rows1) kase = 3;
-        else if (s0[c] == rows0) kase = 4;
-        else if (s1[c] == -rows1) kase = 5;
-        else if (s0[c] == -rows0) kase = 6;
-        if (kase == 0) continue;
-        t.nodeCode[n] = std::int16_t(c);
-        openChild = -1;
-        switch (kase) {
-          case 1:
-            t.nodeCode[L] = LEAF_CLASS0, t.nodeRows[L] = rows0;
-            t.nodeCode[R] = LEAF_CLASS1, t.nodeRows[R] = rows1;
-            break;
-          case 2:
-            t.nodeCode[L] = LEAF_CLASS1, t.nodeRows[L] = rows1;
-            t.nodeCode[R] = LEAF_CLASS0, t.nodeRows[R] = rows0;
-            break;
-          case 3: t.nodeCode[L] = LEAF_CLASS0, openTo(R, c, 1, LEAF_CLASS1); break;
-          case 4: t.nodeCode[L] = LEAF_CLASS1, openTo(R, c, 1, LEAF_CLASS0); break;
-          case 5: openTo(L, c, 0, LEAF_CLASS1), t.nodeCode[R] = LEAF_CLASS0; break;
-          case 6: openTo(L, c, 0, LEAF_CLASS0), t.nodeCode[R] = LEAF_CLASS1; break;
-        }
-        s.watchRecord[0] = kase;
-        if (n == s.watchNode)
-          s.watchRecord = {kase, c, s.nra, class0, class1, s0[c], s1[c], rows0, rows1, s1[c] - s0[c]};
-        decided = c;
-      }
-      if (decided != 0) {
-        if (!lastLevel && openChild >= 0) nodeList[openChild] = split(rows, decided, openValue);
-      } else {
-        countAgreements(s.model, w, allowed, halfOnly, workersOf(s));
-        computeScores(s.model, allowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3, false,
-                      workersOf(s));
-        lastAllowed = allowed;
-        v.statisticalChoice = "aaa";
-        const int b = s.model.best1;
-        t.nodeCode[n] = std::int16_t(b);
-        t.nodeCode[L] = t.nodeCode[R] = OPEN_NODE;
-        std::memcpy(t.path(L), path, RAZMA);
-        std::memcpy(t.path(R), path, RAZMA);
-        t.path(L)[b] = 0;
-        t.path(R)[b] = 1;
-        if (!lastLevel) {
-          nodeList[L] = split(rows, b, 0);
-          nodeList[R] = split(rows, b, 1);
-        }
-        if (n == 0) v.bars = scoreBars(s.model, K);
-      }
-      lastSplit = n;
-    }
-  }
-  if (cancelRequested(progress)) return cancelledView(v);
-  setDone(progress, static_cast<long long>(levels) * std::max(nra, 1));
-  // The matrices of the last statistical choice (nodes skip them: only the scores are needed there).
-  if (!lastAllowed.empty())
-    computeScores(s.model, lastAllowed, K, s.corrOn == 1, halfOnly, true, s.stats.colPercent, s.GGG3, true,
-                  workersOf(s));
-  v.nodesProcessed = std::to_string((1LL << levels) - 1);
-  v.status = "tree of " + std::to_string(levels) + " levels: " + *v.nodesProcessed + " nodes processed" +
-             (lastSplit >= 0 ? ", the last split at node " + std::to_string(lastSplit) : ", none split");
-  for (int k = 0; k < 3; ++k) {
-    v.pathDigits[k] = std::to_string(t.path(0)[k + 1]);
-    v.pathDigits[3 + k] = std::to_string(t.path(1)[k + 1]);
-  }
   return v;
 }
 

@@ -38,6 +38,11 @@ void computeScores(ModelState& m, std::span<const int> allowed, int nCol, bool c
 // Columns 0 .. n − 1.
 std::vector<int> allColumns(int n);
 
+// The scores of columns 0 .. nCol − 1 as the chart's bars.
+std::vector<Bar> scoreBars(const ModelState& m, int nCol);
+// `v` marked as a command stopped by Cancel.
+TablesView& cancelledView(TablesView& v);
+
 // "Расшифровать 22": the work copy of rows 0 .. nra − 1, the column statistics of those rows
 // (computeColumnStatistics), counting, the whole model; writes
 // RESUL/DT.dat when isZap; shows the scores and best1, then "Вер. опред 10". With `progress`
