@@ -138,6 +138,10 @@ void Shape3Grid::fill(const MoveBoard& board, int mover) {
   cell.fill(1);
   const int lastMove = board.lastMove();
   last = lastMove >= 0 && lastMove < POINTS && board.colour(lastMove) != EMPTY ? at(lastMove) : -1;
+  const int lastMove2 = board.lastMove2();
+  last2 = lastMove2 >= 0 && lastMove2 < POINTS && board.colour(lastMove2) != EMPTY && at(lastMove2) != last
+              ? at(lastMove2)
+              : -1;
   for (int p = 0; p < POINTS; ++p) {
     const int c = board.colour(p);
     if (c == EMPTY) {
@@ -168,6 +172,7 @@ std::uint64_t localFrom(const Shape3Grid& grid, int p) {
     const int q = c + t.gridOffset[k];
     std::uint64_t st = grid.cell[q];
     if (q == grid.last) st += st <= 4 ? 9 : 3;  // the previous move's stone: 8 .. 10 the opponent's, 11 .. 13 own
+    else if (q == grid.last2) st = st <= 4 ? 14 : 15;
     for (int s = 0; s < SYMMETRIES; ++s) code[s] |= st << t.shift[k][s];
   }
   return *std::min_element(code.begin(), code.end());

@@ -21,13 +21,14 @@ struct DiamondGrid {
 };
 
 // The 3x3 states, with a margin of two cells: 0 empty, 1 off the board, 2..4 own stone of a
-// string with 1, 2, 3+ liberties, 5..7 the same for the opponent's; `last` is the cell of the
-// previous move's stone (-1 after a pass or at the start), which the local codes mark.
+// string with 1, 2, 3+ liberties, 5..7 the same for the opponent's; `last` and `last2` are the
+// cells of the stones of the last two moves (-1 for a pass or none), which the local codes mark.
 struct Shape3Grid {
   static constexpr int PAD = 2;
   static constexpr int SIDE = N + 2 * PAD;
   std::array<std::uint8_t, SIDE * SIDE> cell{};
   int last = -1;
+  int last2 = -1;
   static int at(int p) { return (xOf(p) + PAD) * SIDE + yOf(p) + PAD; }
   void fill(const MoveBoard& board, int mover);
 };

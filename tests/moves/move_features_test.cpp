@@ -236,8 +236,8 @@ MoveBoard unmarked(const MoveBoard& b) {
   return u;
 }
 
-TEST(MoveFeatures, LocalCodeMarksThePreviousMoveWithinDistanceTwo) {
-  // Where the previous move stands against the candidate jj decides whether it is marked.
+TEST(MoveFeatures, LocalCodeMarksTheLastTwoMovesWithinDistanceTwo) {
+  // Where the last two moves stand against the candidate jj decides whether they are marked.
   struct Case {
     const char* moves;
     bool marked;
@@ -247,7 +247,10 @@ TEST(MoveFeatures, LocalCodeMarksThePreviousMoveWithinDistanceTwo) {
       {"B aa W kk", true},          // diagonal
       {"B aa W jl", true},          // two below
       {"B aa W kl", false},         // a knight's move away: distance 3, outside the cells
-      {"B aa W jk B pass", false},  // a pass
+      {"B aa W jk B pass", true},   // a pass: the move before it, jk, still is
+      {"B aa W jk B pass W pass", false},
+      {"B jk W aa", true},          // the move before the previous one
+      {"B jk W aa B ab", false},    // three moves ago
   };
   for (const Case& c : cases) {
     MoveBoard b;
@@ -256,12 +259,16 @@ TEST(MoveFeatures, LocalCodeMarksThePreviousMoveWithinDistanceTwo) {
     EXPECT_EQ(groupOf(featuresOf(b, "jj"), "shape-local"), localName(localCode(b, pt("jj")))) << c.moves;
     EXPECT_EQ(groupOf(featuresOf(b, "pass"), "shape-local"), "") << c.moves;
   }
-  // The same stones give another code with another stone marked as the previous move; the
+  // The same stones give another code with other stones marked as the last two moves; the
   // liberties of the previous move's string count, and so do those of the other strings.
   MoveBoard below, right, free, cramped;
   playMoves(below, "B aa W lj B ab W jk");
   playMoves(right, "B aa W jk B ab W lj");
   EXPECT_NE(localCode(below, pt("jj")), localCode(right, pt("jj")));
+  MoveBoard lastBelow, lastRight;
+  playMoves(lastBelow, "B jk W aa B lj W ab");
+  playMoves(lastRight, "B lj W aa B jk W ab");
+  EXPECT_NE(localCode(lastBelow, pt("jj")), localCode(lastRight, pt("jj")));
   EXPECT_NE(localCode(below, pt("jj")), 0u);
   playMoves(free, "B aa W kk");
   playMoves(cramped, "B lk W aa B kl W kk");  // two black stones just outside take two liberties

@@ -279,8 +279,10 @@ LOCAL_CELLS = [(dx, dy) for r in (1, 2) for dx in range(-r, r + 1) for dy in ran
 
 def local(b, p, mover):
     """The cells within distance 2 with the 3x3 states, 4 bits a cell, but the previous move's
-    stone 8 .. 10 (the opponent's) or 11 .. 13 (the mover's) by its string's liberties."""
+    stone 8 .. 10 (the opponent's) or 11 .. 13 (the mover's) by its string's liberties, and the
+    stone of the move before it 14 (the mover's) or 15 (the opponent's)."""
     last = b.last[0] if 0 <= b.last[0] < P else None
+    last2 = b.last[1] if 0 <= b.last[1] < P and b.cells[b.last[1]] != EMPTY and b.last[1] != last else None
     x, y = divmod(p, N)
     states = {}
     for dx, dy in LOCAL_CELLS:
@@ -292,7 +294,10 @@ def local(b, p, mover):
         else:
             libs = min(len(b.string(q)[1]), 3)
             own = b.cells[q] == mover
-            states[dx, dy] = ((10 if own else 7) if q == last else (1 if own else 4)) + libs
+            if q == last2:
+                states[dx, dy] = 14 if own else 15
+            else:
+                states[dx, dy] = ((10 if own else 7) if q == last else (1 if own else 4)) + libs
     codes = []
     for t in SYMMETRIES:
         code = 0
