@@ -87,7 +87,7 @@ class ProgressLine {
 struct LearnArgs {
   std::string out;
   long long first = 0, end = 0, workers = 0, k0 = 0, k1 = 100000, iterations = 100, min3 = 2, minDiamond = 10,
-            minLocal = 10;
+            minLocal = 5;
   double tolerance = 1e-4;
 };
 
