@@ -82,6 +82,7 @@ struct DiamondTables {
 // The cells of a local code: the points within Manhattan distance 2 of the candidate, ring by
 // ring (distance 1 first), each ring by dx then dy; cell k's state sits in bits 4k .. 4k+3.
 constexpr int LOCAL_RADIUS = 2;
+static_assert(Shape3Grid::PAD >= LOCAL_RADIUS, "the grid's margin holds every cell of a local code");
 struct LocalTables {
   std::vector<std::array<int, 2>> offsets;
   std::vector<int> gridOffset;
