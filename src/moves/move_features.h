@@ -1,6 +1,6 @@
 // The features of a candidate move: for the side to move, every legal point and the pass carry
 // at most one feature of each group below. The groups and their values are fixed (with stable
-// ids), except the two shape groups, whose features come from a dictionary of the shapes seen at
+// ids), except the shape groups, whose features come from a dictionary of the shapes seen at
 // the moves played in training games. docs/moves.md defines every feature.
 #pragma once
 
@@ -30,7 +30,7 @@ enum FeatureGroup : int {
   GROUP_OWNER,         // owner:opponent-strong, opponent, neutral, own, own-strong
   GROUP_SHAPE3,        // shape3x3:<code>   (from the dictionary)
   GROUP_DIAMOND,       // shape-diamond-r<R>:<hash>   (from the dictionary; the largest known radius)
-  GROUP_LOCAL,         // shape-local:<code>   (from the dictionary; liberties and the previous move)
+  GROUP_LOCAL,         // shape-local:<code>   (from the dictionary; liberties, the last two moves)
   GROUP_COUNT
 };
 constexpr int FIXED_GROUP_COUNT = GROUP_SHAPE3;  // groups whose values are fixed
