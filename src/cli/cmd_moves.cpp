@@ -86,7 +86,7 @@ class ProgressLine {
 
 struct LearnArgs {
   std::string out;
-  long long first = 0, end = 0, workers = 0, k0 = 0, k1 = 100000, iterations = 100, min3 = 2, minDiamond = 10,
+  long long first = 0, end = 0, workers = 0, k0 = 0, k1 = 100000, iterations = 100, min3 = 2, minDiamond = 7,
             minLocal = 5;
   double tolerance = 1e-4;
 };
