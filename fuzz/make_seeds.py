@@ -393,7 +393,8 @@ def main():
                               "\\_", "\\\\", "\\{", "\\}", "\r\n", "B[pd]"])
     write_dict("move_model", ["gowb moves 1\n", "feature-set ", "source ", "games ", " end ", " moves ", " to ",
                               "positions ", " candidates ", " iterations ", " converged ", " loglikelihood ",
-                              "features ", "checksum ", "\t", "\n", "shape3x3:", "shape-diamond-r4:", "e+308", "-0"])
+                              "features ", "checksum ", "\t", "\n", "shape3x3:", "shape-diamond-r4:",
+                              "shape-local:", "e+308", "-0"])
     write_dict("zhegalkin_input", ["0\r\n", "1\r\n", "\r\n", "\xc3\xa9", "\xf0\x9f\x98\x80"])
     for name in ("table_pair", "model_file", "tree_files", "counts_file", "workbench_files", "influence_kernels",
                  "sample_files", "frame_template"):

@@ -1,6 +1,6 @@
 // `moves show`, `moves suggest` and `suggest-test --method moves`: the learned move model
 // RESUL/moves.dat (the whole input, shaped by the rule of fuzz_files.h over a model of the fixed
-// features and one 3x3 shape). A model read is encoded again and must read back to the same
+// features, one 3x3 shape and one local shape). A model read is encoded again and must read back to the same
 // bytes; then its feature space is rebuilt from the names as the commands rebuild it.
 #include <cstdint>
 
@@ -19,6 +19,7 @@ std::string exampleModel() {
   m.firstGame = 0, m.endGame = 10, m.firstMove = 0, m.lastMove = 200;
   m.positions = 1500, m.candidates = 300000, m.iterations = 12, m.converged = true, m.logLikelihood = -4000.5;
   space.addByName(moves::shape3Name(0));
+  space.addByName(moves::localName(0x1b));
   for (int id = 0; id < space.size(); ++id)
     m.features.push_back({space.name(id), space.group(id), 0.5 + id, id, 10 * id});
   return moves::encodeMoveModel(m);

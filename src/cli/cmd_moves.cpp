@@ -86,7 +86,8 @@ class ProgressLine {
 
 struct LearnArgs {
   std::string out;
-  long long first = 0, end = 0, workers = 0, k0 = 0, k1 = 100000, iterations = 100, min3 = 2, minDiamond = 10;
+  long long first = 0, end = 0, workers = 0, k0 = 0, k1 = 100000, iterations = 100, min3 = 2, minDiamond = 7,
+            minLocal = 5;
   double tolerance = 1e-4;
 };
 
@@ -94,7 +95,7 @@ bool parseLearn(const Args& args, LearnArgs& a, Streams& io, int& status) {
   const std::string command = "moves learn";
   if (args.size() < 3) {
     status = usageError(io, command + ": use 'moves learn OUT FIRST END [-j N] [--moves K0 K1] [--iterations N] "
-                                      "[--tolerance T] [--min-shape3 N] [--min-diamond N]'");
+                                      "[--tolerance T] [--min-shape3 N] [--min-diamond N] [--min-local N]'");
     return false;
   }
   a.out = args[0];
@@ -113,6 +114,7 @@ bool parseLearn(const Args& args, LearnArgs& a, Streams& io, int& status) {
     else if (args[i] == "--tolerance") ok = realOption(args, i, a.tolerance, io, command, status);
     else if (args[i] == "--min-shape3") ok = wholeOption(args, i, 1, 1LL << 40, a.min3, io, command, status);
     else if (args[i] == "--min-diamond") ok = wholeOption(args, i, 1, 1LL << 40, a.minDiamond, io, command, status);
+    else if (args[i] == "--min-local") ok = wholeOption(args, i, 1, 1LL << 40, a.minLocal, io, command, status);
     else {
       status = usageError(io, command + ": unknown option '" + args[i] + "'");
       return false;
@@ -128,6 +130,7 @@ MoveLearnOptions learnOptions(const LearnArgs& a, int workers, WorkProgress& pro
   MoveLearnOptions o;
   o.firstMove = int(a.k0), o.lastMove = int(a.k1);
   o.minShape3 = std::uint64_t(a.min3), o.minDiamond = std::uint64_t(a.minDiamond);
+  o.minLocal = std::uint64_t(a.minLocal);
   o.workers = workers;
   o.fit.maxIterations = int(a.iterations);
   o.fit.tolerance = a.tolerance;

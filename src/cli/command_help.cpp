@@ -203,7 +203,8 @@ const std::map<std::string, const char*> kHelpTexts = {
      "  --tolerance T     stop once an iteration raises the objective by less than T a position\n"
      "                    (default 0.0001)\n"
      "  --min-shape3 N    learn: a 3x3 shape is a feature when played at least N times (default 2)\n"
-     "  --min-diamond N   learn: a diamond shape likewise (default 10)\n"
+     "  --min-diamond N   learn: a diamond shape likewise (default 7)\n"
+     "  --min-local N     learn: a local shape (radius 2, with liberties) likewise (default 5)\n"
      "  --top N           show: the N strongest only\n"
      "  --min-played N    show: only features played at least N times\n"},
     {"export-npy",

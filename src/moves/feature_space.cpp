@@ -12,11 +12,13 @@ void ShapeCounts::addPlayed(const MoveBoard& board, int p) {
   if (p < 0 || p >= POINTS || board.colour(p) != EMPTY) return;
   ++shape3[shape3Code(board, p)];
   for (std::uint64_t h : diamondHashes(board, p)) ++diamond[h];
+  ++local[localCode(board, p)];
 }
 
 void ShapeCounts::merge(const ShapeCounts& other) {
   for (const auto& [code, n] : other.shape3) shape3[code] += n;
   for (const auto& [hash, n] : other.diamond) diamond[hash] += n;
+  for (const auto& [code, n] : other.local) local[code] += n;
 }
 
 FeatureSpace::FeatureSpace() {
@@ -59,7 +61,14 @@ std::vector<Key> keptKeys(const std::unordered_map<Key, std::uint64_t>& counts, 
 }  // namespace
 
 int FeatureSpace::addByName(const std::string& name) {
-  static const std::string s3 = "shape3x3:", dia = "shape-diamond-r";
+  static const std::string s3 = "shape3x3:", dia = "shape-diamond-r", loc = "shape-local:";
+  if (name.compare(0, loc.size(), loc) == 0) {
+    std::uint64_t code = 0;
+    if (!parseHex(name, loc.size(), 12, code)) return -1;
+    const int id = add(localName(code), GROUP_LOCAL);
+    localIds_.emplace(code, id);
+    return id;
+  }
   if (name.compare(0, s3.size(), s3) == 0) {
     std::uint32_t code = 0;
     if (!parseHex(name, s3.size(), 6, code)) return -1;
@@ -80,12 +89,15 @@ int FeatureSpace::addByName(const std::string& name) {
   return idOf(name);
 }
 
-FeatureSpace FeatureSpace::fromCounts(const ShapeCounts& counts, std::uint64_t minShape3, std::uint64_t minDiamond) {
+FeatureSpace FeatureSpace::fromCounts(const ShapeCounts& counts, std::uint64_t minShape3, std::uint64_t minDiamond,
+                                      std::uint64_t minLocal) {
   FeatureSpace space;
   for (std::uint32_t code : keptKeys(counts.shape3, std::max<std::uint64_t>(minShape3, 1)))
     space.shape3Ids_.emplace(code, space.add(shape3Name(code), GROUP_SHAPE3));
   for (std::uint64_t hash : keptKeys(counts.diamond, std::max<std::uint64_t>(minDiamond, 1)))
     space.diamondIds_.emplace(hash, space.add(diamondName(diamondRadius(hash), hash), GROUP_DIAMOND));
+  for (std::uint64_t code : keptKeys(counts.local, std::max<std::uint64_t>(minLocal, 1)))
+    space.localIds_.emplace(code, space.add(localName(code), GROUP_LOCAL));
   return space;
 }
 
@@ -107,6 +119,7 @@ CandidateIds FeatureSpace::idsOf(const MoveFacts& facts) const {
       c.ids[GROUP_DIAMOND] = d->second;
       break;
     }
+  if (const auto l = localIds_.find(facts.local); l != localIds_.end()) c.ids[GROUP_LOCAL] = l->second;
   return c;
 }
 
@@ -122,6 +135,7 @@ std::string factsLine(const MoveFacts& facts) {
   if (facts.point == PASS_POINT) return line;
   line += " " + shape3Name(facts.shape3);
   for (int r = 0; r < DIAMOND_RADII; ++r) line += " " + diamondName(r + DIAMOND_MIN_RADIUS, facts.diamond[r]);
+  line += " " + localName(facts.local);
   return line;
 }
 

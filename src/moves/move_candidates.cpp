@@ -180,6 +180,7 @@ void pointFacts(PositionContext& ctx, int p, MoveFacts& f) {
     f.value[GROUP_OWNER] = static_cast<std::int8_t>(ownerBucket(ctx.mover == BLACK ? ctx.field[p] : -ctx.field[p]));
   f.shape3 = shape3From(ctx.shape3, p);
   diamondsFrom(ctx.diamond, p, f.diamond);
+  f.local = localFrom(ctx.shape3, p);
 }
 
 // One context per thread, reset for each position (it is too large for the stack of a worker).

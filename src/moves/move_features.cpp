@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* GROUP_NAMES[GROUP_COUNT] = {
     "pass", "capture", "capture-size", "extension", "self-atari", "atari", "edge",
-    "distance-last", "distance-last2", "owner", "shape3x3", "shape-diamond"};
+    "distance-last", "distance-last2", "owner", "shape3x3", "shape-diamond", "shape-local"};
 
 const std::vector<std::vector<std::string>>& fixedValueNames() {
   static const auto names = [] {
@@ -73,6 +73,12 @@ std::string shape3Name(std::uint32_t code) {
 std::string diamondName(int radius, std::uint64_t hash) {
   char text[48];
   std::snprintf(text, sizeof text, "shape-diamond-r%d:%016llx", radius, static_cast<unsigned long long>(hash));
+  return text;
+}
+
+std::string localName(std::uint64_t code) {
+  char text[40];
+  std::snprintf(text, sizeof text, "shape-local:%012llx", static_cast<unsigned long long>(code));
   return text;
 }
 

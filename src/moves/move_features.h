@@ -1,6 +1,6 @@
 // The features of a candidate move: for the side to move, every legal point and the pass carry
 // at most one feature of each group below. The groups and their values are fixed (with stable
-// ids), except the two shape groups, whose features come from a dictionary of the shapes seen at
+// ids), except the shape groups, whose features come from a dictionary of the shapes seen at
 // the moves played in training games. docs/moves.md defines every feature.
 #pragma once
 
@@ -15,7 +15,7 @@
 namespace gowb::moves {
 
 // The version of the feature definitions; a model file learned with another version is refused.
-constexpr int FEATURE_SET_VERSION = 1;
+constexpr int FEATURE_SET_VERSION = 2;
 
 enum FeatureGroup : int {
   GROUP_PASS,          // pass:after-pass, pass:after-move
@@ -30,6 +30,7 @@ enum FeatureGroup : int {
   GROUP_OWNER,         // owner:opponent-strong, opponent, neutral, own, own-strong
   GROUP_SHAPE3,        // shape3x3:<code>   (from the dictionary)
   GROUP_DIAMOND,       // shape-diamond-r<R>:<hash>   (from the dictionary; the largest known radius)
+  GROUP_LOCAL,         // shape-local:<code>   (from the dictionary; liberties, the last two moves)
   GROUP_COUNT
 };
 constexpr int FIXED_GROUP_COUNT = GROUP_SHAPE3;  // groups whose values are fixed
@@ -41,17 +42,19 @@ constexpr int DIAMOND_RADII = DIAMOND_MAX_RADIUS - DIAMOND_MIN_RADIUS + 1;
 constexpr int LADDER_MAX_NODES = 200;
 constexpr int LADDER_MAX_DEPTH = 80;
 
-const char* groupName(int group);          // "pass", "capture", ..., "shape3x3", "shape-diamond"
+const char* groupName(int group);          // "pass", "capture", ..., "shape-diamond", "shape-local"
 int fixedValueCount(int group);            // values of a fixed group
 std::string fixedFeatureName(int group, int value);  // e.g. "distance-last:3"
 
 // What a candidate is, before any dictionary: the value of each fixed group (-1 for none), the
-// canonical 3x3 code and the folded diamond hash of each radius 2..6 (0 for the pass).
+// canonical 3x3 code, the folded diamond hash of each radius 2..6 and the canonical local code
+// (0 for the pass).
 struct MoveFacts {
   int point = PASS_POINT;
   std::array<std::int8_t, FIXED_GROUP_COUNT> value{};
   std::uint32_t shape3 = 0;
   std::array<std::uint64_t, DIAMOND_RADII> diamond{};
+  std::uint64_t local = 0;
 };
 
 // The influence kernel for the owner group: 19^4 values in [a][b][x][y] order (a stone at (a, b)
@@ -68,15 +71,18 @@ FeatureOptions defaultFeatureOptions();
 // pass. `out` is cleared first (its capacity is kept, so a caller can reuse it without allocating).
 void listCandidateFacts(const MoveBoard& board, const FeatureOptions& options, std::vector<MoveFacts>& out);
 
-// The shapes at one point p (empty) for the side to move: the canonical 3x3 code and the folded
-// diamond hashes of radius 2..6. For counting the dictionary at the moves played.
+// The shapes at one point p (empty) for the side to move: the canonical 3x3 code, the folded
+// diamond hashes of radius 2..6 and the canonical local code. For counting the dictionary at the
+// moves played.
 std::uint32_t shape3Code(const MoveBoard& board, int p);
 std::array<std::uint64_t, DIAMOND_RADII> diamondHashes(const MoveBoard& board, int p);
+std::uint64_t localCode(const MoveBoard& board, int p);
 
 // Counts of the shapes at the moves played in training games.
 struct ShapeCounts {
   std::unordered_map<std::uint32_t, std::uint64_t> shape3;
   std::unordered_map<std::uint64_t, std::uint64_t> diamond;  // the hash includes the radius
+  std::unordered_map<std::uint64_t, std::uint64_t> local;
   void addPlayed(const MoveBoard& board, int p);  // p a point (passes have no shape)
   void merge(const ShapeCounts& other);
 };
@@ -93,10 +99,13 @@ struct CandidateIds {
 class FeatureSpace {
  public:
   FeatureSpace();  // fixed features only
-  // Keeps 3x3 codes seen at least minShape3 times and diamond hashes seen at least minDiamond times.
-  static FeatureSpace fromCounts(const ShapeCounts& counts, std::uint64_t minShape3, std::uint64_t minDiamond);
-  // Adds one feature by name ("shape3x3:..." or "shape-diamond-r4:..."); the model reader's way
-  // back. Returns its id, or -1 for a name that is malformed; an existing name keeps its id.
+  // Keeps 3x3 codes seen at least minShape3 times, diamond hashes seen at least minDiamond times
+  // and local codes seen at least minLocal times.
+  static FeatureSpace fromCounts(const ShapeCounts& counts, std::uint64_t minShape3, std::uint64_t minDiamond,
+                                 std::uint64_t minLocal);
+  // Adds one feature by name ("shape3x3:...", "shape-diamond-r4:..." or "shape-local:..."); the
+  // model reader's way back. Returns its id, or -1 for a name that is malformed; an existing name
+  // keeps its id.
   int addByName(const std::string& name);
 
   int size() const { return static_cast<int>(names_.size()); }
@@ -119,11 +128,13 @@ class FeatureSpace {
   int fixedCount_ = 0;
   std::unordered_map<std::uint32_t, int> shape3Ids_;
   std::unordered_map<std::uint64_t, int> diamondIds_;
+  std::unordered_map<std::uint64_t, int> localIds_;
 };
 
 // Names of shapes: "shape3x3:" and 6 hex digits; "shape-diamond-r<R>:" and 16 hex digits.
 std::string shape3Name(std::uint32_t code);
 std::string diamondName(int radius, std::uint64_t hash);
+std::string localName(std::uint64_t code);  // "shape-local:" and 12 hex digits
 // The radius a diamond hash was made for (hashes carry their radius in the top 4 bits).
 int diamondRadius(std::uint64_t hash);
 

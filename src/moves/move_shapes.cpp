@@ -79,6 +79,36 @@ struct DiamondTables {
   }
 };
 
+// The cells of a local code: the points within Manhattan distance 2 of the candidate, ring by
+// ring (distance 1 first), each ring by dx then dy; cell k's state sits in bits 4k .. 4k+3.
+constexpr int LOCAL_RADIUS = 2;
+static_assert(Shape3Grid::PAD >= LOCAL_RADIUS, "the grid's margin holds every cell of a local code");
+struct LocalTables {
+  std::vector<std::array<int, 2>> offsets;
+  std::vector<int> gridOffset;
+  std::vector<std::array<int, SYMMETRIES>> shift;  // bit position of cell k under symmetry s
+  LocalTables() {
+    for (int r = 1; r <= LOCAL_RADIUS; ++r)
+      for (int dx = -r; dx <= r; ++dx)
+        for (int dy = -r; dy <= r; ++dy)
+          if (std::abs(dx) + std::abs(dy) == r) offsets.push_back({dx, dy});
+    for (const auto& o : offsets) {
+      gridOffset.push_back(o[0] * Shape3Grid::SIDE + o[1]);
+      std::array<int, SYMMETRIES> sh{};
+      for (int s = 0; s < SYMMETRIES; ++s) {
+        const auto t = transform(s, o[0], o[1]);
+        sh[s] = 4 * static_cast<int>(std::find(offsets.begin(), offsets.end(), t) - offsets.begin());
+      }
+      shift.push_back(sh);
+    }
+  }
+};
+
+const LocalTables& localTables() {
+  static const LocalTables t;
+  return t;
+}
+
 const Shape3Tables& shape3Tables() {
   static const Shape3Tables t;
   return t;
@@ -107,6 +137,12 @@ void DiamondGrid::fill(const MoveBoard& board, int mover) {
 
 void Shape3Grid::fill(const MoveBoard& board, int mover) {
   cell.fill(1);
+  const int lastMove = board.lastMove();
+  last = lastMove >= 0 && lastMove < POINTS && board.colour(lastMove) != EMPTY ? at(lastMove) : -1;
+  const int lastMove2 = board.lastMove2();
+  last2 = lastMove2 >= 0 && lastMove2 < POINTS && board.colour(lastMove2) != EMPTY && at(lastMove2) != last
+              ? at(lastMove2)
+              : -1;
   for (int p = 0; p < POINTS; ++p) {
     const int c = board.colour(p);
     if (c == EMPTY) {
@@ -125,6 +161,20 @@ std::uint32_t shape3From(const Shape3Grid& grid, int p) {
   for (int k = 0; k < 8; ++k) {
     const std::uint32_t st = grid.cell[c + t.gridOffset[k]];
     for (int s = 0; s < SYMMETRIES; ++s) code[s] |= st << t.shift[s][k];
+  }
+  return *std::min_element(code.begin(), code.end());
+}
+
+std::uint64_t localFrom(const Shape3Grid& grid, int p) {
+  const LocalTables& t = localTables();
+  const int c = Shape3Grid::at(p);
+  std::array<std::uint64_t, SYMMETRIES> code{};
+  for (std::size_t k = 0; k < t.offsets.size(); ++k) {
+    const int q = c + t.gridOffset[k];
+    std::uint64_t st = grid.cell[q];
+    if (q == grid.last) st += st <= 4 ? 9 : 3;  // the previous move's stone: 8 .. 10 the opponent's, 11 .. 13 own
+    else if (q == grid.last2) st = st <= 4 ? 14 : 15;
+    for (int s = 0; s < SYMMETRIES; ++s) code[s] |= st << t.shift[k][s];
   }
   return *std::min_element(code.begin(), code.end());
 }
@@ -149,6 +199,12 @@ std::uint32_t shape3Code(const MoveBoard& board, int p) {
   Shape3Grid grid;
   grid.fill(board, board.toMove());
   return shape3From(grid, p);
+}
+
+std::uint64_t localCode(const MoveBoard& board, int p) {
+  Shape3Grid grid;
+  grid.fill(board, board.toMove());
+  return localFrom(grid, p);
 }
 
 std::array<std::uint64_t, DIAMOND_RADII> diamondHashes(const MoveBoard& board, int p) {

@@ -20,16 +20,21 @@ struct DiamondGrid {
   void fill(const MoveBoard& board, int mover);
 };
 
-// The 3x3 states, with a margin of one cell: 0 empty, 1 off the board, 2..4 own stone of a
-// string with 1, 2, 3+ liberties, 5..7 the same for the opponent's.
+// The 3x3 states, with a margin of two cells: 0 empty, 1 off the board, 2..4 own stone of a
+// string with 1, 2, 3+ liberties, 5..7 the same for the opponent's; `last` and `last2` are the
+// cells of the stones of the last two moves (-1 for a pass or none), which the local codes mark.
 struct Shape3Grid {
-  static constexpr int SIDE = N + 2;
+  static constexpr int PAD = 2;
+  static constexpr int SIDE = N + 2 * PAD;
   std::array<std::uint8_t, SIDE * SIDE> cell{};
-  static int at(int p) { return (xOf(p) + 1) * SIDE + yOf(p) + 1; }
+  int last = -1;
+  int last2 = -1;
+  static int at(int p) { return (xOf(p) + PAD) * SIDE + yOf(p) + PAD; }
   void fill(const MoveBoard& board, int mover);
 };
 
 std::uint32_t shape3From(const Shape3Grid& grid, int p);
+std::uint64_t localFrom(const Shape3Grid& grid, int p);
 void diamondsFrom(const DiamondGrid& grid, int p, std::array<std::uint64_t, DIAMOND_RADII>& out);
 
 }  // namespace gowb::moves

@@ -224,6 +224,81 @@ TEST(MoveFeatures, ShapesAreFoldedOverSymmetriesAndSeenFromTheMover) {
   EXPECT_NE(shape3Code(empty, pt("aj")), shape3Code(empty, pt("aa")));
 }
 
+// The same stones as setup (no previous move), the same side to move.
+MoveBoard unmarked(const MoveBoard& b) {
+  MoveBoard u;
+  for (int p = 0; p < POINTS; ++p) {
+    if (b.colour(p) != EMPTY) {
+      EXPECT_TRUE(u.setup(p, b.colour(p)));
+    }
+  }
+  u.setToMove(b.toMove());
+  return u;
+}
+
+TEST(MoveFeatures, LocalCodeMarksTheLastTwoMovesWithinDistanceTwo) {
+  // Where the last two moves stand against the candidate jj decides whether they are marked.
+  struct Case {
+    const char* moves;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"B aa W jk", true},          // next to it
+      {"B aa W kk", true},          // diagonal
+      {"B aa W jl", true},          // two below
+      {"B aa W kl", false},         // a knight's move away: distance 3, outside the cells
+      {"B aa W jk B pass", true},   // a pass: the move before it, jk, still is
+      {"B aa W jk B pass W pass", false},
+      {"B jk W aa", true},          // the move before the previous one
+      {"B jk W aa B ab", false},    // three moves ago
+  };
+  for (const Case& c : cases) {
+    MoveBoard b;
+    playMoves(b, c.moves);
+    EXPECT_EQ(localCode(b, pt("jj")) != localCode(unmarked(b), pt("jj")), c.marked) << c.moves;
+    EXPECT_EQ(groupOf(featuresOf(b, "jj"), "shape-local"), localName(localCode(b, pt("jj")))) << c.moves;
+    EXPECT_EQ(groupOf(featuresOf(b, "pass"), "shape-local"), "") << c.moves;
+  }
+  // The same stones give another code with other stones marked as the last two moves; the
+  // liberties of the previous move's string count, and so do those of the other strings.
+  MoveBoard below, right, free, cramped;
+  playMoves(below, "B aa W lj B ab W jk");
+  playMoves(right, "B aa W jk B ab W lj");
+  EXPECT_NE(localCode(below, pt("jj")), localCode(right, pt("jj")));
+  MoveBoard lastBelow, lastRight;
+  playMoves(lastBelow, "B jk W aa B lj W ab");
+  playMoves(lastRight, "B lj W aa B jk W ab");
+  EXPECT_NE(localCode(lastBelow, pt("jj")), localCode(lastRight, pt("jj")));
+  EXPECT_NE(localCode(below, pt("jj")), 0u);
+  playMoves(free, "B aa W kk");
+  playMoves(cramped, "B lk W aa B kl W kk");  // two black stones just outside take two liberties
+  EXPECT_NE(localCode(cramped, pt("jj")), localCode(free, pt("jj")));
+  EXPECT_NE(localCode(unmarked(cramped), pt("jj")), localCode(unmarked(free), pt("jj")));
+  // Folded over the symmetries, and seen from the mover.
+  const std::vector<std::string> shape = {"X.O.", ".?..", "OL.X"};  // 'L' the previous move (White)
+  std::vector<std::uint64_t> codes;
+  for (int s = 0; s < 8; ++s)
+    for (int swap = 0; swap < 2; ++swap) {
+      MoveBoard b;
+      int last = -1;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 2; ++dx) {
+          const char c = shape[dy + 1][dx + 1];
+          if (c == '.' || c == '?') continue;
+          int tx = (s & 1) ? -dx : dx, ty = (s & 2) ? -dy : dy;
+          if (s & 4) std::swap(tx, ty);
+          const int q = pointOf(9 + tx, 9 + ty);
+          if (c == 'L') last = q;
+          else ASSERT_TRUE(b.setup(q, (c == 'X') != (swap == 1) ? BLACK : WHITE));
+        }
+      const int lastColour = swap ? BLACK : WHITE;
+      b.setToMove(lastColour);
+      ASSERT_TRUE(b.play(last, lastColour));
+      codes.push_back(localCode(b, pt("jj")));
+    }
+  for (std::size_t i = 1; i < codes.size(); ++i) EXPECT_EQ(codes[i], codes[0]) << i;
+}
+
 TEST(MoveFeatures, FeatureSpaceKeepsShapesPlayedOftenEnoughAndPicksTheLargestKnownDiamond) {
   MoveBoard b;
   draw(b, {"X.O"}, 9, 12);  // changes the diamonds of jj from radius 3 on
@@ -231,11 +306,12 @@ TEST(MoveFeatures, FeatureSpaceKeepsShapesPlayedOftenEnoughAndPicksTheLargestKno
   ShapeCounts counts;
   for (int i = 0; i < 3; ++i) counts.addPlayed(b, pt("jj"));
   counts.addPlayed(b, pt("ab"));
-  const FeatureSpace space = FeatureSpace::fromCounts(counts, 2, 3);
+  const FeatureSpace space = FeatureSpace::fromCounts(counts, 2, 3, 2);
   const auto hashes = diamondHashes(b, pt("jj"));
   EXPECT_GE(space.idOf(shape3Name(shape3Code(b, pt("jj")))), space.fixedCount());
   EXPECT_EQ(space.idOf(shape3Name(shape3Code(b, pt("ab")))), -1);  // played once, two wanted
   EXPECT_EQ(space.idOf(diamondName(2, diamondHashes(b, pt("ab"))[0])), -1);
+  EXPECT_EQ(space.idOf(localName(localCode(b, pt("ab")))), -1);
   std::vector<MoveFacts> facts;
   listCandidateFacts(b, defaultFeatureOptions(), facts);
   for (const MoveFacts& f : facts) {
@@ -244,6 +320,8 @@ TEST(MoveFeatures, FeatureSpaceKeepsShapesPlayedOftenEnoughAndPicksTheLargestKno
       ASSERT_GE(ids.ids[GROUP_DIAMOND], 0);
       EXPECT_EQ(space.name(ids.ids[GROUP_DIAMOND]), diamondName(6, hashes[4]));
       EXPECT_EQ(space.group(ids.ids[GROUP_DIAMOND]), GROUP_DIAMOND);
+      ASSERT_GE(ids.ids[GROUP_LOCAL], 0);
+      EXPECT_EQ(space.name(ids.ids[GROUP_LOCAL]), localName(localCode(b, pt("jj"))));
     }
     for (int g = 0; g < FIXED_GROUP_COUNT; ++g)
       if (f.value[g] >= 0) {
@@ -252,7 +330,7 @@ TEST(MoveFeatures, FeatureSpaceKeepsShapesPlayedOftenEnoughAndPicksTheLargestKno
       }
   }
   // Ids are stable: the fixed ones the same in every space, the shapes ordered by code and hash.
-  const FeatureSpace again = FeatureSpace::fromCounts(counts, 2, 3);
+  const FeatureSpace again = FeatureSpace::fromCounts(counts, 2, 3, 2);
   ASSERT_EQ(again.size(), space.size());
   for (int id = 0; id < space.size(); ++id) EXPECT_EQ(again.name(id), space.name(id));
   EXPECT_EQ(FeatureSpace().idOf("distance-last:3"), space.idOf("distance-last:3"));
@@ -260,7 +338,8 @@ TEST(MoveFeatures, FeatureSpaceKeepsShapesPlayedOftenEnoughAndPicksTheLargestKno
   FeatureSpace read;
   for (int id = space.fixedCount(); id < space.size(); ++id) EXPECT_EQ(read.addByName(space.name(id)), id);
   for (const char* bad : {"shape3x3:12345", "shape3x3:12345g", "shape-diamond-r7:7000000000000000",
-                          "shape-diamond-r4:5000000000000000", "shape-diamond-r4:40000000000000", "nonsense"})
+                          "shape-diamond-r4:5000000000000000", "shape-diamond-r4:40000000000000", "shape-local:12345",
+                          "shape-local:00000000001g", "nonsense"})
     EXPECT_EQ(read.addByName(bad), -1) << bad;
 }
 

@@ -273,6 +273,40 @@ def diamonds(b, p, mover):
     return out
 
 
+LOCAL_CELLS = [(dx, dy) for r in (1, 2) for dx in range(-r, r + 1) for dy in range(-r, r + 1)
+               if abs(dx) + abs(dy) == r]
+
+
+def local(b, p, mover):
+    """The cells within distance 2 with the 3x3 states, 4 bits a cell, but the previous move's
+    stone 8 .. 10 (the opponent's) or 11 .. 13 (the mover's) by its string's liberties, and the
+    stone of the move before it 14 (the mover's) or 15 (the opponent's)."""
+    last = b.last[0] if 0 <= b.last[0] < P else None
+    last2 = b.last[1] if 0 <= b.last[1] < P and b.cells[b.last[1]] != EMPTY and b.last[1] != last else None
+    x, y = divmod(p, N)
+    states = {}
+    for dx, dy in LOCAL_CELLS:
+        q = point_at(x + dx, y + dy)
+        if q is None:
+            states[dx, dy] = 1
+        elif b.cells[q] == EMPTY:
+            states[dx, dy] = 0
+        else:
+            libs = min(len(b.string(q)[1]), 3)
+            own = b.cells[q] == mover
+            if q == last2:
+                states[dx, dy] = 14 if own else 15
+            else:
+                states[dx, dy] = ((10 if own else 7) if q == last else (1 if own else 4)) + libs
+    codes = []
+    for t in SYMMETRIES:
+        code = 0
+        for cell, st in states.items():
+            code |= st << (4 * LOCAL_CELLS.index(t(*cell)))
+        codes.append(code)
+    return min(codes)
+
+
 # Features --------------------------------------------------------------------------------------
 
 def distance_name(p, q):
@@ -365,6 +399,7 @@ def candidate_line(b, p, mover, field):
     names.append("shape3x3:%06x" % shape3(b, p, mover))
     for r, h in zip(range(2, 7), diamonds(b, p, mover)):
         names.append("shape-diamond-r%d:%016x" % (r, h))
+    names.append("shape-local:%012x" % local(b, p, mover))
     # The groups in their fixed order: pass, capture, capture-size, extension, self-atari, atari, ...
     return "%s%s %s" % ("abcdefghijklmnopqrs"[x], "abcdefghijklmnopqrs"[y], " ".join(names))
 
