@@ -383,7 +383,16 @@ void DataTable::readRowBytes(int r, std::uint8_t* out) const {
     return;
   }
   const std::uint64_t* w = packedRow(r);
-  for (int c = 0; c < RAZMA; ++c) out[c] = (w[c >> 6] >> (c & 63)) & 1;
+  static_assert(RAZMA % 8 == 0);
+  for (int c = 0; c < RAZMA; c += 8) {
+    // The eight bits c .. c + 7 (one byte of a word) spread over eight bytes of 0 or 1: the byte is
+    // repeated in every byte of x, byte i keeps bit i, and adding 0x7F carries any bit to bit 7.
+    const std::uint64_t b = (w[c >> 6] >> (c & 63)) & 0xFF;
+    std::uint64_t x = (b * 0x0101010101010101ULL) & 0x8040201008040201ULL;
+    x = ((x + 0x7F7F7F7F7F7F7F7FULL) >> 7) & 0x0101010101010101ULL;
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    std::memcpy(out + c, &x, 8);
+  }
 }
 
 void DataTable::writeRowBytes(int r, const std::uint8_t* in) { writeRow(r, in[0], in + 1, RAZMA - 1); }
@@ -417,6 +426,30 @@ void DataTable::writeRowsBytes(int first, int count, const std::uint8_t* in, int
   });
   for (int k = 0; k < count; ++k)
     if (!plain[std::size_t(k)]) writeRowBytes(first + k, in + std::size_t(k) * RAZMA);
+}
+
+void DataTable::allocateRows(int n) {
+  n = std::clamp(n, 0, NRAMAX);
+  stamp_ = 0;
+  s_ = std::make_shared<Storage>();
+  s_->bits.resize(std::size_t(n) * ROW_WORDS);  // not cleared: packRows writes every row
+  s_->rawSlot.assign(std::size_t(n), -1);
+  s_->rows = n;
+}
+
+void DataTable::packRows(int first, int count, const std::uint8_t* in, std::vector<std::int32_t>& unpacked) {
+  // The storage is this table's own (allocateRows), so it is written without own(): several
+  // threads write their own rows of it at once.
+  Storage& d = *s_;
+  for (int k = 0; k < count; ++k) {
+    const int r = first + k;
+    if (r < 0 || r >= d.rows) continue;
+    std::uint64_t* w = d.bits.data() + std::size_t(r) * ROW_WORDS;
+    if (!packPlainBytes(in + std::size_t(k) * RAZMA, RAZMA, w)) {
+      std::fill(w, w + ROW_WORDS, std::uint64_t{0});
+      unpacked.push_back(r);
+    }
+  }
 }
 
 void DataTable::ensureRows(int n) {
