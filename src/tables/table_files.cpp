@@ -399,8 +399,9 @@ Piece pieceOf(std::size_t p, int rows) {
 std::size_t piecesOf(int rows) { return std::size_t((std::max(rows, 0) + PIECE_ROWS - 1) / PIECE_ROWS); }
 
 // Pieces held at a time for `workers` workers: enough that a worker whose piece passes late (the
-// system gave its thread to another program a while) does not hold up the others.
-std::size_t piecesHeld(int workers) { return std::size_t(4) * std::size_t(std::max(workers, 1)); }
+// system gave its thread to another program a while) does not hold up the others at once, and no
+// more than 48 (38 MB of buffers) however many workers there are.
+std::size_t piecesHeld(int workers) { return std::min<std::size_t>(2 * std::size_t(std::max(workers, 1)) + 2, 48); }
 
 // A piece of rows as bytes, on its way through InOrder.
 struct PieceBytes {
