@@ -163,6 +163,10 @@ std::vector<std::int32_t> countColumnOnes(const DataTable& table, int nra, int n
 std::int64_t xorPopcount(const std::uint64_t* a, const std::uint64_t* b, std::size_t n);
 std::int64_t popcount(const std::uint64_t* a, std::size_t n);
 
+// Rows are turned into bits and back with AVX-512BW where the processor has it; tests switch it
+// off (false) and on to compare. False, and nothing changes, when the processor lacks it.
+bool useVectorRowBytes(bool on);
+
 // Which popcount kernel runs: "avx512", "avx2", "popcnt" or "generic".
 const char* popcountKernel();
 

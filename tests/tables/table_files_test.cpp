@@ -287,9 +287,16 @@ TEST(TableFiles, TheSameBytesAndTheSameTableForAnyNumberOfWorkers) {
     for (const std::uint64_t v : {std::uint64_t(member->size()), checksum64(*member)})
       for (int b = 0; b < 8; ++b) check.push_back(char(v >> (8 * b)));
 
-  for (const int workers : {1, 2, 7}) {
-    SCOPED_TRACE(workers);
-    s->workers = workers;
+  // Both ways of turning rows into bits and back: the processor's vector instructions (where it has
+  // them) and the portable one.
+  struct Way {
+    int workers;
+    bool vector;
+  };
+  for (const Way way : {Way{1, true}, Way{2, true}, Way{7, true}, Way{1, false}, Way{7, false}}) {
+    SCOPED_TRACE(testing::Message() << way.workers << (way.vector ? " workers, vector" : " workers, portable"));
+    if (!useVectorRowBytes(way.vector)) continue;  // no AVX-512BW: the portable way runs anyway
+    s->workers = way.workers;
     ASSERT_TRUE(saveTable(*s).ok);
     const SavedTable saved = savedTable(f);
     EXPECT_TRUE(saved.rows == rows);
@@ -308,6 +315,7 @@ TEST(TableFiles, TheSameBytesAndTheSameTableForAnyNumberOfWorkers) {
       EXPECT_EQ(t->table.cell(3499, 0), 3);
     }
   }
+  useVectorRowBytes(true);
 
   // A byte changed in the last piece, two pieces swapped, the file cut short: refused by name
   // however many workers read it.
