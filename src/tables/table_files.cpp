@@ -43,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -329,7 +330,11 @@ class InOrder {
   // Called before piece p is worked on: waits while `limit` pieces are held, unless p is the next.
   void admit(std::size_t p) {
     std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return held_ < limit_ || p == next_; });
+    if (held_ >= limit_ && p != next_) {
+      waiting_.insert(p);
+      room_.wait(lock, [&] { return held_ < limit_ || p == next_; });
+      waiting_.erase(p);
+    }
     ++held_;
   }
 
@@ -348,7 +353,10 @@ class InOrder {
       lock.lock();
       ++next_;
       --held_;
-      room_.notify_all();
+      // The waiting workers are woken when half the pieces have passed (not at every piece: the
+      // wake-ups would cost the passing worker more than the stage), or when one of them holds
+      // the next piece.
+      if (!waiting_.empty() && (held_ <= limit_ / 2 || waiting_.count(next_))) room_.notify_all();
     }
     passing_ = false;
   }
@@ -357,6 +365,7 @@ class InOrder {
   std::mutex mutex_;
   std::condition_variable room_;
   std::map<std::size_t, Payload> ready_;
+  std::set<std::size_t> waiting_;  // the pieces whose workers wait in admit()
   std::size_t next_ = 0, held_ = 0, limit_;
   bool passing_ = false;
 };
