@@ -283,6 +283,7 @@ FileStatus AtomicFileWriter::open(const std::string& path, bool sync) {
   abandon();
   path_ = path;
   error_.clear();
+  failed_.store(false, std::memory_order_relaxed);
   sync_ = sync;
   finished_ = false;
   appended_ = 0;
@@ -322,7 +323,25 @@ FileStatus AtomicFileWriter::open(const std::string& path, bool sync) {
 }
 
 void AtomicFileWriter::fail(const std::string& reason) {
+  std::lock_guard lock(errorLock_);
   if (error_.empty()) error_ = errorFor(path_, reason);
+  failed_.store(true, std::memory_order_relaxed);
+}
+
+void AtomicFileWriter::writeAt(const void* data, std::size_t size, std::uint64_t offset) {
+  if (fd_ < 0 || failed()) return;
+  const char* from = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd_, from, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      fail(reasonOf(n < 0 ? errno : ENOSPC));
+      return;
+    }
+    from += n;
+    size -= std::size_t(n);
+    offset += std::uint64_t(n);
+  }
 }
 
 void AtomicFileWriter::flushBuffer() {
@@ -543,6 +562,24 @@ bool FileReader::read(void* out, std::size_t size) {
   if (error_.empty())
     error_ = errorFor(path_, "ends at byte " + std::to_string(filePos_) + ", " + std::to_string(size - done) + " bytes short");
   return false;
+}
+
+FileStatus FileReader::readAt(void* out, std::size_t size, std::uint64_t offset) const {
+  if (fd_ < 0) return {errorFor(path_, "not open")};
+  char* to = static_cast<char*>(out);
+  for (std::uint64_t at = offset; size > 0;) {
+    if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+      return {errorFor(path_, "cannot read at byte " + std::to_string(at))};
+    const ssize_t n = ::pread(fd_, to, size, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {errorFor(path_, reasonOf(errno))};
+    if (n == 0)
+      return {errorFor(path_, "ends at byte " + std::to_string(at) + ", " + std::to_string(size) + " bytes short")};
+    to += n;
+    size -= std::size_t(n);
+    at += std::uint64_t(n);
+  }
+  return {};
 }
 
 bool FileReader::seek(std::uint64_t offset) {

@@ -7,10 +7,12 @@
 // Paths longer than the system's limit are opened component by component.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +83,12 @@ class AtomicFileWriter {
   void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
   // The bytes appended so far.
   std::uint64_t size() const { return appended_; }
+  // Writes `size` bytes at byte `offset` of the temporary file, for a file written in pieces at
+  // places of their own (not mixed with append()). Several threads may call it at once; after the
+  // first failure further pieces are dropped and that error is kept.
+  void writeAt(const void* data, std::size_t size, std::uint64_t offset);
+  // True once a write failed (error() says why once the writing threads are done).
+  bool failed() const { return failed_.load(std::memory_order_relaxed); }
   // Takes back the bytes appended after the first `size` (a record that turned out unsound).
   void truncate(std::uint64_t size);
   // Writes the rest, closes and renames the temporary file over the target. On failure the
@@ -111,6 +119,8 @@ class AtomicFileWriter {
   bool finished_ = false;
   std::string buffer_;
   std::string error_;
+  std::mutex errorLock_;  // error_ while writeAt() runs on several threads
+  std::atomic<bool> failed_{false};
   std::uint64_t appended_ = 0;
 };
 
@@ -168,6 +178,9 @@ class FileReader {
   // Reads up to `size` bytes and gives their count: fewer only at the end of the file or on a
   // failed read (then error() is set).
   std::size_t readSome(void* out, std::size_t size);
+  // Reads exactly `size` bytes at byte `offset` without moving (pread): several threads may read
+  // at once. An error "<path>: <reason>" when the file ends first or the read fails.
+  FileStatus readAt(void* out, std::size_t size, std::uint64_t offset) const;
   // Moves to byte `offset` from the start (beyond the end is allowed: the next read gets nothing).
   bool seek(std::uint64_t offset);
   // The size of the file when it was opened.

@@ -9,6 +9,10 @@
 #include "tables/bit_kernels.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>  // the AVX-512BW turning of rows into bits and back
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define GOWB_X86_KERNELS 1
 #endif
@@ -25,7 +29,7 @@ std::uint64_t bitMask(int c) { return std::uint64_t{1} << (c & 63); }
 // Returns false, leaving out incomplete, when a byte is above 1. Eight bytes at a time: when each of
 // them is 0 or 1, multiplying by 0x0102040810204080 gathers byte i into bit 56 + i without carries.
 // Loading a saved table packs every row this way, so this loop is most of a load's time.
-bool packPlainBytes(const std::uint8_t* bytes, int count, std::uint64_t* out) {
+bool packPlainBytesPortable(const std::uint8_t* bytes, int count, std::uint64_t* out) {
   std::fill(out, out + ROW_WORDS, std::uint64_t{0});
   std::uint64_t seen = 0;
   int k = 0;
@@ -42,6 +46,77 @@ bool packPlainBytes(const std::uint8_t* bytes, int count, std::uint64_t* out) {
     if (bytes[k]) out[k >> 6] |= bitMask(k);
   }
   return true;
+}
+
+// The eight bits of each byte of the packed row w spread over RAZMA bytes of 0 or 1.
+void unpackRowPortable(const std::uint64_t* w, std::uint8_t* out) {
+  static_assert(RAZMA % 8 == 0);
+  for (int c = 0; c < RAZMA; c += 8) {
+    // The byte is repeated in every byte of x, byte i keeps bit i, and adding 0x7F carries any bit
+    // to bit 7.
+    const std::uint64_t b = (w[c >> 6] >> (c & 63)) & 0xFF;
+    std::uint64_t x = (b * 0x0101010101010101ULL) & 0x8040201008040201ULL;
+    x = ((x + 0x7F7F7F7F7F7F7F7FULL) >> 7) & 0x0101010101010101ULL;
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    std::memcpy(out + c, &x, 8);
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GOWB_X86_ROW_BYTES 1
+
+// The same 64 bytes at a time with AVX-512BW: one comparison gives a word of bits, one masked move
+// gives 64 bytes back.
+__attribute__((target("avx512f,avx512bw"))) bool packPlainBytesAvx512(const std::uint8_t* bytes, int count,
+                                                                      std::uint64_t* out) {
+  std::fill(out, out + ROW_WORDS, std::uint64_t{0});
+  const __m512i one = _mm512_set1_epi8(1);
+  std::uint64_t above = 0;
+  for (int k = 0; k < count; k += 64) {
+    const int n = std::min(64, count - k);
+    const __mmask64 m = n == 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+    const __m512i x = _mm512_maskz_loadu_epi8(m, bytes + k);
+    out[k >> 6] = _mm512_test_epi8_mask(x, x);
+    above |= _mm512_cmpgt_epu8_mask(x, one);
+  }
+  return above == 0;
+}
+
+__attribute__((target("avx512f,avx512bw"))) void unpackRowAvx512(const std::uint64_t* w, std::uint8_t* out) {
+  const __m512i one = _mm512_set1_epi8(1);
+  for (int c = 0; c < RAZMA; c += 64) {
+    const int n = std::min(64, RAZMA - c);
+    const __mmask64 m = n == 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+    _mm512_mask_storeu_epi8(out + c, m, _mm512_maskz_mov_epi8(w[c >> 6], one));
+  }
+}
+
+bool hasAvx512Bw() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+#else
+bool hasAvx512Bw() { return false; }
+#endif
+
+// Whether rows are turned into bits and back with AVX-512BW (tests switch it off to compare).
+bool& vectorRowBytes() {
+  static bool on = hasAvx512Bw();
+  return on;
+}
+
+bool packPlainBytes(const std::uint8_t* bytes, int count, std::uint64_t* out) {
+#ifdef GOWB_X86_ROW_BYTES
+  if (vectorRowBytes()) return packPlainBytesAvx512(bytes, count, out);
+#endif
+  return packPlainBytesPortable(bytes, count, out);
+}
+
+void unpackRow(const std::uint64_t* w, std::uint8_t* out) {
+#ifdef GOWB_X86_ROW_BYTES
+  if (vectorRowBytes()) return unpackRowAvx512(w, out);
+#endif
+  unpackRowPortable(w, out);
 }
 
 }  // namespace
@@ -279,6 +354,12 @@ void accumulateXorCounts(const std::uint64_t* base, std::size_t stride, const in
 
 }  // namespace bits
 
+bool useVectorRowBytes(bool on) {
+  if (on && !hasAvx512Bw()) return false;
+  vectorRowBytes() = on;
+  return true;
+}
+
 const char* popcountKernel() {
   switch (bits::kernel()) {
     case bits::Kernel::Avx512: return "avx512";
@@ -382,8 +463,7 @@ void DataTable::readRowBytes(int r, std::uint8_t* out) const {
     std::memcpy(out, d.raw.data() + std::size_t(d.rawSlot[r]) * RAZMA, RAZMA);
     return;
   }
-  const std::uint64_t* w = packedRow(r);
-  for (int c = 0; c < RAZMA; ++c) out[c] = (w[c >> 6] >> (c & 63)) & 1;
+  unpackRow(packedRow(r), out);
 }
 
 void DataTable::writeRowBytes(int r, const std::uint8_t* in) { writeRow(r, in[0], in + 1, RAZMA - 1); }
@@ -445,6 +525,30 @@ void DataTable::copyRows(int to, const DataTable& from, int first, int count, in
     bytes.resize(RAZMA);
     from.readRowBytes(r, bytes.data());
     writeRow(w, bytes[0], bytes.data() + 1, columns - 1);
+  }
+}
+
+void DataTable::allocateRows(int n) {
+  n = std::clamp(n, 0, NRAMAX);
+  stamp_ = 0;
+  s_ = std::make_shared<Storage>();
+  s_->bits.resize(std::size_t(n) * ROW_WORDS);  // not cleared: packRows writes every row
+  s_->rawSlot.assign(std::size_t(n), -1);
+  s_->rows = n;
+}
+
+void DataTable::packRows(int first, int count, const std::uint8_t* in, std::vector<std::int32_t>& unpacked) {
+  // The storage is this table's own (allocateRows), so it is written without own(): several
+  // threads write their own rows of it at once.
+  Storage& d = *s_;
+  for (int k = 0; k < count; ++k) {
+    const int r = first + k;
+    if (r < 0 || r >= d.rows) continue;
+    std::uint64_t* w = d.bits.data() + std::size_t(r) * ROW_WORDS;
+    if (!packPlainBytes(in + std::size_t(k) * RAZMA, RAZMA, w)) {
+      std::fill(w, w + ROW_WORDS, std::uint64_t{0});
+      unpacked.push_back(r);
+    }
   }
 }
 

@@ -5,10 +5,34 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace gowb {
+
+// An allocator whose elements start uninitialised when a container grows without a value
+// (resize(n)); resize(n, value) and copies set them as usual.
+template <typename T>
+struct UninitAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitAllocator<U>;
+  };
+  UninitAllocator() = default;
+  template <typename U>
+  UninitAllocator(const UninitAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 // Capacities.
 constexpr int RAZMA = 800;          // columns of a row (class + bits); the model file holds RAZMA × RAZMA
@@ -57,6 +81,18 @@ class DataTable {
   // 0 .. columns − 1, as writeRow of their cells would write them (later columns unchanged).
   void copyRows(int to, const DataTable& from, int first, int count, int columns);
 
+  // Filling a fresh table on several threads: allocateRows(n) drops the storage and gives rows
+  // 0 .. n − 1 storage that is not cleared, so that the threads that pack the rows are the first to
+  // touch its pages (clearing a large table first would cost as much as filling it). Every row
+  // 0 .. n − 1 must then be written by packRows before the table is read, copied or written
+  // otherwise. packRows may run on several threads at once for rows of their own, and beside
+  // writeRowBytes of other rows on one more thread.
+  void allocateRows(int n);
+  // Packs rows first .. first + count − 1 (rows below storedRows()) from count · RAZMA bytes. A row
+  // holding a byte above 1 is cleared and its number appended to `unpacked` instead: writeRowBytes
+  // must write it afterwards (on one thread, for the raw bytes it keeps).
+  void packRows(int first, int count, const std::uint8_t* in, std::vector<std::int32_t>& unpacked);
+
   // The packed bits of row r (ROW_WORDS words); all zero past the stored rows.
   const std::uint64_t* packedRow(int r) const;
 
@@ -78,7 +114,7 @@ class DataTable {
 
  private:
   struct Storage {
-    std::vector<std::uint64_t> bits;
+    std::vector<std::uint64_t, UninitAllocator<std::uint64_t>> bits;
     std::vector<std::int32_t> rawSlot;  // per stored row: −1, or its slot in raw
     std::vector<std::uint8_t> raw;      // RAZMA bytes per slot
     int rows = 0;
@@ -135,6 +171,10 @@ std::vector<std::int32_t> countColumnOnes(const DataTable& table, int nra, int n
 // The number of set bits of a XOR b over n words (the fastest kernel this processor has).
 std::int64_t xorPopcount(const std::uint64_t* a, const std::uint64_t* b, std::size_t n);
 std::int64_t popcount(const std::uint64_t* a, std::size_t n);
+
+// Rows are turned into bits and back with AVX-512BW where the processor has it; tests switch it
+// off (false) and on to compare. False, and nothing changes, when the processor lacks it.
+bool useVectorRowBytes(bool on);
 
 // Which popcount kernel runs: "avx512", "avx2", "popcnt" or "generic".
 const char* popcountKernel();

@@ -36,9 +36,14 @@
 #include "tables/table_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -46,6 +51,7 @@
 #include "common/checksum.h"
 #include "common/file_io.h"
 #include "common/folder_path.h"
+#include "common/parallel.h"
 #include "common/text.h"
 #include "tables/heldout_splits.h"
 #include "tables/table_io.h"
@@ -116,6 +122,9 @@ struct Member {
   std::string name;
   std::filesystem::path path;
   std::function<bool(std::string&)> fill;
+  // Instead of fill: writes the whole file into the writer by itself (at places of its own, on
+  // several threads) and gives its size and checksum.
+  std::function<void(AtomicFileWriter&, std::uint64_t& size, Checksum64& sum)> write = {};
 };
 
 // Writes the members of a set under temporary names and, with a check file, records each one's
@@ -133,7 +142,8 @@ TablesView writeSet(std::vector<Member> members, const std::string& checkName, c
       Checksum64 sum;
       std::uint64_t size = 0;
       std::string chunk;
-      for (bool more = true; more && w->error().empty();) {
+      if (m.write) m.write(*w, size, sum);
+      for (bool more = !m.write; more && w->error().empty();) {
         chunk.clear();
         more = m.fill(chunk);
         w->append(chunk);
@@ -302,9 +312,134 @@ void saveTableColours(const TablesState& s, int nra, TablesView& v) {
   }
 }
 
-// Rows of the saved table read or written at a time (23 MB), turned from or into bits on the
-// state's threads.
-constexpr int TABLE_CHUNK_ROWS = 32768;
+// Rows of the saved table that a worker reads or writes at a time: 800 KB, which stays in its cache
+// between turning the rows into bytes (or back) and adding them to the checksum.
+constexpr int PIECE_ROWS = 1024;
+
+// The pieces of a file that several workers turn into bytes (or back), with a last stage that must
+// see them in the file's order (its checksum). A worker hands its piece over when the rest is done;
+// whichever worker finds the next piece in order handed over passes it, and every piece after it
+// that is ready, through that stage, while the others go on with later pieces: no worker waits
+// for another, and at most `limit` pieces are held at a time. forEachOnWorkers hands the pieces
+// out in order, so the next piece has always been taken, and its worker is let through admit().
+template <typename Payload>
+class InOrder {
+ public:
+  explicit InOrder(std::size_t limit) : limit_(limit) {}
+
+  // Called before piece p is worked on: waits while `limit` pieces are held, unless p is the next.
+  void admit(std::size_t p) {
+    std::unique_lock lock(mutex_);
+    if (held_ >= limit_ && p != next_) {
+      waiting_.insert(p);
+      room_.wait(lock, [&] { return held_ < limit_ || p == next_; });
+      waiting_.erase(p);
+    }
+    ++held_;
+  }
+
+  // Hands over piece p; stage(payload) then runs for it once the pieces before it have passed.
+  template <typename Stage>
+  void hand(std::size_t p, Payload payload, Stage&& stage) {
+    std::unique_lock lock(mutex_);
+    ready_.emplace(p, std::move(payload));
+    if (passing_) return;  // that worker looks again under the lock before it stops
+    passing_ = true;
+    while (!ready_.empty() && ready_.begin()->first == next_) {
+      Payload next = std::move(ready_.begin()->second);
+      ready_.erase(ready_.begin());
+      lock.unlock();
+      stage(next);
+      lock.lock();
+      ++next_;
+      --held_;
+      // The waiting workers are woken when half the pieces have passed (not at every piece: the
+      // wake-ups would cost the passing worker more than the stage), or when one of them holds
+      // the next piece.
+      if (!waiting_.empty() && (held_ <= limit_ / 2 || waiting_.count(next_))) room_.notify_all();
+    }
+    passing_ = false;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable room_;
+  std::map<std::size_t, Payload> ready_;
+  std::set<std::size_t> waiting_;  // the pieces whose workers wait in admit()
+  std::size_t next_ = 0, held_ = 0, limit_;
+  bool passing_ = false;
+};
+
+// Buffers of one piece of rows each, handed to the workers and taken back, so that a worker reuses
+// the memory it touched already. Their bytes start undefined.
+class PieceBuffers {
+ public:
+  explicit PieceBuffers(std::size_t bytes) : bytes_(bytes) {}
+  std::unique_ptr<std::uint8_t[]> take() {
+    std::lock_guard lock(mutex_);
+    if (free_.empty()) return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[bytes_]);
+    auto b = std::move(free_.back());
+    free_.pop_back();
+    return b;
+  }
+  void give(std::unique_ptr<std::uint8_t[]> b) {
+    std::lock_guard lock(mutex_);
+    free_.push_back(std::move(b));
+  }
+
+ private:
+  std::size_t bytes_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> free_;
+};
+
+// Rows first .. first + count − 1 of a piece: its place in the file and its length.
+struct Piece {
+  int first = 0, count = 0;
+  std::uint64_t at() const { return std::uint64_t(first) * RAZMA; }
+  std::size_t bytes() const { return std::size_t(count) * RAZMA; }
+};
+
+Piece pieceOf(std::size_t p, int rows) {
+  const int first = int(p) * PIECE_ROWS;
+  return {first, std::min(PIECE_ROWS, rows - first)};
+}
+
+std::size_t piecesOf(int rows) { return std::size_t((std::max(rows, 0) + PIECE_ROWS - 1) / PIECE_ROWS); }
+
+// Pieces held at a time for `workers` workers: enough that a worker whose piece passes late (the
+// system gave its thread to another program a while) does not hold up the others at once, and no
+// more than 48 (38 MB of buffers) however many workers there are.
+std::size_t piecesHeld(int workers) { return std::min<std::size_t>(2 * std::size_t(std::max(workers, 1)) + 2, 48); }
+
+// A piece of rows as bytes, on its way through InOrder.
+struct PieceBytes {
+  Piece piece;
+  std::unique_ptr<std::uint8_t[]> bytes;
+};
+
+// Writes rows 0 .. nra − 1 of `table`, RAZMA bytes each, into `w`: the workers turn pieces of rows
+// into bytes; in the file's order each piece is added to the checksum and written at its place.
+void writeTableRows(const DataTable& table, int nra, int workers, AtomicFileWriter& w, std::uint64_t& size,
+                    Checksum64& sum) {
+  size = std::uint64_t(nra) * RAZMA;
+  PieceBuffers buffers(std::size_t(std::min(nra, PIECE_ROWS)) * RAZMA);
+  InOrder<PieceBytes> order(piecesHeld(workers));
+  forEachOnWorkers(piecesOf(nra), workers, [&](std::size_t p) {
+    order.admit(p);
+    PieceBytes out{pieceOf(p, nra), buffers.take()};
+    if (!w.failed())
+      for (int k = 0; k < out.piece.count; ++k)
+        table.readRowBytes(out.piece.first + k, out.bytes.get() + std::size_t(k) * RAZMA);
+    order.hand(p, std::move(out), [&](PieceBytes& ready) {
+      if (!w.failed()) {
+        sum.add(ready.bytes.get(), ready.piece.bytes());
+        w.writeAt(ready.bytes.get(), ready.piece.bytes(), ready.piece.at());
+      }
+      buffers.give(std::move(ready.bytes));
+    });
+  });
+}
 
 }  // namespace
 
@@ -313,21 +448,16 @@ TablesView saveTable(const TablesState& s) {
   std::string sizes;
   tableio::putInt32(sizes, nra);
   tableio::putInt32(sizes, s.nCol);
-  int r = 0;
   const int workers = workersOf(s);
-  auto rows = [&](std::string& chunk) {
-    const int end = std::min(nra, r + TABLE_CHUNK_ROWS);
-    chunk.resize(std::size_t(end - r) * RAZMA);
-    s.table.readRowsBytes(r, end - r, reinterpret_cast<std::uint8_t*>(chunk.data()), workers);
-    r = end;
-    return r < nra;
+  auto rows = [&](AtomicFileWriter& w, std::uint64_t& size, Checksum64& sum) {
+    writeTableRows(s.table, nra, workers, w, size, sum);
   };
   const std::string folder = TABLE_FOLDER;
   FolderLock lock;
   if (FileStatus st = lockForReplace(lock, s, folder, {TABLE_SIZE_LEAF, TABLE_ROWS_LEAF, TABLE_CHECK_LEAF}); !st)
     return failure("the table could not be saved: " + st.error + "; the saved table is unchanged");
   TablesView v = writeSet({{folder + "/" + TABLE_SIZE_LEAF, at(s, folder + "/" + TABLE_SIZE_LEAF), wholeFile(sizes)},
-                           {folder + "/" + TABLE_ROWS_LEAF, at(s, folder + "/" + TABLE_ROWS_LEAF), rows}},
+                           {folder + "/" + TABLE_ROWS_LEAF, at(s, folder + "/" + TABLE_ROWS_LEAF), {}, rows}},
                           folder + "/" + TABLE_CHECK_LEAF, at(s, folder + "/" + TABLE_CHECK_LEAF));
   if (v.ok) saveTableColours(s, nra, v);
   if (v.ok && !v.status)
@@ -336,6 +466,62 @@ TablesView saveTable(const TablesState& s) {
 }
 
 namespace {
+
+// What readTableRows found: the checksum of the rows, or the first piece that could not be read.
+struct RowsRead {
+  std::uint64_t sum = 0;
+  std::string error;  // "<path>: <reason>" for the piece of rows from failedRow on
+  int failedRow = 0;
+  bool cancelled = false;
+};
+
+// A piece of rows read and packed, on its way through InOrder.
+struct PieceRead {
+  PieceBytes in;
+  std::vector<std::int32_t> unpacked;  // its rows that hold a byte above 1
+  FileStatus status;
+  bool cancelled = false;
+};
+
+// Reads rows 0 .. rows − 1 of `in` into `table`: the workers read pieces of rows and pack them; in
+// the file's order each piece is added to the checksum (with `withSum`) and its rows holding a byte
+// above 1 are written. The first piece in that order that cannot be read, or a cancel, stops it;
+// the table is then incomplete and must be dropped.
+RowsRead readTableRows(const FileReader& in, int rows, bool withSum, int workers, WorkProgress* progress,
+                       DataTable& table) {
+  table.allocateRows(rows);
+  RowsRead result;
+  Checksum64 sum;
+  std::atomic<bool> stop{false};
+  PieceBuffers buffers(std::size_t(std::min(rows, PIECE_ROWS)) * RAZMA);
+  InOrder<PieceRead> order(piecesHeld(workers));
+  forEachOnWorkers(piecesOf(rows), workers, [&](std::size_t p) {
+    order.admit(p);
+    PieceRead r{{pieceOf(p, rows), buffers.take()}, {}, {}, false};
+    r.cancelled = stop.load(std::memory_order_relaxed) || cancelRequested(progress);
+    if (!r.cancelled) r.status = in.readAt(r.in.bytes.get(), r.in.piece.bytes(), r.in.piece.at());
+    if (!r.cancelled && r.status) table.packRows(r.in.piece.first, r.in.piece.count, r.in.bytes.get(), r.unpacked);
+    order.hand(p, std::move(r), [&](PieceRead& ready) {
+      const Piece& piece = ready.in.piece;
+      const bool failed = ready.cancelled || !ready.status;
+      if (failed && !stop.load(std::memory_order_relaxed)) {
+        result.cancelled = ready.cancelled;
+        result.error = ready.status.error;
+        result.failedRow = piece.first;
+        stop.store(true, std::memory_order_relaxed);
+      }
+      if (!stop.load(std::memory_order_relaxed)) {
+        if (withSum) sum.add(ready.in.bytes.get(), piece.bytes());
+        for (const std::int32_t row : ready.unpacked)
+          table.writeRowBytes(row, ready.in.bytes.get() + std::size_t(row - piece.first) * RAZMA);
+        setDone(progress, piece.first + piece.count);
+      }
+      buffers.give(std::move(ready.in.bytes));
+    });
+  });
+  result.sum = sum.value();
+  return result;
+}
 
 // Reads the saved table of the folder `folder` (named `folderName` in messages). Nothing changes
 // unless the whole table is read and, when it has a check file, both files match it.
@@ -371,22 +557,13 @@ TablesView loadTableFiles(TablesState& s, const std::filesystem::path& folder, c
 
   // Into a table of its own: the state's table changes only once every row is read and checked.
   DataTable fresh;
-  fresh.ensureRows(rows);
-  Checksum64 sum;
-  std::vector<std::uint8_t> chunk(std::size_t(std::min(rows, TABLE_CHUNK_ROWS)) * RAZMA);
   setTotal(progress, rows);
-  for (int r = 0; r < rows;) {
-    if (cancelRequested(progress)) return failure("Re DT cancelled" + unchanged);
-    setDone(progress, r);
-    const int count = std::min(TABLE_CHUNK_ROWS, rows - r);
-    if (!in.read(chunk.data(), std::size_t(count) * RAZMA))
-      return failure(rowsName + " could not be read past row " + std::to_string(r) + ": " +
-                     tableio::reasonOf(in.error(), rowsPath) + unchanged);
-    if (check.present) sum.add(chunk.data(), std::size_t(count) * RAZMA);
-    fresh.writeRowsBytes(r, count, chunk.data(), workersOf(s));
-    r += count;
-  }
-  if (check.present && sum.value() != check.sum[1]) return mismatch(rowsName, checkName, unchanged);
+  const RowsRead read = readTableRows(in, rows, check.present, workersOf(s), progress, fresh);
+  if (read.cancelled) return failure("Re DT cancelled" + unchanged);
+  if (!read.error.empty())
+    return failure(rowsName + " could not be read past row " + std::to_string(read.failedRow) + ": " +
+                   tableio::reasonOf(read.error, rowsPath) + unchanged);
+  if (check.present && read.sum != check.sum[1]) return mismatch(rowsName, checkName, unchanged);
   // Rows beyond the table read keep what they held.
   std::vector<std::uint8_t> row(RAZMA);
   for (int r = rows; r < s.table.storedRows(); ++r) {

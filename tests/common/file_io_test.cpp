@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "common/checksum.h"
 
@@ -166,6 +167,45 @@ TEST(FileReader, ReadsAcrossTheWholeFileInBlocksOfAnySizeAndSeeks) {
   EXPECT_EQ(std::string(tail, 8), bytes.substr(0, 8));
 }
 
+TEST(FileReader, ReadsAtOffsetsFromSeveralThreadsWithoutMoving) {
+  TempFolder f;
+  std::string bytes(300007, '\0');
+  std::uint32_t x = 777;
+  for (char& c : bytes) c = char((x = x * 1103515245u + 12345u) >> 24);
+  f.write("rows.dat", bytes);
+  const std::string path = (f.path() / "rows.dat").string();
+  FileReader in;
+  ASSERT_TRUE(in.open(path).ok());
+  ASSERT_TRUE(in.seek(1000));
+
+  // Four threads read every block of 4 000 bytes (the last one shorter), each its own blocks.
+  std::string got(bytes.size(), '\0');
+  std::vector<std::string> errors(4);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (std::size_t at = std::size_t(t) * 4000; at < bytes.size(); at += 4 * 4000) {
+        const std::size_t n = std::min<std::size_t>(4000, bytes.size() - at);
+        if (FileStatus st = in.readAt(got.data() + at, n, at); !st) errors[t] = st.error;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(errors, std::vector<std::string>(4));
+  EXPECT_TRUE(got == bytes);
+  // The reader's own position stayed where it was.
+  char b[4];
+  ASSERT_TRUE(in.read(b, sizeof b));
+  EXPECT_EQ(std::string(b, 4), bytes.substr(1000, 4));
+
+  // A read that the end of the file cuts short says where the file ended.
+  char tail[8];
+  EXPECT_EQ(in.readAt(tail, sizeof tail, bytes.size() - 5).error, path + ": ends at byte 300007, 3 bytes short");
+  EXPECT_EQ(in.readAt(tail, sizeof tail, bytes.size() + 100).error, path + ": ends at byte 300107, 8 bytes short");
+  EXPECT_TRUE(in.readAt(tail, 0, bytes.size() + 100).ok());
+  in.close();
+  EXPECT_EQ(in.readAt(tail, 1, 0).error, path + ": not open");
+}
+
 TEST(ReadFilePrefix, GivesTheFirstBytesOrTheWholeShorterFile) {
   TempFolder f;
   f.write("frame.bmp", "BM0123456789");
@@ -255,6 +295,51 @@ TEST(AtomicFileWriter, StreamsAndPutsTheFileInPlaceOnlyAtCommit) {
   ASSERT_TRUE(w.rename().ok());
   EXPECT_EQ(fs::file_size(path), 10000u);
   EXPECT_EQ(entries(f.path()), 1u);
+}
+
+TEST(AtomicFileWriter, PiecesWrittenAtTheirPlacesByThreadsMakeTheWholeFile) {
+  TempFolder f;
+  const std::string path = (f.path() / "rows.dat").string();
+  f.write("rows.dat", "old");
+  std::string bytes(250001, '\0');
+  std::uint32_t x = 99;
+  for (char& c : bytes) c = char((x = x * 1103515245u + 12345u) >> 24);
+  AtomicFileWriter w;
+  ASSERT_TRUE(w.open(path).ok());
+  // Pieces of 10 000 bytes, the last one shorter, written from the end of the file backwards by
+  // three threads: the file is the same as written front to back.
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t)
+    threads.emplace_back([&, t] {
+      for (int k = 25 - t; k >= 0; k -= 3) {
+        const std::size_t at = std::size_t(k) * 10000;
+        w.writeAt(bytes.data() + at, std::min<std::size_t>(10000, bytes.size() - at), at);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_FALSE(w.failed());
+  EXPECT_EQ(test::readWholeFile(path), "old");
+  ASSERT_TRUE(w.commit().ok());
+  EXPECT_TRUE(test::readWholeFile(path) == bytes);
+  EXPECT_EQ(entries(f.path()), 1u);
+}
+
+TEST(AtomicFileWriter, APieceThatDoesNotFitFailsTheFileAndKeepsTheEarlierOne) {
+  test::SmallDisk disk(64);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const std::string path = (disk.path() / "rows.dat").string();
+  ASSERT_TRUE(writeFileAtomic(path, "the earlier good file").ok());
+  disk.fill();
+  AtomicFileWriter w;
+  ASSERT_TRUE(w.open(path).ok());
+  const std::string piece(100000, 'n');
+  for (std::uint64_t at : {200000, 0, 100000}) w.writeAt(piece.data(), piece.size(), at);
+  EXPECT_TRUE(w.failed());
+  const FileStatus s = w.commit();
+  EXPECT_FALSE(s.ok());
+  EXPECT_EQ(s.error, path + ": No space left on device");
+  EXPECT_EQ(test::readWholeFile(path), "the earlier good file");
+  EXPECT_EQ(entries(disk.path()), 2u);  // the file and the filler, no temporary file
 }
 
 TEST(AtomicFileWriter, TwoWritersOfOneFileNeverShareATemporaryFile) {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "common/checksum.h"
 #include "common/file_io.h"
 #include "support/read_file.h"
 #include "support/small_disk.h"
@@ -263,6 +265,82 @@ SavedTable savedTable(const std::filesystem::path& folder) {
   return {text("nraRAZz.dat"), text("DT.dat"), text("check.dat")};
 }
 SavedTable savedTable(const TempFolder& f) { return savedTable(f.path()); }
+
+TEST(TableFiles, TheSameBytesAndTheSameTableForAnyNumberOfWorkers) {
+  // Four pieces of rows for the workers (the last one short), with rows that keep bytes above 1 at
+  // the edges of pieces: the files are what the table holds cell by cell, in order, whoever
+  // wrote or read which piece.
+  TempFolder f;
+  makeFolders(f);
+  auto s = stateIn(f);
+  test::randomRows(*s, 3500, 723, 11, 0.3);
+  s->table.setCell(0, 5, 7);
+  s->table.setCell(1023, 799, 255);
+  s->table.setCell(1024, 1, 2);
+  s->table.setCell(3499, 0, 3);
+  std::string rows;
+  for (int r = 0; r < 3500; ++r)
+    for (int c = 0; c < RAZMA; ++c) rows.push_back(char(s->table.cell(r, c)));
+  const std::string sizes = test::le32(3500) + test::le32(723);
+  std::string check = "GOWBSET1" + test::le32(2);
+  for (const std::string* member : {&sizes, static_cast<const std::string*>(&rows)})
+    for (const std::uint64_t v : {std::uint64_t(member->size()), checksum64(*member)})
+      for (int b = 0; b < 8; ++b) check.push_back(char(v >> (8 * b)));
+
+  // Both ways of turning rows into bits and back: the processor's vector instructions (where it has
+  // them) and the portable one.
+  struct Way {
+    int workers;
+    bool vector;
+  };
+  for (const Way way : {Way{1, true}, Way{2, true}, Way{7, true}, Way{1, false}, Way{7, false}}) {
+    SCOPED_TRACE(testing::Message() << way.workers << (way.vector ? " workers, vector" : " workers, portable"));
+    if (!useVectorRowBytes(way.vector)) continue;  // no AVX-512BW: the portable way runs anyway
+    s->workers = way.workers;
+    ASSERT_TRUE(saveTable(*s).ok);
+    const SavedTable saved = savedTable(f);
+    EXPECT_TRUE(saved.rows == rows);
+    EXPECT_EQ(saved.sizes, sizes);
+    EXPECT_EQ(saved.check, check);
+    for (const int readers : {1, 2, 7}) {
+      SCOPED_TRACE(readers);
+      auto t = stateIn(f);
+      t->workers = readers;
+      WorkProgress counted;
+      ASSERT_TRUE(loadTable(*t, &counted).ok);
+      EXPECT_EQ(counted.done.load(), 3500);
+      EXPECT_EQ(t->nra, 3500);
+      EXPECT_TRUE(t->table == s->table);
+      EXPECT_EQ(t->table.cell(1023, 799), 255);
+      EXPECT_EQ(t->table.cell(3499, 0), 3);
+    }
+  }
+  useVectorRowBytes(true);
+
+  // A byte changed in the last piece, two pieces swapped, the file cut short: refused by name
+  // however many workers read it.
+  std::string changed = rows, swapped = rows;
+  changed[3499u * RAZMA + 700] ^= 1;
+  std::swap_ranges(swapped.begin(), swapped.begin() + 1024 * RAZMA, swapped.begin() + 1024 * RAZMA);
+  const std::string mismatch = "TR/data/DT.dat does not match TR/data/check.dat (a save cut short or still under way, "
+                               "or a file replaced by hand); the table is unchanged";
+  for (const int readers : {1, 7})
+    for (const std::string* bad : {&changed, &swapped}) {
+      SCOPED_TRACE(readers);
+      f.write("TR/data/DT.dat", *bad);
+      auto t = stateIn(f);
+      t->workers = readers;
+      test::setRows(*t, {"0110"});
+      EXPECT_EQ(loadTable(*t).status, mismatch);
+      EXPECT_EQ(listingLine(*t, 0), "0   0  110");
+    }
+  f.write("TR/data/DT.dat", rows.substr(0, rows.size() - 1));
+  auto t = stateIn(f);
+  t->workers = 7;
+  EXPECT_EQ(loadTable(*t).status, mismatch);
+  std::filesystem::remove(f.path() / "TR/data/check.dat");
+  EXPECT_EQ(loadTable(*t).status, "TR/data/DT.dat is short: 2799999 bytes, 3500 rows need 2800000; the table is unchanged");
+}
 
 TEST(TableFiles, AFailedSaveAtAnyStepKeepsTheEarlierTable) {
   // Room left on a tiny disk (in pages of 4 KiB): none, enough for the count file only, enough
