@@ -15,7 +15,7 @@
 namespace gowb::moves {
 
 // The version of the feature definitions; a model file learned with another version is refused.
-constexpr int FEATURE_SET_VERSION = 1;
+constexpr int FEATURE_SET_VERSION = 2;
 
 enum FeatureGroup : int {
   GROUP_PASS,          // pass:after-pass, pass:after-move
@@ -28,6 +28,10 @@ enum FeatureGroup : int {
   GROUP_DIST_LAST,     // distance-last:2 .. distance-last:16, distance-last:17+
   GROUP_DIST_LAST2,    // distance-last2:2 .. distance-last2:17+
   GROUP_OWNER,         // owner:opponent-strong, opponent, neutral, own, own-strong
+  GROUP_LIBERTIES,     // liberties:2, 3, 4, 5+ (of the mover's string after the move)
+  GROUP_JOIN,          // join:connect, join:cut, join:connect-cut
+  GROUP_KO,            // ko:take
+  GROUP_CONTACT_REPLY, // contact-reply:2 .. contact-reply:5 (near a previous move that touched the mover)
   GROUP_SHAPE3,        // shape3x3:<code>   (from the dictionary)
   GROUP_DIAMOND,       // shape-diamond-r<R>:<hash>   (from the dictionary; the largest known radius)
   GROUP_COUNT

@@ -130,6 +130,64 @@ TEST(MoveFeatures, AtariWhileAKoIsOnTheBoard) {
   EXPECT_EQ(groupOf(featuresOf(b, "kj"), "atari"), "atari:other");
 }
 
+// The string the move makes and the strings around it: its liberties, connecting and cutting,
+// taking a ko, and the distance to a previous move that touched the mover's stones.
+TEST(MoveFeatures, StructureOfTheMoveInDrawnPositions) {
+  const struct {
+    const char* what;
+    std::vector<std::string> rows;
+    const char* moves;
+    int toMove;
+    const char* candidate;
+    const char* liberties;
+    const char* join;
+    const char* ko;
+    const char* reply;
+  } cases[] = {
+      {"lone stone in the corner", {}, "", BLACK, "aa", "liberties:2", "", "", ""},
+      {"lone stone on the edge", {}, "", BLACK, "ja", "liberties:3", "", "", ""},
+      {"lone stone in the open", {}, "", BLACK, "jj", "liberties:4", "", "", ""},
+      {"joining a string: liberties of the whole string", {"....", ".X..", "...."}, "", BLACK, "cb", "liberties:5+", "",
+       "", ""},
+      {"self-atari has no liberties feature", {".O.", "..."}, "", BLACK, "aa", "", "", "", ""},
+      {"two own stones of one string are no connection", {"....", ".XX.", ".X..", "...."}, "", BLACK, "cc",
+       "liberties:5+", "", "", ""},
+      {"connecting two strings", {"....", ".X..", "..X.", "...."}, "", BLACK, "cb", "liberties:5+", "join:connect", "",
+       ""},
+      {"cutting two strings", {"....", ".O..", "..O.", "...."}, "", BLACK, "cb", "liberties:2", "join:cut", "", ""},
+      {"connecting and cutting", {".O.", "X.X", ".O."}, "", BLACK, "bb", "liberties:5+", "join:connect-cut", "", ""},
+      {"taking a ko", {".XO.", "X.XO", ".XO."}, "", WHITE, "bb", "", "join:cut", "ko:take", ""},
+      {"taking one stone that is no ko: the stone has two liberties", {".XO.", "..XO", ".XO."}, "", WHITE, "bb",
+       "liberties:2", "join:cut", "", ""},
+      {"next to a contact move", {"......", "..X...", "......"}, "W db", BLACK, "dc", "liberties:3", "", "",
+       "contact-reply:2"},
+      {"diagonal to a contact move", {"......", "..X...", "......"}, "W db", BLACK, "ec", "liberties:4", "", "",
+       "contact-reply:3"},
+      {"two points from a contact move", {"......", "..X...", "......"}, "W db", BLACK, "fb", "liberties:4", "", "",
+       "contact-reply:4"},
+      {"a knight's move from a contact move", {"......", "..X...", "......"}, "W db", BLACK, "fc", "liberties:4", "",
+       "", "contact-reply:5"},
+      {"too far from a contact move", {"......", "..X...", "......"}, "W db", BLACK, "gb", "liberties:4", "", "", ""},
+      {"near a move that touched no stone of the mover", {"......", "..X...", "......"}, "W eb", BLACK, "fc",
+       "liberties:4", "", "", ""},
+      {"a move touching only its own colour is no contact", {"......", "..O...", "......"}, "W db", BLACK, "dc",
+       "liberties:3", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MoveBoard b;
+    draw(b, c.rows);
+    playMoves(b, c.moves);
+    b.setToMove(c.toMove);
+    const std::vector<std::string> names = featuresOf(b, c.candidate);
+    ASSERT_FALSE(names.empty()) << c.candidate << " is no candidate";
+    EXPECT_EQ(groupOf(names, "liberties"), c.liberties);
+    EXPECT_EQ(groupOf(names, "join"), c.join);
+    EXPECT_EQ(groupOf(names, "ko"), c.ko);
+    EXPECT_EQ(groupOf(names, "contact-reply"), c.reply);
+  }
+}
+
 TEST(MoveFeatures, PassEdgeAndDistances) {
   MoveBoard b;
   EXPECT_EQ(featuresOf(b, "pass"), (std::vector<std::string>{"pass:after-move"}));

@@ -352,6 +352,28 @@ def tactical(b, p, mover, names):
             names.append("atari:ko" if b.ko >= 0 else "atari:other")
 
 
+def structure(b, p, mover, names):
+    """The groups after owner: the liberties of the move's string, the strings it joins or
+    separates, the ko it takes, its distance to a previous move that touched the mover."""
+    after = b.copy()
+    after.play(p, mover)
+    libs = len(after.string(p)[1])
+    if libs >= 2:
+        names.append("liberties:" + ("5+" if libs >= 5 else str(libs)))
+    own = {min(b.string(q)[0]) for q in NB[p] if b.cells[q] == mover}
+    opp = {min(b.string(q)[0]) for q in NB[p] if b.cells[q] == other(mover)}
+    if len(own) >= 2 or len(opp) >= 2:
+        names.append("join:" + ("connect-cut" if len(own) >= 2 and len(opp) >= 2 else
+                                "connect" if len(own) >= 2 else "cut"))
+    if after.ko >= 0:
+        names.append("ko:take")
+    last = b.last[0]
+    if 0 <= last < P and b.cells[last] == other(mover) and any(b.cells[q] == mover for q in NB[last]):
+        dx, dy = abs(p // N - last // N), abs(p % N - last % N)
+        if dx + dy + max(dx, dy) <= 5:
+            names.append("contact-reply:%d" % (dx + dy + max(dx, dy)))
+
+
 def candidate_line(b, p, mover, field):
     names = []
     tactical(b, p, mover, names)
@@ -362,6 +384,7 @@ def candidate_line(b, p, mover, field):
     if 0 <= b.last[1] < P:
         names.append("distance-last2:" + distance_name(p, b.last[1]))
     names.append("owner:" + owner_name(field, p, mover))
+    structure(b, p, mover, names)
     names.append("shape3x3:%06x" % shape3(b, p, mover))
     for r, h in zip(range(2, 7), diamonds(b, p, mover)):
         names.append("shape-diamond-r%d:%016x" % (r, h))
@@ -445,7 +468,10 @@ def expected_lines(games):
 TACTICAL = ["pass:after-pass", "pass:after-move", "capture:recapture", "capture:last-move",
             "capture:atari-neighbour-of-last", "capture:other", "capture-size:1", "capture-size:2",
             "capture-size:3-6", "capture-size:7+", "extension:ladder-captured", "extension:escapes",
-            "self-atari:1", "self-atari:2+", "atari:ladder", "atari:ko", "atari:other"]
+            "self-atari:1", "self-atari:2+", "atari:ladder", "atari:ko", "atari:other",
+            "liberties:2", "liberties:3", "liberties:4", "liberties:5+", "join:connect", "join:cut",
+            "join:connect-cut", "ko:take", "contact-reply:2", "contact-reply:3", "contact-reply:4",
+            "contact-reply:5"]
 
 
 def main():
