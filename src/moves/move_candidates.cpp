@@ -149,10 +149,9 @@ void tacticalFeatures(PositionContext& ctx, int p, const Around& a, int libsAfte
   f.value[GROUP_ATARI] = ladder ? 0 : b.koPoint() >= 0 ? 1 : 2;
 }
 
-// How the move's string and its neighbours stand after it: its liberties, the strings it joins
-// or separates, a ko it takes, and its distance to a previous move that touched the mover.
+// The strings the move joins or separates, a ko it takes, and its distance to a previous move
+// that touched the mover.
 void structureFeatures(const PositionContext& ctx, int p, const Around& a, int stones, int libsAfter, MoveFacts& f) {
-  if (libsAfter >= 2) f.value[GROUP_LIBERTIES] = static_cast<std::int8_t>(std::min(libsAfter, 5) - 2);
   const bool connect = a.nOwn >= 2, cut = a.nOpp >= 2;
   if (connect || cut) f.value[GROUP_JOIN] = static_cast<std::int8_t>(connect && cut ? 2 : connect ? 0 : 1);
   if (stones == 1 && a.nOwn == 0 && libsAfter == 1) f.value[GROUP_KO] = 0;

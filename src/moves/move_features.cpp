@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* GROUP_NAMES[GROUP_COUNT] = {
     "pass", "capture", "capture-size", "extension", "self-atari", "atari", "edge",
-    "distance-last", "distance-last2", "owner", "liberties", "join", "ko",
+    "distance-last", "distance-last2", "owner", "join", "ko",
     "contact-reply", "shape3x3", "shape-diamond"};
 
 const std::vector<std::vector<std::string>>& fixedValueNames() {
@@ -33,7 +33,6 @@ const std::vector<std::vector<std::string>>& fixedValueNames() {
     v[GROUP_DIST_LAST].push_back("17+");
     v[GROUP_DIST_LAST2].push_back("17+");
     v[GROUP_OWNER] = {"opponent-strong", "opponent", "neutral", "own", "own-strong"};
-    v[GROUP_LIBERTIES] = {"2", "3", "4", "5+"};
     v[GROUP_JOIN] = {"connect", "cut", "connect-cut"};
     v[GROUP_KO] = {"take"};
     v[GROUP_CONTACT_REPLY] = {"2", "3", "4", "5"};

@@ -28,7 +28,6 @@ enum FeatureGroup : int {
   GROUP_DIST_LAST,     // distance-last:2 .. distance-last:16, distance-last:17+
   GROUP_DIST_LAST2,    // distance-last2:2 .. distance-last2:17+
   GROUP_OWNER,         // owner:opponent-strong, opponent, neutral, own, own-strong
-  GROUP_LIBERTIES,     // liberties:2, 3, 4, 5+ (of the mover's string after the move)
   GROUP_JOIN,          // join:connect, join:cut, join:connect-cut
   GROUP_KO,            // ko:take
   GROUP_CONTACT_REPLY, // contact-reply:2 .. contact-reply:5 (near a previous move that touched the mover)

@@ -24,7 +24,7 @@ TEST(MoveFeaturesCli, PrintsEveryCandidateOfEveryPositionUpToAnIllegalMove) {
   const auto lines = outputLines(r.out);
   ASSERT_EQ(lines.size(), 3u + 362u + 361u + 362u);
   EXPECT_EQ(lines[0], "# game 1 move 1 B dd");
-  EXPECT_EQ(lines[1].rfind("aa edge:1 owner:neutral liberties:2 shape3x3:", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].rfind("aa edge:1 owner:neutral shape3x3:", 0), 0u) << lines[1];
   EXPECT_EQ(lines[362], "pass pass:after-move");
   EXPECT_EQ(lines[363], "# game 1 move 2 W pass");
   EXPECT_EQ(lines[363 + 361 + 1], "# game 2 move 1 B aa");

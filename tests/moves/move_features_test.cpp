@@ -130,8 +130,8 @@ TEST(MoveFeatures, AtariWhileAKoIsOnTheBoard) {
   EXPECT_EQ(groupOf(featuresOf(b, "kj"), "atari"), "atari:other");
 }
 
-// The string the move makes and the strings around it: its liberties, connecting and cutting,
-// taking a ko, and the distance to a previous move that touched the mover's stones.
+// The strings around the move: connecting and cutting, taking a ko, and the distance to a
+// previous move that touched the mover's stones.
 TEST(MoveFeatures, StructureOfTheMoveInDrawnPositions) {
   const struct {
     const char* what;
@@ -139,39 +139,30 @@ TEST(MoveFeatures, StructureOfTheMoveInDrawnPositions) {
     const char* moves;
     int toMove;
     const char* candidate;
-    const char* liberties;
     const char* join;
     const char* ko;
     const char* reply;
   } cases[] = {
-      {"lone stone in the corner", {}, "", BLACK, "aa", "liberties:2", "", "", ""},
-      {"lone stone on the edge", {}, "", BLACK, "ja", "liberties:3", "", "", ""},
-      {"lone stone in the open", {}, "", BLACK, "jj", "liberties:4", "", "", ""},
-      {"joining a string: liberties of the whole string", {"....", ".X..", "...."}, "", BLACK, "cb", "liberties:5+", "",
-       "", ""},
-      {"self-atari has no liberties feature", {".O.", "..."}, "", BLACK, "aa", "", "", "", ""},
-      {"two own stones of one string are no connection", {"....", ".XX.", ".X..", "...."}, "", BLACK, "cc",
-       "liberties:5+", "", "", ""},
-      {"connecting two strings", {"....", ".X..", "..X.", "...."}, "", BLACK, "cb", "liberties:5+", "join:connect", "",
-       ""},
-      {"cutting two strings", {"....", ".O..", "..O.", "...."}, "", BLACK, "cb", "liberties:2", "join:cut", "", ""},
-      {"connecting and cutting", {".O.", "X.X", ".O."}, "", BLACK, "bb", "liberties:5+", "join:connect-cut", "", ""},
-      {"taking a ko", {".XO.", "X.XO", ".XO."}, "", WHITE, "bb", "", "join:cut", "ko:take", ""},
+      {"extending a string", {"....", ".X..", "...."}, "", BLACK, "cb", "", "", ""},
+      {"two own stones of one string are no connection", {"....", ".XX.", ".X..", "...."}, "", BLACK, "cc", "", "", ""},
+      {"connecting two strings", {"....", ".X..", "..X.", "...."}, "", BLACK, "cb", "join:connect", "", ""},
+      {"cutting two strings", {"....", ".O..", "..O.", "...."}, "", BLACK, "cb", "join:cut", "", ""},
+      {"connecting and cutting", {".O.", "X.X", ".O."}, "", BLACK, "bb", "join:connect-cut", "", ""},
+      {"taking a ko", {".XO.", "X.XO", ".XO."}, "", WHITE, "bb", "join:cut", "ko:take", ""},
       {"taking one stone that is no ko: the stone has two liberties", {".XO.", "..XO", ".XO."}, "", WHITE, "bb",
-       "liberties:2", "join:cut", "", ""},
-      {"next to a contact move", {"......", "..X...", "......"}, "W db", BLACK, "dc", "liberties:3", "", "",
-       "contact-reply:2"},
-      {"diagonal to a contact move", {"......", "..X...", "......"}, "W db", BLACK, "ec", "liberties:4", "", "",
-       "contact-reply:3"},
-      {"two points from a contact move", {"......", "..X...", "......"}, "W db", BLACK, "fb", "liberties:4", "", "",
-       "contact-reply:4"},
-      {"a knight's move from a contact move", {"......", "..X...", "......"}, "W db", BLACK, "fc", "liberties:4", "",
-       "", "contact-reply:5"},
-      {"too far from a contact move", {"......", "..X...", "......"}, "W db", BLACK, "gb", "liberties:4", "", "", ""},
-      {"near a move that touched no stone of the mover", {"......", "..X...", "......"}, "W eb", BLACK, "fc",
-       "liberties:4", "", "", ""},
-      {"a move touching only its own colour is no contact", {"......", "..O...", "......"}, "W db", BLACK, "dc",
-       "liberties:3", "", "", ""},
+       "join:cut", "", ""},
+      {"taking one stone with a stone that joins a string in atari", {".OX.", "XXO.", "OO.."}, "", BLACK, "aa", "", "",
+       ""},
+      {"next to a contact move", {"......", "..X...", "......"}, "W db", BLACK, "dc", "", "", "contact-reply:2"},
+      {"diagonal to a contact move", {"......", "..X...", "......"}, "W db", BLACK, "ec", "", "", "contact-reply:3"},
+      {"two points from a contact move", {"......", "..X...", "......"}, "W db", BLACK, "fb", "", "", "contact-reply:4"},
+      {"a knight's move from a contact move", {"......", "..X...", "......"}, "W db", BLACK, "fc", "", "",
+       "contact-reply:5"},
+      {"too far from a contact move", {"......", "..X...", "......"}, "W db", BLACK, "gb", "", "", ""},
+      {"near a move that touched no stone of the mover", {"......", "..X...", "......"}, "W eb", BLACK, "fc", "", "",
+       ""},
+      {"a move touching only its own colour is no contact", {"......", "..O...", "......"}, "W db", BLACK, "dc", "",
+       "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,7 +172,6 @@ TEST(MoveFeatures, StructureOfTheMoveInDrawnPositions) {
     b.setToMove(c.toMove);
     const std::vector<std::string> names = featuresOf(b, c.candidate);
     ASSERT_FALSE(names.empty()) << c.candidate << " is no candidate";
-    EXPECT_EQ(groupOf(names, "liberties"), c.liberties);
     EXPECT_EQ(groupOf(names, "join"), c.join);
     EXPECT_EQ(groupOf(names, "ko"), c.ko);
     EXPECT_EQ(groupOf(names, "contact-reply"), c.reply);

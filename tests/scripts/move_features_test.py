@@ -353,13 +353,10 @@ def tactical(b, p, mover, names):
 
 
 def structure(b, p, mover, names):
-    """The groups after owner: the liberties of the move's string, the strings it joins or
-    separates, the ko it takes, its distance to a previous move that touched the mover."""
+    """The groups after owner: the strings the move joins or separates, the ko it takes, its
+    distance to a previous move that touched the mover."""
     after = b.copy()
     after.play(p, mover)
-    libs = len(after.string(p)[1])
-    if libs >= 2:
-        names.append("liberties:" + ("5+" if libs >= 5 else str(libs)))
     own = {min(b.string(q)[0]) for q in NB[p] if b.cells[q] == mover}
     opp = {min(b.string(q)[0]) for q in NB[p] if b.cells[q] == other(mover)}
     if len(own) >= 2 or len(opp) >= 2:
@@ -469,7 +466,7 @@ TACTICAL = ["pass:after-pass", "pass:after-move", "capture:recapture", "capture:
             "capture:atari-neighbour-of-last", "capture:other", "capture-size:1", "capture-size:2",
             "capture-size:3-6", "capture-size:7+", "extension:ladder-captured", "extension:escapes",
             "self-atari:1", "self-atari:2+", "atari:ladder", "atari:ko", "atari:other",
-            "liberties:2", "liberties:3", "liberties:4", "liberties:5+", "join:connect", "join:cut",
+            "join:connect", "join:cut",
             "join:connect-cut", "ko:take", "contact-reply:2", "contact-reply:3", "contact-reply:4",
             "contact-reply:5"]
 
