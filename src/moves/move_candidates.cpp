@@ -63,12 +63,15 @@ int distanceBucket(int p, int q) {
   return std::clamp(dx + dy + std::max(dx, dy), 2, 17) - 2;
 }
 
+// Nine ranges of the field seen from the mover, symmetric around the neutral one: below each of
+// the first four bounds, within ±0.25, at most each of the last four, above the last.
 int ownerBucket(double v) {
-  if (v < -1.5) return 0;
-  if (v < -0.5) return 1;
-  if (v <= 0.5) return 2;
-  if (v <= 1.5) return 3;
-  return 4;
+  static constexpr double bounds[8] = {-3.0, -1.5, -0.75, -0.25, 0.25, 0.75, 1.5, 3.0};
+  int i = 0;
+  while (i < 4 && v >= bounds[i]) ++i;
+  if (i < 4) return i;
+  while (i < 8 && v > bounds[i]) ++i;
+  return i;
 }
 
 int captureSizeBucket(int n) { return n == 1 ? 0 : n == 2 ? 1 : n <= 6 ? 2 : 3; }

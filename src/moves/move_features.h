@@ -27,7 +27,7 @@ enum FeatureGroup : int {
   GROUP_EDGE,          // edge:1 .. edge:4, edge:5+
   GROUP_DIST_LAST,     // distance-last:2 .. distance-last:16, distance-last:17+
   GROUP_DIST_LAST2,    // distance-last2:2 .. distance-last2:17+
-  GROUP_OWNER,         // owner:opponent-strong, opponent, neutral, own, own-strong
+  GROUP_OWNER,         // owner:opponent-4 .. opponent-1, neutral, own-1 .. own-4
   GROUP_JOIN,          // join:connect, join:cut, join:connect-cut
   GROUP_KO,            // ko:take
   GROUP_CONTACT_REPLY, // contact-reply:2 .. contact-reply:5 (near a previous move that touched the mover)

@@ -209,16 +209,32 @@ TEST(MoveFeatures, PassEdgeAndDistances) {
   }
 }
 
+// Seven black stones around jj, open below it: the field falls from 3.79 at jj to 2.66 at jh,
+// 1.05 at jf, 0.64 at je and 0.24 at jc, one range each, the same ranges negated for White.
 TEST(MoveFeatures, OwnerIsTheFieldSeenFromTheMover) {
   MoveBoard b;
   EXPECT_EQ(groupOf(featuresOf(b, "jj"), "owner"), "owner:neutral");
-  draw(b, {"XXX", "X.X", "XXX"}, 8, 8);
-  b.setToMove(BLACK);
-  EXPECT_EQ(groupOf(featuresOf(b, "jj"), "owner"), "owner:own-strong");
-  b.setToMove(WHITE);
-  EXPECT_EQ(groupOf(featuresOf(b, "jj"), "owner"), "");  // White's suicide: no candidate
-  EXPECT_EQ(groupOf(featuresOf(b, "jh"), "owner"), "owner:opponent-strong");
-  EXPECT_EQ(groupOf(featuresOf(b, "jf"), "owner"), "owner:opponent");
+  draw(b, {"XXX", "X.X", "X.X"}, 8, 8);
+  const struct {
+    const char* point;
+    const char* black;
+    const char* white;
+  } cases[] = {
+      {"jj", "owner:own-4", "owner:opponent-4"}, {"jh", "owner:own-3", "owner:opponent-3"},
+      {"jf", "owner:own-2", "owner:opponent-2"}, {"je", "owner:own-1", "owner:opponent-1"},
+      {"jc", "owner:neutral", "owner:neutral"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    b.setToMove(BLACK);
+    EXPECT_EQ(groupOf(featuresOf(b, c.point), "owner"), c.black);
+    b.setToMove(WHITE);
+    EXPECT_EQ(groupOf(featuresOf(b, c.point), "owner"), c.white);
+  }
+  MoveBoard closed;
+  draw(closed, {"XXX", "X.X", "XXX"}, 8, 8);
+  closed.setToMove(WHITE);
+  EXPECT_EQ(groupOf(featuresOf(closed, "jj"), "owner"), "");  // White's suicide: no candidate
   MoveBoard plain;
   FeatureOptions none;
   std::vector<MoveFacts> facts;

@@ -283,15 +283,13 @@ def distance_name(p, q):
 
 def owner_name(field, p, mover):
     v = field[p] if mover == BLACK else -field[p]
-    if v < -1.5:
-        return "opponent-strong"
-    if v < -0.5:
-        return "opponent"
-    if v <= 0.5:
-        return "neutral"
-    if v <= 1.5:
-        return "own"
-    return "own-strong"
+    for bound, name in ((-3.0, "opponent-4"), (-1.5, "opponent-3"), (-0.75, "opponent-2"), (-0.25, "opponent-1")):
+        if v < bound:
+            return name
+    for bound, name in ((0.25, "neutral"), (0.75, "own-1"), (1.5, "own-2"), (3.0, "own-3")):
+        if v <= bound:
+            return name
+    return "own-4"
 
 
 def influence(b):
