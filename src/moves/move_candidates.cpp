@@ -154,10 +154,11 @@ void tacticalFeatures(PositionContext& ctx, int p, const Around& a, int libsAfte
 
 // The strings the move joins or separates, a ko it takes, and its distance to a previous move
 // that touched the mover.
-void structureFeatures(const PositionContext& ctx, int p, const Around& a, int stones, int libsAfter, MoveFacts& f) {
+void structureFeatures(const PositionContext& ctx, int p, const Around& a, int capturedStones, int libsAfter,
+                       MoveFacts& f) {
   const bool connect = a.nOwn >= 2, cut = a.nOpp >= 2;
   if (connect || cut) f.value[GROUP_JOIN] = static_cast<std::int8_t>(connect && cut ? 2 : connect ? 0 : 1);
-  if (stones == 1 && a.nOwn == 0 && libsAfter == 1) f.value[GROUP_KO] = 0;
+  if (capturedStones == 1 && a.nOwn == 0 && libsAfter == 1) f.value[GROUP_KO] = 0;
   if (ctx.lastContact) {
     const int d = distanceBucket(p, ctx.board->lastMove()) + 2;
     if (d <= 5) f.value[GROUP_CONTACT_REPLY] = static_cast<std::int8_t>(d - 2);
