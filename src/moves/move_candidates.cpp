@@ -18,6 +18,7 @@ struct PositionContext {
   int other = WHITE;
   int lastHead = -1;             // the string of the previous move, -1 after a pass or at the start
   bool lastCaptured = false;     // the previous move captured stones
+  bool lastContact = false;      // the previous move's stone touches a stone of the mover
   std::array<bool, POINTS> rescue{};  // heads of opponent strings in atari that touch a mover string
                                       // in atari beside the previous move's string
   std::array<double, POINTS> field{};
@@ -62,12 +63,15 @@ int distanceBucket(int p, int q) {
   return std::clamp(dx + dy + std::max(dx, dy), 2, 17) - 2;
 }
 
+// Nine ranges of the field seen from the mover, symmetric around the neutral one: below each of
+// the first four bounds, within ±0.25, at most each of the last four, above the last.
 int ownerBucket(double v) {
-  if (v < -1.5) return 0;
-  if (v < -0.5) return 1;
-  if (v <= 0.5) return 2;
-  if (v <= 1.5) return 3;
-  return 4;
+  static constexpr double bounds[8] = {-3.0, -1.5, -0.75, -0.25, 0.25, 0.75, 1.5, 3.0};
+  int i = 0;
+  while (i < 4 && v >= bounds[i]) ++i;
+  if (i < 4) return i;
+  while (i < 8 && v > bounds[i]) ++i;
+  return i;
 }
 
 int captureSizeBucket(int n) { return n == 1 ? 0 : n == 2 ? 1 : n <= 6 ? 2 : 3; }
@@ -148,6 +152,19 @@ void tacticalFeatures(PositionContext& ctx, int p, const Around& a, int libsAfte
   f.value[GROUP_ATARI] = ladder ? 0 : b.koPoint() >= 0 ? 1 : 2;
 }
 
+// The strings the move joins or separates, a ko it takes, and its distance to a previous move
+// that touched the mover.
+void structureFeatures(const PositionContext& ctx, int p, const Around& a, int capturedStones, int libsAfter,
+                       MoveFacts& f) {
+  const bool connect = a.nOwn >= 2, cut = a.nOpp >= 2;
+  if (connect || cut) f.value[GROUP_JOIN] = static_cast<std::int8_t>(connect && cut ? 2 : connect ? 0 : 1);
+  if (capturedStones == 1 && a.nOwn == 0 && libsAfter == 1) f.value[GROUP_KO] = 0;
+  if (ctx.lastContact) {
+    const int d = distanceBucket(p, ctx.board->lastMove()) + 2;
+    if (d <= 5) f.value[GROUP_CONTACT_REPLY] = static_cast<std::int8_t>(d - 2);
+  }
+}
+
 void pointFacts(PositionContext& ctx, int p, MoveFacts& f) {
   const MoveBoard& b = *ctx.board;
   f.point = p;
@@ -170,6 +187,7 @@ void pointFacts(PositionContext& ctx, int p, MoveFacts& f) {
     f.value[GROUP_SELF_ATARI] = size == 1 ? 0 : 1;
   }
   tacticalFeatures(ctx, p, a, libsAfter, f);
+  structureFeatures(ctx, p, a, stones, libsAfter, f);
   const int x = xOf(p), y = yOf(p);
   f.value[GROUP_EDGE] = static_cast<std::int8_t>(std::min({x, y, N - 1 - x, N - 1 - y, 4}));
   if (b.lastMove() >= 0 && b.lastMove() < POINTS)
@@ -194,6 +212,9 @@ PositionContext& contextFor(const MoveBoard& board, const FeatureOptions& option
   ctx.lastHead = -1;
   const int last = board.lastMove();
   if (last >= 0 && last < POINTS && board.colour(last) == ctx.other) ctx.lastHead = board.stringHead(last);
+  ctx.lastContact = false;
+  if (ctx.lastHead >= 0)
+    for (int q : neighbourTable()[last]) ctx.lastContact = ctx.lastContact || (q >= 0 && board.colour(q) == ctx.mover);
   ctx.lastCaptured = board.lastCaptureCount() > 0;
   ctx.rescue.fill(false);
   markRescues(ctx);

@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* GROUP_NAMES[GROUP_COUNT] = {
     "pass", "capture", "capture-size", "extension", "self-atari", "atari", "edge",
-    "distance-last", "distance-last2", "owner", "shape3x3", "shape-diamond", "shape-local"};
+    "distance-last", "distance-last2", "owner", "join", "ko",
+    "contact-reply", "shape3x3", "shape-diamond", "shape-local"};
 
 const std::vector<std::vector<std::string>>& fixedValueNames() {
   static const auto names = [] {
@@ -31,7 +32,10 @@ const std::vector<std::vector<std::string>>& fixedValueNames() {
     }
     v[GROUP_DIST_LAST].push_back("17+");
     v[GROUP_DIST_LAST2].push_back("17+");
-    v[GROUP_OWNER] = {"opponent-strong", "opponent", "neutral", "own", "own-strong"};
+    v[GROUP_OWNER] = {"opponent-4", "opponent-3", "opponent-2", "opponent-1", "neutral", "own-1", "own-2", "own-3", "own-4"};
+    v[GROUP_JOIN] = {"connect", "cut", "connect-cut"};
+    v[GROUP_KO] = {"take"};
+    v[GROUP_CONTACT_REPLY] = {"2", "3", "4", "5"};
     return v;
   }();
   return names;

@@ -15,7 +15,7 @@
 namespace gowb::moves {
 
 // The version of the feature definitions; a model file learned with another version is refused.
-constexpr int FEATURE_SET_VERSION = 2;
+constexpr int FEATURE_SET_VERSION = 3;
 
 enum FeatureGroup : int {
   GROUP_PASS,          // pass:after-pass, pass:after-move
@@ -27,7 +27,10 @@ enum FeatureGroup : int {
   GROUP_EDGE,          // edge:1 .. edge:4, edge:5+
   GROUP_DIST_LAST,     // distance-last:2 .. distance-last:16, distance-last:17+
   GROUP_DIST_LAST2,    // distance-last2:2 .. distance-last2:17+
-  GROUP_OWNER,         // owner:opponent-strong, opponent, neutral, own, own-strong
+  GROUP_OWNER,         // owner:opponent-4 .. opponent-1, neutral, own-1 .. own-4
+  GROUP_JOIN,          // join:connect, join:cut, join:connect-cut
+  GROUP_KO,            // ko:take
+  GROUP_CONTACT_REPLY, // contact-reply:2 .. contact-reply:5 (near a previous move that touched the mover)
   GROUP_SHAPE3,        // shape3x3:<code>   (from the dictionary)
   GROUP_DIAMOND,       // shape-diamond-r<R>:<hash>   (from the dictionary; the largest known radius)
   GROUP_LOCAL,         // shape-local:<code>   (from the dictionary; liberties, the last two moves)

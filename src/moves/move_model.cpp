@@ -10,6 +10,9 @@ namespace gowb::moves {
 
 namespace {
 
+// The most candidates one reference counts: a reference is a team id and an 8-bit count.
+constexpr std::size_t MAX_REF_COUNT = 255;
+
 std::uint64_t mixTeam(const std::uint32_t* f, std::uint32_t n) {
   std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ n;
   for (std::uint32_t k = 0; k < n; ++k) {
@@ -212,7 +215,7 @@ MoveTrainingSet::MoveTrainingSet(std::vector<int> featureGroup) : featureGroup_(
 
 std::size_t MoveTrainingSet::bytes() const {
   return teamStart_.capacity() * 4 + teamFeatures_.capacity() * 4 + lookup_.capacity() * 4 +
-         posStart_.capacity() * 8 + refTeam_.capacity() * 4 + refCount_.capacity() * 2 + played_.capacity() * 4;
+         posStart_.capacity() * 8 + refTeam_.capacity() * 4 + refCount_.capacity() + played_.capacity() * 4;
 }
 
 void MoveTrainingSet::growLookup() {
@@ -285,9 +288,9 @@ bool MoveTrainingSet::addPosition(const std::vector<std::vector<int>>& candidate
   std::sort(ids.begin(), ids.end());
   for (std::size_t a = 0; a < ids.size();) {
     std::size_t b = a;
-    while (b < ids.size() && ids[b] == ids[a]) ++b;
+    while (b < ids.size() && ids[b] == ids[a] && b - a < MAX_REF_COUNT) ++b;
     refTeam_.push_back(ids[a]);
-    refCount_.push_back(std::uint16_t(b - a));
+    refCount_.push_back(std::uint8_t(b - a));
     a = b;
   }
   posStart_.push_back(refTeam_.size());
@@ -305,7 +308,7 @@ bool MoveTrainingSet::append(const MoveTrainingSet& other, std::string& error) {
   for (std::size_t p = 0; p < other.positions(); ++p) {
     for (std::size_t r = other.refBegin(p); r < other.refBegin(p + 1); ++r) {
       refTeam_.push_back(map[other.refTeam(r)]);
-      refCount_.push_back(std::uint16_t(other.refCount(r)));
+      refCount_.push_back(std::uint8_t(other.refCount(r)));
     }
     posStart_.push_back(refTeam_.size());
     played_.push_back(map[other.playedTeam(p)]);

@@ -20,7 +20,8 @@
 // Memory: a position's candidates are not kept as lists of features. Each distinct team (a sorted
 // list of feature ids) is stored once in a pool; a position is a list of (team id, how many of its
 // candidates have that team) and its played team. Far from the stones most points of a board share
-// a few teams, so a position costs 6 bytes per distinct team it holds plus 12 bytes.
+// a few teams, so a position costs 5 bytes per distinct team it holds plus 12 bytes (a team that
+// more than 255 candidates share takes one reference per 255 of them).
 //
 // Every sum is formed in a fixed order that depends on the data alone: the positions are cut into
 // a fixed number of chunks, each chunk sums its positions in order, and the chunks' sums are added
@@ -85,7 +86,7 @@ class MoveTrainingSet {
   std::vector<std::uint32_t> lookup_;  // open addressing: team id + 1, 0 for a free slot
   std::vector<std::uint64_t> posStart_{0};
   std::vector<std::uint32_t> refTeam_;
-  std::vector<std::uint16_t> refCount_;  // a position has at most 362 candidates
+  std::vector<std::uint8_t> refCount_;  // 1 .. 255: longer runs of one team take several references
   std::vector<std::uint32_t> played_;
   long long candidates_ = 0;
 };

@@ -130,6 +130,54 @@ TEST(MoveFeatures, AtariWhileAKoIsOnTheBoard) {
   EXPECT_EQ(groupOf(featuresOf(b, "kj"), "atari"), "atari:other");
 }
 
+// The strings around the move: connecting and cutting, taking a ko, and the distance to a
+// previous move that touched the mover's stones.
+TEST(MoveFeatures, StructureOfTheMoveInDrawnPositions) {
+  const struct {
+    const char* what;
+    std::vector<std::string> rows;
+    const char* moves;
+    int toMove;
+    const char* candidate;
+    const char* join;
+    const char* ko;
+    const char* reply;
+  } cases[] = {
+      {"extending a string", {"....", ".X..", "...."}, "", BLACK, "cb", "", "", ""},
+      {"two own stones of one string are no connection", {"....", ".XX.", ".X..", "...."}, "", BLACK, "cc", "", "", ""},
+      {"connecting two strings", {"....", ".X..", "..X.", "...."}, "", BLACK, "cb", "join:connect", "", ""},
+      {"cutting two strings", {"....", ".O..", "..O.", "...."}, "", BLACK, "cb", "join:cut", "", ""},
+      {"connecting and cutting", {".O.", "X.X", ".O."}, "", BLACK, "bb", "join:connect-cut", "", ""},
+      {"taking a ko", {".XO.", "X.XO", ".XO."}, "", WHITE, "bb", "join:cut", "ko:take", ""},
+      {"taking one stone that is no ko: the stone has two liberties", {".XO.", "..XO", ".XO."}, "", WHITE, "bb",
+       "join:cut", "", ""},
+      {"taking one stone with a stone that joins a string in atari", {".OX.", "XXO.", "OO.."}, "", BLACK, "aa", "", "",
+       ""},
+      {"next to a contact move", {"......", "..X...", "......"}, "W db", BLACK, "dc", "", "", "contact-reply:2"},
+      {"diagonal to a contact move", {"......", "..X...", "......"}, "W db", BLACK, "ec", "", "", "contact-reply:3"},
+      {"two points from a contact move", {"......", "..X...", "......"}, "W db", BLACK, "fb", "", "", "contact-reply:4"},
+      {"a knight's move from a contact move", {"......", "..X...", "......"}, "W db", BLACK, "fc", "", "",
+       "contact-reply:5"},
+      {"too far from a contact move", {"......", "..X...", "......"}, "W db", BLACK, "gb", "", "", ""},
+      {"near a move that touched no stone of the mover", {"......", "..X...", "......"}, "W eb", BLACK, "fc", "", "",
+       ""},
+      {"a move touching only its own colour is no contact", {"......", "..O...", "......"}, "W db", BLACK, "dc", "",
+       "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MoveBoard b;
+    draw(b, c.rows);
+    playMoves(b, c.moves);
+    b.setToMove(c.toMove);
+    const std::vector<std::string> names = featuresOf(b, c.candidate);
+    ASSERT_FALSE(names.empty()) << c.candidate << " is no candidate";
+    EXPECT_EQ(groupOf(names, "join"), c.join);
+    EXPECT_EQ(groupOf(names, "ko"), c.ko);
+    EXPECT_EQ(groupOf(names, "contact-reply"), c.reply);
+  }
+}
+
 TEST(MoveFeatures, PassEdgeAndDistances) {
   MoveBoard b;
   EXPECT_EQ(featuresOf(b, "pass"), (std::vector<std::string>{"pass:after-move"}));
@@ -161,16 +209,32 @@ TEST(MoveFeatures, PassEdgeAndDistances) {
   }
 }
 
+// Seven black stones around jj, open below it: the field falls from 3.79 at jj to 2.66 at jh,
+// 1.05 at jf, 0.64 at je and 0.24 at jc, one range each, the same ranges negated for White.
 TEST(MoveFeatures, OwnerIsTheFieldSeenFromTheMover) {
   MoveBoard b;
   EXPECT_EQ(groupOf(featuresOf(b, "jj"), "owner"), "owner:neutral");
-  draw(b, {"XXX", "X.X", "XXX"}, 8, 8);
-  b.setToMove(BLACK);
-  EXPECT_EQ(groupOf(featuresOf(b, "jj"), "owner"), "owner:own-strong");
-  b.setToMove(WHITE);
-  EXPECT_EQ(groupOf(featuresOf(b, "jj"), "owner"), "");  // White's suicide: no candidate
-  EXPECT_EQ(groupOf(featuresOf(b, "jh"), "owner"), "owner:opponent-strong");
-  EXPECT_EQ(groupOf(featuresOf(b, "jf"), "owner"), "owner:opponent");
+  draw(b, {"XXX", "X.X", "X.X"}, 8, 8);
+  const struct {
+    const char* point;
+    const char* black;
+    const char* white;
+  } cases[] = {
+      {"jj", "owner:own-4", "owner:opponent-4"}, {"jh", "owner:own-3", "owner:opponent-3"},
+      {"jf", "owner:own-2", "owner:opponent-2"}, {"je", "owner:own-1", "owner:opponent-1"},
+      {"jc", "owner:neutral", "owner:neutral"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    b.setToMove(BLACK);
+    EXPECT_EQ(groupOf(featuresOf(b, c.point), "owner"), c.black);
+    b.setToMove(WHITE);
+    EXPECT_EQ(groupOf(featuresOf(b, c.point), "owner"), c.white);
+  }
+  MoveBoard closed;
+  draw(closed, {"XXX", "X.X", "XXX"}, 8, 8);
+  closed.setToMove(WHITE);
+  EXPECT_EQ(groupOf(featuresOf(closed, "jj"), "owner"), "");  // White's suicide: no candidate
   MoveBoard plain;
   FeatureOptions none;
   std::vector<MoveFacts> facts;

@@ -129,6 +129,29 @@ TEST(MoveTrainingSet, TeamsAreStoredOnceAndBadPositionsRefused) {
   EXPECT_EQ(set.positions(), 50u);
 }
 
+// A reference counts at most 255 candidates: a team shared by more (the empty board's far points)
+// takes several references, and the totals still count every candidate, in a set appended too.
+TEST(MoveTrainingSet, ATeamOfMoreThan255CandidatesCountsThemAll) {
+  MoveTrainingSet set({0, 1});
+  std::string error;
+  for (const int many : {255, 256, 600}) {
+    std::vector<std::vector<int>> cands(std::size_t(many), std::vector<int>{0});
+    cands.push_back({1});
+    ASSERT_TRUE(set.addPosition(cands, many, error)) << error;
+  }
+  EXPECT_EQ(set.teams(), 2u);
+  EXPECT_EQ(set.references(), 2u + 3u + 4u);
+  MoveTrainingSet copy(set.featureGroup());
+  ASSERT_TRUE(copy.append(set, error)) << error;
+  const std::vector<double> strength = {2.0, 3.0};
+  const double want = std::log(3.0 / 513.0) + std::log(3.0 / 515.0) + std::log(3.0 / 1203.0);
+  EXPECT_NEAR(moveModelLikelihood(set, strength, 1).logLikelihood, want, 1e-12 * std::abs(want));
+  EXPECT_NEAR(moveModelLikelihood(copy, strength, 2).logLikelihood, want, 1e-12 * std::abs(want));
+  std::vector<long long> wins, offered;
+  countFeatureUse(set, wins, offered);
+  EXPECT_EQ(offered, (std::vector<long long>{255 + 256 + 600, 3}));
+}
+
 TEST(MoveTrainingSet, AppendedSetsFitAsOne) {
   const MoveTrainingSet a = drawnSet(3, 300), b = drawnSet(4, 200);
   MoveTrainingSet joined(a.featureGroup());

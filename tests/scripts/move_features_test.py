@@ -317,15 +317,13 @@ def distance_name(p, q):
 
 def owner_name(field, p, mover):
     v = field[p] if mover == BLACK else -field[p]
-    if v < -1.5:
-        return "opponent-strong"
-    if v < -0.5:
-        return "opponent"
-    if v <= 0.5:
-        return "neutral"
-    if v <= 1.5:
-        return "own"
-    return "own-strong"
+    for bound, name in ((-3.0, "opponent-4"), (-1.5, "opponent-3"), (-0.75, "opponent-2"), (-0.25, "opponent-1")):
+        if v < bound:
+            return name
+    for bound, name in ((0.25, "neutral"), (0.75, "own-1"), (1.5, "own-2"), (3.0, "own-3")):
+        if v <= bound:
+            return name
+    return "own-4"
 
 
 def influence(b):
@@ -386,6 +384,25 @@ def tactical(b, p, mover, names):
             names.append("atari:ko" if b.ko >= 0 else "atari:other")
 
 
+def structure(b, p, mover, names):
+    """The groups after owner: the strings the move joins or separates, the ko it takes, its
+    distance to a previous move that touched the mover."""
+    after = b.copy()
+    after.play(p, mover)
+    own = {min(b.string(q)[0]) for q in NB[p] if b.cells[q] == mover}
+    opp = {min(b.string(q)[0]) for q in NB[p] if b.cells[q] == other(mover)}
+    if len(own) >= 2 or len(opp) >= 2:
+        names.append("join:" + ("connect-cut" if len(own) >= 2 and len(opp) >= 2 else
+                                "connect" if len(own) >= 2 else "cut"))
+    if after.ko >= 0:
+        names.append("ko:take")
+    last = b.last[0]
+    if 0 <= last < P and b.cells[last] == other(mover) and any(b.cells[q] == mover for q in NB[last]):
+        dx, dy = abs(p // N - last // N), abs(p % N - last % N)
+        if dx + dy + max(dx, dy) <= 5:
+            names.append("contact-reply:%d" % (dx + dy + max(dx, dy)))
+
+
 def candidate_line(b, p, mover, field):
     names = []
     tactical(b, p, mover, names)
@@ -396,6 +413,7 @@ def candidate_line(b, p, mover, field):
     if 0 <= b.last[1] < P:
         names.append("distance-last2:" + distance_name(p, b.last[1]))
     names.append("owner:" + owner_name(field, p, mover))
+    structure(b, p, mover, names)
     names.append("shape3x3:%06x" % shape3(b, p, mover))
     for r, h in zip(range(2, 7), diamonds(b, p, mover)):
         names.append("shape-diamond-r%d:%016x" % (r, h))
@@ -480,7 +498,10 @@ def expected_lines(games):
 TACTICAL = ["pass:after-pass", "pass:after-move", "capture:recapture", "capture:last-move",
             "capture:atari-neighbour-of-last", "capture:other", "capture-size:1", "capture-size:2",
             "capture-size:3-6", "capture-size:7+", "extension:ladder-captured", "extension:escapes",
-            "self-atari:1", "self-atari:2+", "atari:ladder", "atari:ko", "atari:other"]
+            "self-atari:1", "self-atari:2+", "atari:ladder", "atari:ko", "atari:other",
+            "join:connect", "join:cut",
+            "join:connect-cut", "ko:take", "contact-reply:2", "contact-reply:3", "contact-reply:4",
+            "contact-reply:5"]
 
 
 def main():
