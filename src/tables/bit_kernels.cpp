@@ -240,6 +240,12 @@ __attribute__((target("popcnt"))) std::int64_t xorPopcountPopcnt(const std::uint
   for (std::size_t w = 0; w < n; ++w) s += __builtin_popcountll(a[w] ^ b[w]);
   return s;
 }
+
+__attribute__((target("popcnt"))) std::int64_t popcountPopcnt(const std::uint64_t* a, std::size_t n) {
+  std::int64_t s = 0;
+  for (std::size_t w = 0; w < n; ++w) s += __builtin_popcountll(a[w]);
+  return s;
+}
 #endif
 
 Kernel detectKernel() {
@@ -308,11 +314,12 @@ std::int64_t xorPopcount(const std::uint64_t* a, const std::uint64_t* b, std::si
 }
 
 std::int64_t popcount(const std::uint64_t* a, std::size_t n) {
-  static constexpr std::uint64_t zeros[8] = {};
+#ifdef GOWB_X86_KERNELS
+  // One choice of kernel for the whole run of words (a column of the work copy is a long one).
+  if (bits::kernel() != bits::Kernel::Generic) return bits::popcountPopcnt(a, n);
+#endif
   std::int64_t s = 0;
-  std::size_t w = 0;
-  for (; w + 8 <= n; w += 8) s += xorPopcount(a + w, zeros, 8);
-  for (; w < n; ++w) s += std::popcount(a[w]);
+  for (std::size_t w = 0; w < n; ++w) s += std::popcount(a[w]);
   return s;
 }
 
