@@ -7,7 +7,12 @@
 #include "tables/data_table.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// GCC 12 takes the "undefined" pass-through operand of some AVX-512 intrinsics for an uninitialised
+// variable; the warning lands in its header, so it is silenced for the header alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #define GOWB_X86_KERNELS 1
 #endif
 
@@ -119,9 +124,15 @@ template <typename Ops, int R, int C>
     }
   }
 #pragma GCC unroll 16
-  for (int r = 0; r < R; ++r)
+  for (int r = 0; r < R; ++r) {
+    if constexpr (C % 4 == 0 && requires(V v, std::int32_t* p) { Ops::add4(v, v, v, v, p); }) {
 #pragma GCC unroll 16
-    for (int c = 0; c < C; ++c) out[r][j + c] += std::int32_t(Ops::sum(s[r][c]));
+      for (int c = 0; c < C; c += 4) Ops::add4(s[r][c], s[r][c + 1], s[r][c + 2], s[r][c + 3], out[r] + j + c);
+    } else {
+#pragma GCC unroll 16
+      for (int c = 0; c < C; ++c) out[r][j + c] += std::int32_t(Ops::sum(s[r][c]));
+    }
+  }
 }
 
 // Rows i .. i + R − 1 (all below i1 ≤ n) against every row j > i, for words w0 .. w0 + len: the
@@ -190,6 +201,21 @@ struct Avx512Ops {
   __attribute__((target("avx512f"))) static V load(const std::uint64_t* p) { return _mm512_loadu_si512(p); }
   __attribute__((target("avx512f,avx512vpopcntdq"))) static V acc(V s, V x, V y) {
     return _mm512_add_epi64(s, _mm512_popcnt_epi64(_mm512_xor_si512(x, y)));
+  }
+  // Adds the lanes of four sums to out[0 .. 3] together: the pairs of lanes of each 128-bit
+  // block, then the blocks, so that four sums cost about what one costs on its own.
+  __attribute__((target("avx512f"))) static void add4(V s0, V s1, V s2, V s3, std::int32_t* out) {
+    const __m512i t01 = _mm512_add_epi64(_mm512_unpacklo_epi64(s0, s1), _mm512_unpackhi_epi64(s0, s1));
+    const __m512i t23 = _mm512_add_epi64(_mm512_unpacklo_epi64(s2, s3), _mm512_unpackhi_epi64(s2, s3));
+    const __m512i u = _mm512_add_epi64(_mm512_shuffle_i64x2(t01, t23, _MM_SHUFFLE(2, 0, 2, 0)),
+                                       _mm512_shuffle_i64x2(t01, t23, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m512i v = _mm512_add_epi64(u, _mm512_shuffle_i64x2(u, u, _MM_SHUFFLE(2, 3, 0, 1)));
+    alignas(64) std::int64_t lanes[8];  // s0, s1 in lanes 0 and 1; s2, s3 in lanes 4 and 5
+    _mm512_store_si512(lanes, v);
+    out[0] += std::int32_t(lanes[0]);
+    out[1] += std::int32_t(lanes[1]);
+    out[2] += std::int32_t(lanes[4]);
+    out[3] += std::int32_t(lanes[5]);
   }
   __attribute__((target("avx512f"))) static std::int64_t sum(V s) {
     alignas(64) std::int64_t lanes[8];

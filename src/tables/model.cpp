@@ -14,9 +14,9 @@ namespace gowb {
 
 namespace {
 
-// Words of a column handled together: the kernels keep the sums of a block of pairs in registers
-// over 512 words (32 768 rows, 4 KB a column) before adding them up.
-constexpr std::size_t CHUNK_WORDS = 512;
+// Words of a column handled together: 128 words (8 192 rows, 1 KB) of 723 columns stay in a core's
+// own cache while the kernels sum blocks of pairs in registers over them.
+constexpr std::size_t CHUNK_WORDS = 128;
 // Words the workers go through together, between two hand-outs of the pair rows: 2 048 words of
 // 723 columns (11.8 MB) stay in the shared cache while every worker reads them.
 constexpr std::size_t PASS_WORDS = 2048;

@@ -94,7 +94,7 @@ TEST(ModelCounting, PopcountAgreesWithThePlainCounting) {
       {"many rows", 280000, 16, 0.5, false, false, true},
       // The edges of the blocks of pairs the kernels sum together: one or two columns, numbers of
       // columns that are not a multiple of a block (each kernel's rows and columns), rows that end
-      // inside a 64-bit word, and a class whose words end 40 words into a run of 512.
+      // inside a 64-bit word, and classes of some 35 000 rows, whose words end inside a run of words.
       {"one column", 65, 1, 0.5, false, false, false},
       {"two columns", 130, 2, 0.5, false, false, false},
       {"seven columns", 577, 7, 0.5, false, false, false},
