@@ -11,6 +11,7 @@
 // variable; the warning lands in its header, so it is silenced for the header alone.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 #define GOWB_X86_KERNELS 1
@@ -20,7 +21,9 @@ namespace gowb {
 
 namespace bits {
 
-void transpose64(std::uint64_t a[64]) {
+namespace {
+
+void transposeGeneric(std::uint64_t a[64]) {
   std::uint64_t m = 0x00000000FFFFFFFFULL;
   for (int j = 32; j != 0; j >>= 1, m ^= (m << j)) {
     for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
@@ -31,7 +34,66 @@ void transpose64(std::uint64_t a[64]) {
   }
 }
 
-namespace {
+#ifdef GOWB_X86_KERNELS
+// Index vectors of the AVX-512 transpose: `in` regroups the 64 bytes of eight rows so that word B
+// holds the bytes B of the eight rows, last row first; `out` regroups the bytes of eight words
+// the other way (byte I of word J from byte J of word I); lo and hi are the three rounds of a
+// transpose of 8 × 8 words across eight registers (round r swaps blocks of 4 >> r words).
+struct TransposeIndices {
+  alignas(64) std::int8_t in[64] = {};
+  alignas(64) std::int8_t out[64] = {};
+  alignas(64) std::int64_t lo[3][8] = {};
+  alignas(64) std::int64_t hi[3][8] = {};
+};
+
+constexpr TransposeIndices transposeIndices() {
+  TransposeIndices t;
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y) {
+      t.in[8 * x + y] = std::int8_t(8 * (7 - y) + x);
+      t.out[8 * x + y] = std::int8_t(8 * y + x);
+    }
+  for (int r = 0; r < 3; ++r)
+    for (int q = 0; q < 8; ++q) {
+      const int s = 4 >> r;
+      t.lo[r][q] = (q & s) ? q - s + 8 : q;
+      t.hi[r][q] = (q & s) ? q + 8 : q + s;
+    }
+  return t;
+}
+
+constexpr TransposeIndices TRANSPOSE = transposeIndices();
+
+// The 64 × 64 transpose in eight registers of eight rows: the bytes regrouped so that each word is
+// an 8 × 8 block of bits (vpermb), each block transposed by an affine map over GF(2) whose matrix
+// is the block and whose input is the unit bytes (gf2p8affineqb), the blocks moved across the
+// registers to their mirrored places (vpermt2q), and the bytes regrouped back into rows.
+__attribute__((target("avx512f,avx512vbmi,gfni"))) void transposeGfni(std::uint64_t a[64]) {
+  const __m512i in = _mm512_load_si512(TRANSPOSE.in);
+  const __m512i units = _mm512_set1_epi64(0x8040201008040201LL);
+  __m512i r[8];
+  for (int k = 0; k < 8; ++k)
+    r[k] = _mm512_gf2p8affine_epi64_epi8(units, _mm512_permutexvar_epi8(in, _mm512_loadu_si512(a + 8 * k)), 0);
+  for (int round = 0; round < 3; ++round) {
+    const int s = 4 >> round;
+    const __m512i lo = _mm512_load_si512(TRANSPOSE.lo[round]), hi = _mm512_load_si512(TRANSPOSE.hi[round]);
+    for (int p = 0; p < 8; ++p)
+      if ((p & s) == 0) {
+        const __m512i low = _mm512_permutex2var_epi64(r[p], lo, r[p + s]);
+        r[p + s] = _mm512_permutex2var_epi64(r[p], hi, r[p + s]);
+        r[p] = low;
+      }
+  }
+  const __m512i out = _mm512_load_si512(TRANSPOSE.out);
+  for (int k = 0; k < 8; ++k) _mm512_storeu_si512(a + 8 * k, _mm512_permutexvar_epi8(out, r[k]));
+}
+
+bool hasGfniTranspose() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vbmi") &&
+         __builtin_cpu_supports("gfni");
+}
+#endif
 
 Kernel selected = Kernel::Auto;
 
@@ -292,6 +354,15 @@ Kernel best() {
 Kernel kernel() { return selected == Kernel::Auto ? best() : selected; }
 
 }  // namespace
+
+void transpose64(std::uint64_t a[64]) {
+#ifdef GOWB_X86_KERNELS
+  // With the AVX-512 kernel (the one the processor offers, or the one a test asks for).
+  static const bool gfni = hasGfniTranspose();
+  if (gfni && kernel() == Kernel::Avx512) return transposeGfni(a);
+#endif
+  transposeGeneric(a);
+}
 
 bool selectKernel(Kernel k) {
   // Each kernel needs what the ones before it in the enum need (Avx512 machines have AVX2).

@@ -12,14 +12,22 @@
 namespace gowb {
 namespace {
 
+// With the AVX-512 kernel (which has its own transpose where the processor offers it) and the generic one.
 TEST(BitMatrix, TransposeMatchesTheDefinition) {
   std::mt19937_64 rng(3);
-  std::uint64_t a[64], b[64];
-  for (auto& w : a) w = rng();
-  std::copy(a, a + 64, b);
-  bits::transpose64(b);
-  for (int i = 0; i < 64; ++i)
-    for (int j = 0; j < 64; ++j) ASSERT_EQ((a[i] >> j) & 1, (b[j] >> i) & 1) << i << " " << j;
+  for (bits::Kernel kernel : {bits::Kernel::Avx512, bits::Kernel::Generic}) {
+    if (!bits::selectKernel(kernel)) continue;  // not on this processor
+    SCOPED_TRACE(popcountKernel());
+    std::uint64_t a[64], b[64];
+    for (auto& w : a) w = rng();
+    std::copy(a, a + 64, b);
+    bits::transpose64(b);
+    for (int i = 0; i < 64; ++i)
+      for (int j = 0; j < 64; ++j) ASSERT_EQ((a[i] >> j) & 1, (b[j] >> i) & 1) << i << " " << j;
+    bits::transpose64(b);
+    EXPECT_TRUE(std::equal(a, a + 64, b)) << "twice is the identity";
+  }
+  bits::selectKernel(bits::Kernel::Auto);
 }
 
 // Both countings on the same rows and columns, from a state that holds garbage, must leave the
