@@ -94,7 +94,7 @@ constexpr TransposeIndices transposeIndices() {
 constexpr TransposeIndices TRANSPOSE = transposeIndices();
 
 // The 64 × 64 transpose in eight registers of eight rows: the bytes regrouped so that each word is
-// an 8 × 8 block of bits (vpermb), each block transposed by an affine map over GF(2) whose matrix
+// an 8 × 8 block of bits (vpermt2b), each block transposed by an affine map over GF(2) whose matrix
 // is the block and whose input is the unit bytes (gf2p8affineqb), the blocks moved across the
 // registers to their mirrored places (vpermt2q), and the bytes regrouped back into rows.
 __attribute__((target("avx512f,avx512vbmi,gfni"))) void transposeGfni(std::uint64_t a[64]) {
