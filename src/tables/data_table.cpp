@@ -193,9 +193,8 @@ void pairsGeneric(const std::uint64_t* base, std::size_t stride, const int* idx,
 // or R pairs instead of one. `Ops` is the instruction set: V holds W words, acc(s, x, y) adds the
 // set bits of x ^ y to the lanes of s, sum(s) adds up the lanes. The members carry the target of
 // their instruction set and are inlined once the always-inlined blocks land in a kernel of the
-// same target (the compiler's note on passing vectors to a function of another target is moot).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
+// same target. They take and give vectors by reference: a vector passed by value between
+// functions of different targets would change the calling convention.
 template <typename Ops, int R, int C>
 [[gnu::always_inline]] inline void addBlock(const std::uint64_t* const* a, const std::uint64_t* const* b,
                                             std::size_t len, std::int32_t* const* out, int j) {
@@ -204,21 +203,22 @@ template <typename Ops, int R, int C>
 #pragma GCC unroll 16
   for (int r = 0; r < R; ++r)
 #pragma GCC unroll 16
-    for (int c = 0; c < C; ++c) s[r][c] = Ops::zero();
+    for (int c = 0; c < C; ++c) Ops::zero(s[r][c]);
   for (std::size_t w = 0; w < len; w += Ops::W) {
     V x[R];
 #pragma GCC unroll 16
-    for (int r = 0; r < R; ++r) x[r] = Ops::load(a[r] + w);
+    for (int r = 0; r < R; ++r) Ops::load(x[r], a[r] + w);
 #pragma GCC unroll 16
     for (int c = 0; c < C; ++c) {
-      const V y = Ops::load(b[c] + w);
+      V y;
+      Ops::load(y, b[c] + w);
 #pragma GCC unroll 16
-      for (int r = 0; r < R; ++r) s[r][c] = Ops::acc(s[r][c], x[r], y);
+      for (int r = 0; r < R; ++r) Ops::acc(s[r][c], x[r], y);
     }
   }
 #pragma GCC unroll 16
   for (int r = 0; r < R; ++r) {
-    if constexpr (C % 4 == 0 && requires(V v, std::int32_t* p) { Ops::add4(v, v, v, v, p); }) {
+    if constexpr (C % 4 == 0 && requires(const V& v, std::int32_t* p) { Ops::add4(v, v, v, v, p); }) {
 #pragma GCC unroll 16
       for (int c = 0; c < C; c += 4) Ops::add4(s[r][c], s[r][c + 1], s[r][c + 2], s[r][c + 3], out[r] + j + c);
     } else {
@@ -268,16 +268,15 @@ template <typename Ops, int R, int C>
     for (; i + 2 <= i1; i += 2) addRowBlock<Ops, 2, C>(base, stride, idx, n, i, w0, len, acc);
   for (; i < i1; ++i) addRowBlock<Ops, 1, C>(base, stride, idx, n, i, w0, len, acc);
 }
-#pragma GCC diagnostic pop
 
 // One word at a time with the scalar population count.
 struct PopcntOps {
   using V = std::uint64_t;
   static constexpr std::size_t W = 1;
-  static V zero() { return 0; }
-  static V load(const std::uint64_t* p) { return *p; }
-  __attribute__((target("popcnt"))) static V acc(V s, V x, V y) { return s + V(__builtin_popcountll(x ^ y)); }
-  static std::int64_t sum(V s) { return std::int64_t(s); }
+  static void zero(V& s) { s = 0; }
+  static void load(V& v, const std::uint64_t* p) { v = *p; }
+  __attribute__((target("popcnt"))) static void acc(V& s, const V& x, const V& y) { s += V(__builtin_popcountll(x ^ y)); }
+  static std::int64_t sum(const V& s) { return std::int64_t(s); }
 };
 
 __attribute__((target("popcnt"))) void pairsPopcnt(const std::uint64_t* base, std::size_t stride, const int* idx,
@@ -290,10 +289,10 @@ __attribute__((target("popcnt"))) void pairsPopcnt(const std::uint64_t* base, st
 struct Avx512Ops {
   using V = __m512i;
   static constexpr std::size_t W = 8;
-  __attribute__((target("avx512f"))) static V zero() { return _mm512_setzero_si512(); }
-  __attribute__((target("avx512f"))) static V load(const std::uint64_t* p) { return _mm512_loadu_si512(p); }
-  __attribute__((target("avx512f,avx512vpopcntdq"))) static V acc(V s, V x, V y) {
-    return _mm512_add_epi64(s, _mm512_popcnt_epi64(_mm512_xor_si512(x, y)));
+  __attribute__((target("avx512f"))) static void zero(V& s) { s = _mm512_setzero_si512(); }
+  __attribute__((target("avx512f"))) static void load(V& v, const std::uint64_t* p) { v = _mm512_loadu_si512(p); }
+  __attribute__((target("avx512f,avx512vpopcntdq"))) static void acc(V& s, const V& x, const V& y) {
+    s = _mm512_add_epi64(s, _mm512_popcnt_epi64(_mm512_xor_si512(x, y)));
   }
   // Adds the lanes of four sums to out[0 .. 3] together: neighbouring lanes, then pairs of 128-bit
   // blocks, then blocks, so that four sums cost about what one costs on its own. Two-source
@@ -306,7 +305,8 @@ struct Avx512Ops {
   __attribute__((target("avx512f"))) static V pairs(V a, V b) {  // lane 2k + h: lanes 2k + 2k + 1 of a (h = 0) or b
     return _mm512_add_epi64(pick(a, b, 0, 8, 2, 10, 4, 12, 6, 14), pick(a, b, 1, 9, 3, 11, 5, 13, 7, 15));
   }
-  __attribute__((target("avx512f"))) static void add4(V s0, V s1, V s2, V s3, std::int32_t* out) {
+  __attribute__((target("avx512f"))) static void add4(const V& s0, const V& s1, const V& s2, const V& s3,
+                                                      std::int32_t* out) {
     const V t01 = pairs(s0, s1), t23 = pairs(s2, s3);  // 128-bit block k: (s0, s1) or (s2, s3) of block k
     const V u = _mm512_add_epi64(pick(t01, t23, 0, 1, 4, 5, 8, 9, 12, 13), pick(t01, t23, 2, 3, 6, 7, 10, 11, 14, 15));
     const V v = _mm512_add_epi64(u, pick(u, u, 2, 3, 0, 1, 6, 7, 4, 5));
@@ -317,7 +317,7 @@ struct Avx512Ops {
     out[2] += std::int32_t(lanes[4]);
     out[3] += std::int32_t(lanes[5]);
   }
-  __attribute__((target("avx512f"))) static std::int64_t sum(V s) {
+  __attribute__((target("avx512f"))) static std::int64_t sum(const V& s) {
     alignas(64) std::int64_t lanes[8];
     _mm512_store_si512(lanes, s);
     return lanes[0] + lanes[1] + lanes[2] + lanes[3] + lanes[4] + lanes[5] + lanes[6] + lanes[7];
@@ -336,20 +336,20 @@ __attribute__((target("avx512f,avx512vpopcntdq"))) void pairsAvx512(const std::u
 struct Avx2Ops {
   using V = __m256i;
   static constexpr std::size_t W = 4;
-  __attribute__((target("avx2"))) static V zero() { return _mm256_setzero_si256(); }
-  __attribute__((target("avx2"))) static V load(const std::uint64_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  __attribute__((target("avx2"))) static void zero(V& s) { s = _mm256_setzero_si256(); }
+  __attribute__((target("avx2"))) static void load(V& v, const std::uint64_t* p) {
+    v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
-  __attribute__((target("avx2"))) static V acc(V s, V x, V y) {
+  __attribute__((target("avx2"))) static void acc(V& s, const V& x, const V& y) {
     const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,  //
                                            0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
     const __m256i nibble = _mm256_set1_epi8(0x0f);
     const __m256i v = _mm256_xor_si256(x, y);
     const __m256i lo = _mm256_shuffle_epi8(table, _mm256_and_si256(v, nibble));
     const __m256i hi = _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
-    return _mm256_add_epi64(s, _mm256_sad_epu8(_mm256_add_epi8(lo, hi), _mm256_setzero_si256()));
+    s = _mm256_add_epi64(s, _mm256_sad_epu8(_mm256_add_epi8(lo, hi), _mm256_setzero_si256()));
   }
-  __attribute__((target("avx2"))) static std::int64_t sum(V s) {
+  __attribute__((target("avx2"))) static std::int64_t sum(const V& s) {
     const __m128i h = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
     return _mm_cvtsi128_si64(h) + _mm_extract_epi64(h, 1);
   }
