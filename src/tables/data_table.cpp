@@ -125,7 +125,9 @@ void unpackRow(const std::uint64_t* w, std::uint8_t* out) {
 
 namespace bits {
 
-void transpose64(std::uint64_t a[64]) {
+namespace {
+
+void transposeGeneric(std::uint64_t a[64]) {
   std::uint64_t m = 0x00000000FFFFFFFFULL;
   for (int j = 32; j != 0; j >>= 1, m ^= (m << j)) {
     for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
@@ -136,7 +138,68 @@ void transpose64(std::uint64_t a[64]) {
   }
 }
 
-namespace {
+#ifdef GOWB_X86_KERNELS
+// Index vectors of the AVX-512 transpose: `in` regroups the 64 bytes of eight rows so that word B
+// holds the bytes B of the eight rows, last row first; `out` regroups the bytes of eight words
+// the other way (byte I of word J from byte J of word I); lo and hi are the three rounds of a
+// transpose of 8 × 8 words across eight registers (round r swaps blocks of 4 >> r words).
+struct TransposeIndices {
+  alignas(64) std::int8_t in[64] = {};
+  alignas(64) std::int8_t out[64] = {};
+  alignas(64) std::int64_t lo[3][8] = {};
+  alignas(64) std::int64_t hi[3][8] = {};
+};
+
+constexpr TransposeIndices transposeIndices() {
+  TransposeIndices t;
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y) {
+      t.in[8 * x + y] = std::int8_t(8 * (7 - y) + x);
+      t.out[8 * x + y] = std::int8_t(8 * y + x);
+    }
+  for (int r = 0; r < 3; ++r)
+    for (int q = 0; q < 8; ++q) {
+      const int s = 4 >> r;
+      t.lo[r][q] = (q & s) ? q - s + 8 : q;
+      t.hi[r][q] = (q & s) ? q + 8 : q + s;
+    }
+  return t;
+}
+
+constexpr TransposeIndices TRANSPOSE = transposeIndices();
+
+// The 64 × 64 transpose in eight registers of eight rows: the bytes regrouped so that each word is
+// an 8 × 8 block of bits (vpermt2b), each block transposed by an affine map over GF(2) whose matrix
+// is the block and whose input is the unit bytes (gf2p8affineqb), the blocks moved across the
+// registers to their mirrored places (vpermt2q), and the bytes regrouped back into rows.
+__attribute__((target("avx512f,avx512vbmi,gfni"))) void transposeGfni(std::uint64_t a[64]) {
+  const __m512i in = _mm512_load_si512(TRANSPOSE.in);
+  const __m512i units = _mm512_set1_epi64(0x8040201008040201LL);
+  __m512i r[8];
+  for (int k = 0; k < 8; ++k) {
+    const __m512i rows = _mm512_loadu_si512(a + 8 * k);
+    r[k] = _mm512_gf2p8affine_epi64_epi8(units, _mm512_permutex2var_epi8(rows, in, rows), 0);
+  }
+  for (int round = 0; round < 3; ++round) {
+    const int s = 4 >> round;
+    const __m512i lo = _mm512_load_si512(TRANSPOSE.lo[round]), hi = _mm512_load_si512(TRANSPOSE.hi[round]);
+    for (int p = 0; p < 8; ++p)
+      if ((p & s) == 0) {
+        const __m512i low = _mm512_permutex2var_epi64(r[p], lo, r[p + s]);
+        r[p + s] = _mm512_permutex2var_epi64(r[p], hi, r[p + s]);
+        r[p] = low;
+      }
+  }
+  const __m512i out = _mm512_load_si512(TRANSPOSE.out);
+  for (int k = 0; k < 8; ++k) _mm512_storeu_si512(a + 8 * k, _mm512_permutex2var_epi8(r[k], out, r[k]));
+}
+
+bool hasGfniTranspose() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vbmi") &&
+         __builtin_cpu_supports("gfni");
+}
+#endif
 
 Kernel selected = Kernel::Auto;
 
@@ -200,45 +263,139 @@ void pairsGeneric(const std::uint64_t* base, std::size_t stride, const int* idx,
 }
 
 #ifdef GOWB_X86_KERNELS
+// The blocked kernels: a block of R rows i against C rows j of the pair matrix is counted in one
+// sweep over the words, its R · C sums in registers, so that each loaded vector of a row serves C
+// or R pairs instead of one. `Ops` is the instruction set: V holds W words, acc(s, x, y) adds the
+// set bits of x ^ y to the lanes of s, sum(s) adds up the lanes. The members carry the target of
+// their instruction set and are inlined once the always-inlined blocks land in a kernel of the
+// same target. They take and give vectors by reference: a vector passed by value between
+// functions of different targets would change the calling convention.
+template <typename Ops, int R, int C>
+[[gnu::always_inline]] inline void addBlock(const std::uint64_t* const* a, const std::uint64_t* const* b,
+                                            std::size_t len, std::int32_t* const* out, int j) {
+  using V = typename Ops::V;
+  V s[R][C];
+#pragma GCC unroll 16
+  for (int r = 0; r < R; ++r)
+#pragma GCC unroll 16
+    for (int c = 0; c < C; ++c) Ops::zero(s[r][c]);
+  for (std::size_t w = 0; w < len; w += Ops::W) {
+    V x[R];
+#pragma GCC unroll 16
+    for (int r = 0; r < R; ++r) Ops::load(x[r], a[r] + w);
+#pragma GCC unroll 16
+    for (int c = 0; c < C; ++c) {
+      V y;
+      Ops::load(y, b[c] + w);
+#pragma GCC unroll 16
+      for (int r = 0; r < R; ++r) Ops::acc(s[r][c], x[r], y);
+    }
+  }
+#pragma GCC unroll 16
+  for (int r = 0; r < R; ++r) {
+    if constexpr (C % 4 == 0 && requires(const V& v, std::int32_t* p) { Ops::add4(v, v, v, v, p); }) {
+#pragma GCC unroll 16
+      for (int c = 0; c < C; c += 4) Ops::add4(s[r][c], s[r][c + 1], s[r][c + 2], s[r][c + 3], out[r] + j + c);
+    } else {
+#pragma GCC unroll 16
+      for (int c = 0; c < C; ++c) out[r][j + c] += std::int32_t(Ops::sum(s[r][c]));
+    }
+  }
+}
+
+// Rows i .. i + R − 1 (all below i1 ≤ n) against every row j > i, for words w0 .. w0 + len: the
+// triangle inside the block first, then blocks of C rows j, then the last rows j one at a time.
+template <typename Ops, int R, int C>
+[[gnu::always_inline]] inline void addRowBlock(const std::uint64_t* base, std::size_t stride, const int* idx, int n,
+                                               int i, std::size_t w0, std::size_t len, std::int32_t* acc) {
+  const auto row = [&](int k) { return base + std::size_t(idx[k]) * stride + w0; };
+  const std::uint64_t* a[R];
+  std::int32_t* out[R];
+  for (int r = 0; r < R; ++r) {
+    a[r] = row(i + r);
+    out[r] = acc + std::size_t(i + r) * n;
+  }
+  for (int r = 0; r + 1 < R; ++r)
+    for (int j = i + r + 1; j < i + R; ++j) {
+      const std::uint64_t* b[1] = {row(j)};
+      addBlock<Ops, 1, 1>(a + r, b, len, out + r, j);
+    }
+  int j = i + R;
+  for (; j + C <= n; j += C) {
+    const std::uint64_t* b[C];
+    for (int c = 0; c < C; ++c) b[c] = row(j + c);
+    addBlock<Ops, R, C>(a, b, len, out, j);
+  }
+  for (; j < n; ++j) {
+    const std::uint64_t* b[1] = {row(j)};
+    addBlock<Ops, R, 1>(a, b, len, out, j);
+  }
+}
+
+// Rows i0 .. i1 − 1 in blocks of R, the last few in blocks of two and one.
+template <typename Ops, int R, int C>
+[[gnu::always_inline]] inline void addPairBlocks(const std::uint64_t* base, std::size_t stride, const int* idx, int n,
+                                                 int i0, int i1, std::size_t w0, std::size_t len,
+                                                 std::int32_t* acc) {
+  int i = i0;
+  for (; i + R <= i1; i += R) addRowBlock<Ops, R, C>(base, stride, idx, n, i, w0, len, acc);
+  if constexpr (R > 2)
+    for (; i + 2 <= i1; i += 2) addRowBlock<Ops, 2, C>(base, stride, idx, n, i, w0, len, acc);
+  for (; i < i1; ++i) addRowBlock<Ops, 1, C>(base, stride, idx, n, i, w0, len, acc);
+}
+
+// One word at a time with the scalar population count.
+struct PopcntOps {
+  using V = std::uint64_t;
+  static constexpr std::size_t W = 1;
+  static void zero(V& s) { s = 0; }
+  static void load(V& v, const std::uint64_t* p) { v = *p; }
+  __attribute__((target("popcnt"))) static void acc(V& s, const V& x, const V& y) { s += V(__builtin_popcountll(x ^ y)); }
+  static std::int64_t sum(const V& s) { return std::int64_t(s); }
+};
+
 __attribute__((target("popcnt"))) void pairsPopcnt(const std::uint64_t* base, std::size_t stride, const int* idx,
                                                    int n, int i0, int i1, std::size_t w0, std::size_t len,
                                                    std::int32_t* acc) {
-  addPairCounts(base, stride, idx, n, i0, i1, w0, len, acc,
-                scalarSums([](std::uint64_t x) { return __builtin_popcountll(x); }));
+  addPairBlocks<PopcntOps, 3, 3>(base, stride, idx, n, i0, i1, w0, len, acc);
 }
 
-// Counts of differing bits eight words at a time (`len` a multiple of 8).
-struct Avx512Sums {
-  __attribute__((target("avx512f,avx512vpopcntdq"))) static std::int64_t sum8(__m512i v) {
-    alignas(64) std::int64_t lanes[8];
+// Eight words at a time, one VPOPCNTQ for each.
+struct Avx512Ops {
+  using V = __m512i;
+  static constexpr std::size_t W = 8;
+  __attribute__((target("avx512f"))) static void zero(V& s) { s = _mm512_setzero_si512(); }
+  __attribute__((target("avx512f"))) static void load(V& v, const std::uint64_t* p) { v = _mm512_loadu_si512(p); }
+  __attribute__((target("avx512f,avx512vpopcntdq"))) static void acc(V& s, const V& x, const V& y) {
+    s = _mm512_add_epi64(s, _mm512_popcnt_epi64(_mm512_xor_si512(x, y)));
+  }
+  // Adds the lanes of four sums to out[0 .. 3] together: neighbouring lanes, then pairs of 128-bit
+  // blocks, then blocks, so that four sums cost about what one costs on its own. Two-source
+  // permutes (vpermt2q) throughout: each lane of a result picks any lane of two registers.
+  __attribute__((target("avx512f"))) static V pick(V a, V b, std::int64_t i0, std::int64_t i1, std::int64_t i2,
+                                                   std::int64_t i3, std::int64_t i4, std::int64_t i5,
+                                                   std::int64_t i6, std::int64_t i7) {
+    return _mm512_permutex2var_epi64(a, _mm512_setr_epi64(i0, i1, i2, i3, i4, i5, i6, i7), b);
+  }
+  __attribute__((target("avx512f"))) static V pairs(V a, V b) {  // lane 2k + h: lanes 2k + 2k + 1 of a (h = 0) or b
+    return _mm512_add_epi64(pick(a, b, 0, 8, 2, 10, 4, 12, 6, 14), pick(a, b, 1, 9, 3, 11, 5, 13, 7, 15));
+  }
+  __attribute__((target("avx512f"))) static void add4(const V& s0, const V& s1, const V& s2, const V& s3,
+                                                      std::int32_t* out) {
+    const V t01 = pairs(s0, s1), t23 = pairs(s2, s3);  // 128-bit block k: (s0, s1) or (s2, s3) of block k
+    const V u = _mm512_add_epi64(pick(t01, t23, 0, 1, 4, 5, 8, 9, 12, 13), pick(t01, t23, 2, 3, 6, 7, 10, 11, 14, 15));
+    const V v = _mm512_add_epi64(u, pick(u, u, 2, 3, 0, 1, 6, 7, 4, 5));
+    alignas(64) std::int64_t lanes[8];  // s0, s1 in lanes 0 and 1; s2, s3 in lanes 4 and 5
     _mm512_store_si512(lanes, v);
+    out[0] += std::int32_t(lanes[0]);
+    out[1] += std::int32_t(lanes[1]);
+    out[2] += std::int32_t(lanes[4]);
+    out[3] += std::int32_t(lanes[5]);
+  }
+  __attribute__((target("avx512f"))) static std::int64_t sum(const V& s) {
+    alignas(64) std::int64_t lanes[8];
+    _mm512_store_si512(lanes, s);
     return lanes[0] + lanes[1] + lanes[2] + lanes[3] + lanes[4] + lanes[5] + lanes[6] + lanes[7];
-  }
-
-  __attribute__((target("avx512f,avx512vpopcntdq"))) void four(const std::uint64_t* a, const std::uint64_t* b0,
-                                                               const std::uint64_t* b1, const std::uint64_t* b2,
-                                                               const std::uint64_t* b3, std::size_t len,
-                                                               std::int64_t s[4]) const {
-    __m512i s0 = _mm512_setzero_si512(), s1 = s0, s2 = s0, s3 = s0;
-    for (std::size_t w = 0; w < len; w += 8) {
-      const __m512i x = _mm512_loadu_si512(a + w);
-      s0 = _mm512_add_epi64(s0, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b0 + w))));
-      s1 = _mm512_add_epi64(s1, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b1 + w))));
-      s2 = _mm512_add_epi64(s2, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b2 + w))));
-      s3 = _mm512_add_epi64(s3, _mm512_popcnt_epi64(_mm512_xor_si512(x, _mm512_loadu_si512(b3 + w))));
-    }
-    s[0] = sum8(s0);
-    s[1] = sum8(s1);
-    s[2] = sum8(s2);
-    s[3] = sum8(s3);
-  }
-
-  __attribute__((target("avx512f,avx512vpopcntdq"))) std::int64_t one(const std::uint64_t* a, const std::uint64_t* b,
-                                                                      std::size_t len) const {
-    __m512i s = _mm512_setzero_si512();
-    for (std::size_t w = 0; w < len; w += 8)
-      s = _mm512_add_epi64(s, _mm512_popcnt_epi64(_mm512_xor_si512(_mm512_loadu_si512(a + w), _mm512_loadu_si512(b + w))));
-    return sum8(s);
   }
 };
 
@@ -246,63 +403,48 @@ __attribute__((target("avx512f,avx512vpopcntdq"))) void pairsAvx512(const std::u
                                                                     const int* idx, int n, int i0, int i1,
                                                                     std::size_t w0, std::size_t len,
                                                                     std::int32_t* acc) {
-  addPairCounts(base, stride, idx, n, i0, i1, w0, len, acc, Avx512Sums{});
+  addPairBlocks<Avx512Ops, 6, 4>(base, stride, idx, n, i0, i1, w0, len, acc);
 }
 
-// Counts of differing bits four words at a time with AVX2, which has no population count: the
-// bits of each nibble are looked up in a 16-entry table (vpshufb) and the bytes summed per word.
-struct Avx2Sums {
-  __attribute__((target("avx2"))) static __m256i pop(__m256i v) {
+// Four words at a time with AVX2, which has no population count: the bits of each nibble are
+// looked up in a 16-entry table (vpshufb) and the bytes summed per word (vpsadbw).
+struct Avx2Ops {
+  using V = __m256i;
+  static constexpr std::size_t W = 4;
+  __attribute__((target("avx2"))) static void zero(V& s) { s = _mm256_setzero_si256(); }
+  __attribute__((target("avx2"))) static void load(V& v, const std::uint64_t* p) {
+    v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  __attribute__((target("avx2"))) static void acc(V& s, const V& x, const V& y) {
     const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,  //
                                            0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
     const __m256i nibble = _mm256_set1_epi8(0x0f);
+    const __m256i v = _mm256_xor_si256(x, y);
     const __m256i lo = _mm256_shuffle_epi8(table, _mm256_and_si256(v, nibble));
     const __m256i hi = _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
-    return _mm256_sad_epu8(_mm256_add_epi8(lo, hi), _mm256_setzero_si256());
+    s = _mm256_add_epi64(s, _mm256_sad_epu8(_mm256_add_epi8(lo, hi), _mm256_setzero_si256()));
   }
-  __attribute__((target("avx2"))) static std::int64_t sum4(__m256i v) {
-    alignas(32) std::int64_t lanes[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
-    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
-  }
-  __attribute__((target("avx2"))) static __m256i load(const std::uint64_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  }
-
-  __attribute__((target("avx2"))) void four(const std::uint64_t* a, const std::uint64_t* b0, const std::uint64_t* b1,
-                                            const std::uint64_t* b2, const std::uint64_t* b3, std::size_t len,
-                                            std::int64_t s[4]) const {
-    __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
-    for (std::size_t w = 0; w < len; w += 4) {
-      const __m256i x = load(a + w);
-      s0 = _mm256_add_epi64(s0, pop(_mm256_xor_si256(x, load(b0 + w))));
-      s1 = _mm256_add_epi64(s1, pop(_mm256_xor_si256(x, load(b1 + w))));
-      s2 = _mm256_add_epi64(s2, pop(_mm256_xor_si256(x, load(b2 + w))));
-      s3 = _mm256_add_epi64(s3, pop(_mm256_xor_si256(x, load(b3 + w))));
-    }
-    s[0] = sum4(s0);
-    s[1] = sum4(s1);
-    s[2] = sum4(s2);
-    s[3] = sum4(s3);
-  }
-
-  __attribute__((target("avx2"))) std::int64_t one(const std::uint64_t* a, const std::uint64_t* b,
-                                                   std::size_t len) const {
-    __m256i s = _mm256_setzero_si256();
-    for (std::size_t w = 0; w < len; w += 4) s = _mm256_add_epi64(s, pop(_mm256_xor_si256(load(a + w), load(b + w))));
-    return sum4(s);
+  __attribute__((target("avx2"))) static std::int64_t sum(const V& s) {
+    const __m128i h = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+    return _mm_cvtsi128_si64(h) + _mm_extract_epi64(h, 1);
   }
 };
 
 __attribute__((target("avx2"))) void pairsAvx2(const std::uint64_t* base, std::size_t stride, const int* idx, int n,
                                                int i0, int i1, std::size_t w0, std::size_t len, std::int32_t* acc) {
-  addPairCounts(base, stride, idx, n, i0, i1, w0, len, acc, Avx2Sums{});
+  addPairBlocks<Avx2Ops, 2, 2>(base, stride, idx, n, i0, i1, w0, len, acc);
 }
 
 __attribute__((target("popcnt"))) std::int64_t xorPopcountPopcnt(const std::uint64_t* a, const std::uint64_t* b,
                                                                  std::size_t n) {
   std::int64_t s = 0;
   for (std::size_t w = 0; w < n; ++w) s += __builtin_popcountll(a[w] ^ b[w]);
+  return s;
+}
+
+__attribute__((target("popcnt"))) std::int64_t popcountPopcnt(const std::uint64_t* a, std::size_t n) {
+  std::int64_t s = 0;
+  for (std::size_t w = 0; w < n; ++w) s += __builtin_popcountll(a[w]);
   return s;
 }
 #endif
@@ -325,6 +467,15 @@ Kernel best() {
 Kernel kernel() { return selected == Kernel::Auto ? best() : selected; }
 
 }  // namespace
+
+void transpose64(std::uint64_t a[64]) {
+#ifdef GOWB_X86_KERNELS
+  // With the AVX-512 kernel (the one the processor offers, or the one a test asks for).
+  static const bool gfni = hasGfniTranspose();
+  if (gfni && kernel() == Kernel::Avx512) return transposeGfni(a);
+#endif
+  transposeGeneric(a);
+}
 
 bool selectKernel(Kernel k) {
   // Each kernel needs what the ones before it in the enum need (Avx512 machines have AVX2).
@@ -379,11 +530,12 @@ std::int64_t xorPopcount(const std::uint64_t* a, const std::uint64_t* b, std::si
 }
 
 std::int64_t popcount(const std::uint64_t* a, std::size_t n) {
-  static constexpr std::uint64_t zeros[8] = {};
+#ifdef GOWB_X86_KERNELS
+  // One choice of kernel for the whole run of words (a column of the work copy is a long one).
+  if (bits::kernel() != bits::Kernel::Generic) return bits::popcountPopcnt(a, n);
+#endif
   std::int64_t s = 0;
-  std::size_t w = 0;
-  for (; w + 8 <= n; w += 8) s += xorPopcount(a + w, zeros, 8);
-  for (; w < n; ++w) s += std::popcount(a[w]);
+  for (std::size_t w = 0; w < n; ++w) s += std::popcount(a[w]);
   return s;
 }
 

@@ -14,7 +14,8 @@ namespace gowb {
 
 namespace {
 
-// Words of a column handled together: 128 words (8 192 rows) of every column stay in the cache.
+// Words of a column handled together: 128 words (8 192 rows, 1 KB) of 723 columns stay in a core's
+// own cache while the kernels sum blocks of pairs in registers over them.
 constexpr std::size_t CHUNK_WORDS = 128;
 // Words the workers go through together, between two hand-outs of the pair rows: 2 048 words of
 // 723 columns (11.8 MB) stay in the shared cache while every worker reads them.

@@ -12,14 +12,22 @@
 namespace gowb {
 namespace {
 
+// With the AVX-512 kernel (which has its own transpose where the processor offers it) and the generic one.
 TEST(BitMatrix, TransposeMatchesTheDefinition) {
   std::mt19937_64 rng(3);
-  std::uint64_t a[64], b[64];
-  for (auto& w : a) w = rng();
-  std::copy(a, a + 64, b);
-  bits::transpose64(b);
-  for (int i = 0; i < 64; ++i)
-    for (int j = 0; j < 64; ++j) ASSERT_EQ((a[i] >> j) & 1, (b[j] >> i) & 1) << i << " " << j;
+  for (bits::Kernel kernel : {bits::Kernel::Avx512, bits::Kernel::Generic}) {
+    if (!bits::selectKernel(kernel)) continue;  // not on this processor
+    SCOPED_TRACE(popcountKernel());
+    std::uint64_t a[64], b[64];
+    for (auto& w : a) w = rng();
+    std::copy(a, a + 64, b);
+    bits::transpose64(b);
+    for (int i = 0; i < 64; ++i)
+      for (int j = 0; j < 64; ++j) ASSERT_EQ((a[i] >> j) & 1, (b[j] >> i) & 1) << i << " " << j;
+    bits::transpose64(b);
+    EXPECT_TRUE(std::equal(a, a + 64, b)) << "twice is the identity";
+  }
+  bits::selectKernel(bits::Kernel::Auto);
 }
 
 // Both countings on the same rows and columns, from a state that holds garbage, must leave the
@@ -92,6 +100,16 @@ TEST(ModelCounting, PopcountAgreesWithThePlainCounting) {
       {"no rows", 0, 20, 0.5, false, false, false},
       // Enough rows for seven workers, for several runs of the work copy and two passes.
       {"many rows", 280000, 16, 0.5, false, false, true},
+      // The edges of the blocks of pairs the kernels sum together: one or two columns, numbers of
+      // columns that are not a multiple of a block (each kernel's rows and columns), rows that end
+      // inside a 64-bit word, and classes of some 35 000 rows, whose words end inside a run of words.
+      {"one column", 65, 1, 0.5, false, false, false},
+      {"two columns", 130, 2, 0.5, false, false, false},
+      {"seven columns", 577, 7, 0.5, false, false, false},
+      {"eleven columns", 201, 11, 0.5, false, false, false},
+      {"thirteen columns", 1000, 13, 0.5, true, false, false},
+      {"twenty-five columns", 333, 25, 0.5, false, false, false},
+      {"words beyond a run", 70000, 29, 0.5, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +125,33 @@ TEST(ModelCounting, PopcountAgreesWithThePlainCounting) {
       if (!c.restrictColumns || col == 0 || col % 4 != 2) allowed.push_back(col);
     expectSameCounts(*s, rows, allowed, c.halfOnly);
   }
+}
+
+// Enough pairs for seven workers: their runs of rows end inside the kernels' blocks of rows, and
+// 203 columns end inside every block of columns. Each kernel on 1, 2 and 7 workers must count what
+// the generic kernel counts on one.
+TEST(ModelCounting, KernelsAndWorkersAgreeOnABigTable) {
+  auto s = test::freshTables();
+  test::randomRows(*s, 26000, 203, 17);  // about 13 000 rows a class: ending inside a word
+  WorkTable work;
+  fillWorkTable(work, s->table, allRows(26000), 203);
+  const std::vector<int> columns = allColumns(203);
+  auto reference = std::make_unique<ModelState>();
+  garbage(*reference);  // entries outside the counted columns stay as they were
+  ASSERT_TRUE(bits::selectKernel(bits::Kernel::Generic));
+  countAgreements(*reference, work, columns, false, 1);
+  auto fast = std::make_unique<ModelState>();
+  for (bits::Kernel kernel : {bits::Kernel::Avx512, bits::Kernel::Avx2, bits::Kernel::Popcnt}) {
+    if (!bits::selectKernel(kernel)) continue;  // not on this processor
+    for (int workers : {1, 2, 7}) {
+      SCOPED_TRACE(std::string(popcountKernel()) + ", " + std::to_string(workers) + " workers");
+      garbage(*fast);
+      countAgreements(*fast, work, columns, false, workers);
+      EXPECT_EQ(fast->agree1, reference->agree1);
+      EXPECT_EQ(fast->agree0, reference->agree0);
+    }
+  }
+  bits::selectKernel(bits::Kernel::Auto);
 }
 
 TEST(ModelCounting, BytesAboveOneCountAsOnes) {
