@@ -8,10 +8,7 @@
 #include "common/parallel.h"
 #include "tables/bit_kernels.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>  // the AVX-512BW turning of rows into bits and back
-#endif
-
+// The counting kernels and the AVX-512BW turning of rows into bits and back.
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define GOWB_X86_KERNELS 1
