@@ -52,6 +52,16 @@ std::vector<std::string> featuresOf(const MoveBoard& b, const std::string& point
   return {};
 }
 
+// The features of `candidate` on a drawn position after `moves`, `toMove` to play.
+std::vector<std::string> featuresOfDrawn(const std::vector<std::string>& rows, const std::string& moves, int toMove,
+                                         const std::string& candidate) {
+  MoveBoard b;
+  draw(b, rows);
+  playMoves(b, moves);
+  b.setToMove(toMove);
+  return featuresOf(b, candidate);
+}
+
 std::string groupOf(const std::vector<std::string>& names, const std::string& group) {
   for (const std::string& n : names)
     if (n.rfind(group + ":", 0) == 0) return n;
@@ -100,11 +110,7 @@ TEST(MoveFeatures, TacticalFeaturesOfDrawnPositions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    MoveBoard b;
-    draw(b, c.rows);
-    playMoves(b, c.moves);
-    b.setToMove(c.toMove);
-    const std::vector<std::string> names = featuresOf(b, c.candidate);
+    const std::vector<std::string> names = featuresOfDrawn(c.rows, c.moves, c.toMove, c.candidate);
     ASSERT_FALSE(names.empty()) << c.candidate << " is no candidate";
     EXPECT_EQ(groupOf(names, "capture"), c.capture);
     EXPECT_EQ(groupOf(names, "capture-size"), c.size);
@@ -166,11 +172,7 @@ TEST(MoveFeatures, StructureOfTheMoveInDrawnPositions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    MoveBoard b;
-    draw(b, c.rows);
-    playMoves(b, c.moves);
-    b.setToMove(c.toMove);
-    const std::vector<std::string> names = featuresOf(b, c.candidate);
+    const std::vector<std::string> names = featuresOfDrawn(c.rows, c.moves, c.toMove, c.candidate);
     ASSERT_FALSE(names.empty()) << c.candidate << " is no candidate";
     EXPECT_EQ(groupOf(names, "join"), c.join);
     EXPECT_EQ(groupOf(names, "ko"), c.ko);
