@@ -88,7 +88,7 @@ struct LearnArgs {
   std::string out;
   long long first = 0, end = 0, workers = 0, k0 = 0, k1 = 100000, iterations = 100, min3 = 2, minDiamond = 7,
             minLocal = 5;
-  double tolerance = 1e-4;
+  double tolerance = moves::DEFAULT_FIT_TOLERANCE;
 };
 
 bool parseLearn(const Args& args, LearnArgs& a, Streams& io, int& status) {
@@ -302,7 +302,7 @@ bool readTeams(const std::string& text, MoveTrainingSet& set, std::string& error
 int fit(const Args& args, Streams& io) {
   if (args.empty()) return usageError(io, "moves fit: use 'moves fit TEAMS [-j N] [--iterations N] [--tolerance T]'");
   long long workers = 1, iterations = 100;
-  double tolerance = 1e-4;
+  double tolerance = moves::DEFAULT_FIT_TOLERANCE;
   int status = EXIT_OK;
   for (std::size_t i = 1; i < args.size(); ++i) {
     bool ok = true;

@@ -201,7 +201,7 @@ const std::map<std::string, const char*> kHelpTexts = {
      "  --moves K0 K1     learn: positions after K0 .. K1 moves only (default: all)\n"
      "  --iterations N    at most N iterations (default 100)\n"
      "  --tolerance T     stop once an iteration raises the objective by less than T a position\n"
-     "                    (default 0.0001)\n"
+     "                    (default 0.0003)\n"
      "  --min-shape3 N    learn: a 3x3 shape is a feature when played at least N times (default 2)\n"
      "  --min-diamond N   learn: a diamond shape likewise (default 7)\n"
      "  --min-local N     learn: a local shape (radius 2, with liberties) likewise (default 5)\n"

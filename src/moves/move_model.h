@@ -99,10 +99,14 @@ struct MoveFitStep {
   long long positions = 0;
 };
 
+constexpr double DEFAULT_FIT_TOLERANCE = 3e-4;
+
 struct MoveFitOptions {
   int maxIterations = 100;
-  // Stop once an iteration raises the objective by less than this per position.
-  double tolerance = 1e-4;
+  // Stop once an iteration raises the objective by less than this per position. Past 3e-4 a
+  // position the held-out figures on real games no longer move (a tenth of it ran 100 iterations
+  // for +0.002 log-evidence), while each iteration is a pass over every position.
+  double tolerance = DEFAULT_FIT_TOLERANCE;
   int workers = 1;
   // Called after each iteration (and for iteration 0); false stops the fit after it.
   std::function<bool(const MoveFitStep&)> onStep;
