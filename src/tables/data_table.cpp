@@ -617,37 +617,6 @@ void DataTable::readRowBytes(int r, std::uint8_t* out) const {
 
 void DataTable::writeRowBytes(int r, const std::uint8_t* in) { writeRow(r, in[0], in + 1, RAZMA - 1); }
 
-namespace {
-constexpr int ROWS_A_RUN = 512;  // rows a thread packs or unpacks at a time
-}  // namespace
-
-void DataTable::readRowsBytes(int first, int count, std::uint8_t* out, int workers) const {
-  forEachOnWorkers(std::size_t((std::max(count, 0) + ROWS_A_RUN - 1) / ROWS_A_RUN), workers, [&](std::size_t run) {
-    for (int k = int(run) * ROWS_A_RUN; k < std::min(count, int(run + 1) * ROWS_A_RUN); ++k)
-      readRowBytes(first + k, out + std::size_t(k) * RAZMA);
-  });
-}
-
-void DataTable::writeRowsBytes(int first, int count, const std::uint8_t* in, int workers) {
-  first = std::max(first, 0);
-  count = std::clamp(count, 0, NRAMAX - first);
-  if (count == 0) return;
-  stamp_ = 0;
-  ensureRows(first + count);
-  Storage& d = own();
-  // Rows of 0s and 1s are packed in place by the threads, each into its own row; the others (a
-  // byte above 1, or a row that keeps its bytes already) are written afterwards, in order.
-  std::vector<std::uint8_t> plain(std::size_t(count), 0);
-  forEachOnWorkers(std::size_t((count + ROWS_A_RUN - 1) / ROWS_A_RUN), workers, [&](std::size_t run) {
-    for (int k = int(run) * ROWS_A_RUN; k < std::min(count, int(run + 1) * ROWS_A_RUN); ++k)
-      if (d.rawSlot[std::size_t(first + k)] < 0)
-        plain[std::size_t(k)] = packPlainBytes(in + std::size_t(k) * RAZMA, RAZMA,
-                                               d.bits.data() + std::size_t(first + k) * ROW_WORDS);
-  });
-  for (int k = 0; k < count; ++k)
-    if (!plain[std::size_t(k)]) writeRowBytes(first + k, in + std::size_t(k) * RAZMA);
-}
-
 void DataTable::copyRows(int to, const DataTable& from, int first, int count, int columns) {
   to = std::max(to, 0);
   count = std::clamp(count, 0, NRAMAX - to);

@@ -72,10 +72,6 @@ class DataTable {
   // The whole storage of a row: RAZMA bytes.
   void readRowBytes(int r, std::uint8_t* out) const;
   void writeRowBytes(int r, const std::uint8_t* in);
-  // The same for rows first .. first + count − 1 (count · RAZMA bytes), on up to `workers` threads:
-  // the table is the same as row by row.
-  void readRowsBytes(int first, int count, std::uint8_t* out, int workers) const;
-  void writeRowsBytes(int first, int count, const std::uint8_t* in, int workers);
 
   // Rows first .. first + count − 1 of another table written as rows to .. to + count − 1, columns
   // 0 .. columns − 1, as writeRow of their cells would write them (later columns unchanged).
