@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "board/board_workbench.h"
 #include "board/move_list.h"
@@ -16,8 +17,8 @@ namespace gowb::moves {
 
 namespace {
 
-// Games are read, replayed and turned into positions this many at a time: the workers share a
-// batch, and what it produced is added in game order before the next one starts.
+// Games are read, and their shapes counted and positions rated, this many at a time: the workers
+// share a batch, and what it produced is added in game order before the next one starts.
 constexpr std::size_t GAME_BATCH = 256;
 
 // The game loaded into `wb` as a MoveGame: the stones on the board are its setup, moveText its moves.
@@ -100,28 +101,50 @@ std::vector<int> groupsOf(const FeatureSpace& space) {
   return groups;
 }
 
+// Appends game k's positions to `all`; after the first GAME_BATCH games the whole set's size is
+// foreseen from them, with a margin, so that the set does not copy itself as it grows.
+void appendGame(MoveTrainingSet& all, const MoveTrainingSet& part, std::size_t k, std::size_t games) {
+  std::string error;
+  all.append(part, error);
+  if (k + 1 == GAME_BATCH && GAME_BATCH < games) {
+    const double scale = 1.15 * double(games) / double(GAME_BATCH);
+    all.reserve(std::size_t(double(all.positions()) * scale), std::size_t(double(all.references()) * scale));
+  }
+}
+
+// The games' positions are listed on the workers, each game into a set of its own, and appended to
+// the whole set in game order as soon as the games before it are in, by one worker at a time (the
+// one that finds nobody appending), while the others go on listing. A game's own set holds its
+// teams unshared, about a megabyte, so only the games finished ahead of an unfinished one wait.
 MoveTrainingSet buildTrainingSet(const std::vector<MoveGame>& games, const FeatureSpace& space,
                                  const MoveLearnOptions& o, long long& cut) {
   const FeatureOptions features = defaultFeatureOptions();
   const std::vector<int> groups = groupsOf(space);
   MoveTrainingSet all(groups);
-  for (std::size_t from = 0; from < games.size(); from += GAME_BATCH) {
-    const std::size_t count = std::min<std::size_t>(GAME_BATCH, games.size() - from);
-    std::vector<MoveTrainingSet> part(count, MoveTrainingSet(groups));
-    std::vector<char> wasCut(count, 0);
-    forEachOnWorkers(count, o.workers,
-                     [&](std::size_t i) { wasCut[i] = gamePositions(games[from + i], space, features, o, part[i]); });
-    std::string error;
-    for (std::size_t i = 0; i < count; ++i) {
-      all.append(part[i], error);
-      cut += wasCut[i];
+  std::vector<std::unique_ptr<MoveTrainingSet>> waiting(games.size());
+  std::vector<char> wasCut(games.size(), 0);
+  std::mutex lock;
+  std::size_t next = 0;   // the first game not appended yet
+  bool appending = false;
+  forEachOnWorkers(games.size(), o.workers, [&](std::size_t i) {
+    auto part = std::make_unique<MoveTrainingSet>(groups);
+    const bool wasCutShort = gamePositions(games[i], space, features, o, *part);
+    std::unique_lock<std::mutex> hold(lock);
+    waiting[i] = std::move(part);
+    wasCut[i] = wasCutShort;
+    if (appending) return;
+    appending = true;
+    while (next < games.size() && waiting[next]) {
+      std::unique_ptr<MoveTrainingSet> ready = std::move(waiting[next]);
+      const std::size_t k = next++;
+      hold.unlock();
+      appendGame(all, *ready, k, games.size());
+      ready.reset();
+      hold.lock();
     }
-    // After the first batch the whole set's size is foreseen from it, with a margin.
-    if (from == 0 && count < games.size()) {
-      const double scale = 1.15 * double(games.size()) / double(count);
-      all.reserve(std::size_t(double(all.positions()) * scale), std::size_t(double(all.references()) * scale));
-    }
-  }
+    appending = false;
+  });
+  for (char c : wasCut) cut += c;
   return all;
 }
 

@@ -39,25 +39,51 @@ void forEachBlock(std::size_t n, int workers, Work&& work) {
                    [&](std::size_t b) { work(b * BLOCK, std::min(n, (b + 1) * BLOCK)); });
 }
 
+// What the fit keeps of each team, side by side, so that visiting a reference reads one place:
+// its strength, its feature of the group being updated (-1 for none) and the groups it has
+// features of.
+struct TeamState {
+  double strength = 1.0;
+  std::int32_t member = -1;  // the feature's place among its group's (FitState::members)
+  std::uint32_t groups = 0;  // bit g set when the team has a feature of group g < 32
+};
+constexpr std::size_t GROUP_BITS = 32;
+
 void computeTeamStrengths(const MoveTrainingSet& set, const std::vector<double>& gamma, int workers,
-                          std::vector<double>& strength) {
-  strength.resize(set.teams());
+                          std::vector<TeamState>& team) {
+  team.resize(set.teams());
   forEachBlock(set.teams(), workers, [&](std::size_t first, std::size_t end) {
     for (std::size_t t = first; t < end; ++t) {
       double s = 1.0;
       const std::uint32_t* f = set.teamFeature(t);
       for (std::uint32_t k = 0; k < set.teamSize(t); ++k) s *= gamma[f[k]];
-      strength[t] = s;
+      team[t].strength = s;
     }
   });
 }
 
-// The sum over position p's candidates of their team strengths.
-double positionTotal(const MoveTrainingSet& set, const std::vector<double>& teamStrength, std::size_t p) {
-  double e = 0;
-  for (std::size_t r = set.refBegin(p); r < set.refBegin(p + 1); ++r)
-    e += double(set.refCount(r)) * teamStrength[set.refTeam(r)];
-  return e;
+// The sum over position p's candidates of their team strengths, in four partial sums taken in
+// turn over the references (added as (s0 + s1) + (s2 + s3)): one running sum would make each
+// addition wait for the one before.
+double positionTotal(const MoveTrainingSet& set, const std::vector<TeamState>& team, std::size_t p) {
+  const MoveTrainingSet::RefSpan refs = set.refSpan(p);
+  const std::uint8_t* many = refs.many;
+  auto term = [&](std::uint32_t v) {
+    if (!(v & MoveTrainingSet::MANY_FLAG)) return team[v].strength;
+    return double(*many++) * team[v & ~MoveTrainingSet::MANY_FLAG].strength;
+  };
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  std::size_t r = 0;
+  for (; r + 4 <= refs.n; r += 4) {
+    s0 += term(refs.team[r]);
+    s1 += term(refs.team[r + 1]);
+    s2 += term(refs.team[r + 2]);
+    s3 += term(refs.team[r + 3]);
+  }
+  if (r < refs.n) s0 += term(refs.team[r++]);
+  if (r < refs.n) s1 += term(refs.team[r++]);
+  if (r < refs.n) s2 += term(refs.team[r++]);
+  return (s0 + s1) + (s2 + s3);
 }
 
 double priorTerms(const std::vector<double>& gamma) {
@@ -67,14 +93,14 @@ double priorTerms(const std::vector<double>& gamma) {
 }
 
 MoveFitStep likelihoodOf(const MoveTrainingSet& set, const std::vector<double>& gamma,
-                         const std::vector<double>& teamStrength, int workers) {
+                         const std::vector<TeamState>& team, int workers) {
   const int chunks = chunkCount(set.positions());
   std::vector<double> part(std::size_t(chunks), 0.0);
   forEachOnWorkers(std::size_t(chunks), workers, [&](std::size_t c) {
     const auto [first, end] = chunkRange(set.positions(), chunks, int(c));
     double s = 0;
     for (std::size_t p = first; p < end; ++p)
-      s += std::log(teamStrength[set.playedTeam(p)]) - std::log(positionTotal(set, teamStrength, p));
+      s += std::log(team[set.playedTeam(p)].strength) - std::log(positionTotal(set, team, p));
     part[c] = s;
   });
   MoveFitStep step;
@@ -89,12 +115,12 @@ struct FitState {
   std::vector<std::vector<int>> members;           // the features of each group
   std::vector<int> localIndex;                     // a feature's place among its group's
   std::vector<std::vector<std::uint32_t>> touched; // per group: the positions with a candidate of it, in order
-  std::vector<double> teamStrength;
-  std::vector<std::uint64_t> teamGroups;           // per team: bit g set when it has a feature of group g < 64
-  std::vector<std::int32_t> teamMember;            // per team: its feature of the group updated, or -1
+  std::vector<TeamState> team;
 };
 
-bool mayHold(const FitState& st, std::size_t t, std::size_t g) { return g >= 64 || ((st.teamGroups[t] >> g) & 1); }
+bool mayHold(const FitState& st, std::size_t t, std::size_t g) {
+  return g >= GROUP_BITS || ((st.team[t].groups >> g) & 1);
+}
 
 FitState prepareFit(const MoveTrainingSet& set, int workers) {
   FitState st;
@@ -114,14 +140,14 @@ FitState prepareFit(const MoveTrainingSet& set, int workers) {
     std::vector<std::int64_t> seen(std::size_t(set.groups()), -1);
     const auto [first, end] = chunkRange(set.positions(), chunks, int(c));
     for (std::size_t p = first; p < end; ++p)
-      for (std::size_t r = set.refBegin(p); r < set.refBegin(p + 1); ++r) {
-        const std::uint32_t* f = set.teamFeature(set.refTeam(r));
-        for (std::uint32_t k = 0; k < set.teamSize(set.refTeam(r)); ++k) {
+      set.forEachRef(p, [&](std::uint32_t team, std::uint32_t) {
+        const std::uint32_t* f = set.teamFeature(team);
+        for (std::uint32_t k = 0; k < set.teamSize(team); ++k) {
           const std::size_t g = std::size_t(set.featureGroup()[f[k]]);
           if (seen[g] != std::int64_t(p)) part[c][g].push_back(std::uint32_t(p));
           seen[g] = std::int64_t(p);
         }
-      }
+      });
   });
   st.touched.resize(std::size_t(set.groups()));
   for (std::size_t g = 0; g < st.touched.size(); ++g)
@@ -129,13 +155,12 @@ FitState prepareFit(const MoveTrainingSet& set, int workers) {
       st.touched[g].insert(st.touched[g].end(), c[g].begin(), c[g].end());
       std::vector<std::uint32_t>().swap(c[g]);
     }
-  computeTeamStrengths(set, std::vector<double>(std::size_t(set.features()), 1.0), workers, st.teamStrength);
-  st.teamGroups.assign(set.teams(), 0);
+  computeTeamStrengths(set, std::vector<double>(std::size_t(set.features()), 1.0), workers, st.team);
   forEachBlock(set.teams(), workers, [&](std::size_t first, std::size_t end) {
     for (std::size_t t = first; t < end; ++t)
       for (std::uint32_t k = 0; k < set.teamSize(t); ++k) {
         const int g = set.featureGroup()[set.teamFeature(t)[k]];
-        if (g < 64) st.teamGroups[t] |= std::uint64_t{1} << g;
+        if (std::size_t(g) < GROUP_BITS) st.team[t].groups |= std::uint32_t{1} << g;
       }
   });
   return st;
@@ -148,7 +173,9 @@ std::pair<std::size_t, std::size_t> listRange(const std::vector<std::uint32_t>& 
           std::size_t(std::lower_bound(list.begin(), list.end(), end) - list.begin())};
 }
 
-// The denominators of group g's features, each summed chunk by chunk in position order.
+// The denominators of group g's features, each summed chunk by chunk in position order: for
+// feature i, the sum over positions j of the strengths of j's candidates that have i, over E_j;
+// divided by gamma_i once at the end, which makes them the sums of C_ij / E_j.
 std::vector<double> groupDenominators(const MoveTrainingSet& set, FitState& st, std::size_t g,
                                       const std::vector<double>& gamma, int workers) {
   const std::vector<std::uint32_t>& list = st.touched[g];
@@ -161,18 +188,18 @@ std::vector<double> groupDenominators(const MoveTrainingSet& set, FitState& st, 
     const auto [from, to] = listRange(list, first, end);
     for (std::size_t i = from; i < to; ++i) {
       const std::size_t p = list[i];
-      const double e = positionTotal(set, st.teamStrength, p);
-      for (std::size_t r = set.refBegin(p); r < set.refBegin(p + 1); ++r) {
-        const std::int32_t f = st.teamMember[set.refTeam(r)];
-        if (f >= 0)
-          d[std::size_t(st.localIndex[std::size_t(f)])] +=
-              double(set.refCount(r)) * (st.teamStrength[set.refTeam(r)] / gamma[std::size_t(f)]) / e;
-      }
+      const double inverse = 1.0 / positionTotal(set, st.team, p);
+      set.forEachRef(p, [&](std::uint32_t t, std::uint32_t count) {
+        const TeamState& team = st.team[t];
+        if (team.member >= 0) d[std::size_t(team.member)] += double(count) * team.strength * inverse;
+      });
     }
   });
   std::vector<double> den(st.members[g].size(), 0.0);
-  for (std::size_t m = 0; m < den.size(); ++m)
+  for (std::size_t m = 0; m < den.size(); ++m) {
     for (const std::vector<double>& d : part) den[m] += d[m];
+    den[m] /= gamma[std::size_t(st.members[g][m])];
+  }
   return den;
 }
 
@@ -181,13 +208,13 @@ std::vector<double> groupDenominators(const MoveTrainingSet& set, FitState& st, 
 // strengths of the teams that hold one of them, each computed afresh as a whole.
 void updateGroup(const MoveTrainingSet& set, FitState& st, std::size_t g, const std::vector<long long>& wins,
                  int workers, std::vector<double>& gamma) {
-  st.teamMember.assign(set.teams(), -1);
   forEachBlock(set.teams(), workers, [&](std::size_t first, std::size_t end) {
     for (std::size_t t = first; t < end; ++t) {
+      st.team[t].member = -1;
       if (!mayHold(st, t, g)) continue;
       const std::uint32_t* f = set.teamFeature(t);
       for (std::uint32_t k = 0; k < set.teamSize(t); ++k)
-        if (set.featureGroup()[f[k]] == int(g)) st.teamMember[t] = std::int32_t(f[k]);
+        if (set.featureGroup()[f[k]] == int(g)) st.team[t].member = std::int32_t(st.localIndex[f[k]]);
     }
   });
   const std::vector<double> den = groupDenominators(set, st, g, gamma, workers);
@@ -197,11 +224,11 @@ void updateGroup(const MoveTrainingSet& set, FitState& st, std::size_t g, const 
   }
   forEachBlock(set.teams(), workers, [&](std::size_t first, std::size_t end) {
     for (std::size_t t = first; t < end; ++t) {
-      if (st.teamMember[t] < 0) continue;
+      if (st.team[t].member < 0) continue;
       double s = 1.0;
       const std::uint32_t* f = set.teamFeature(t);
       for (std::uint32_t k = 0; k < set.teamSize(t); ++k) s *= gamma[f[k]];
-      st.teamStrength[t] = s;
+      st.team[t].strength = s;
     }
   });
 }
@@ -215,7 +242,8 @@ MoveTrainingSet::MoveTrainingSet(std::vector<int> featureGroup) : featureGroup_(
 
 std::size_t MoveTrainingSet::bytes() const {
   return teamStart_.capacity() * 4 + teamFeatures_.capacity() * 4 + lookup_.capacity() * 4 +
-         posStart_.capacity() * 8 + refTeam_.capacity() * 4 + refCount_.capacity() + played_.capacity() * 4;
+         posStart_.capacity() * 8 + manyStart_.capacity() * 8 + refTeam_.capacity() * 4 + refCount_.capacity() +
+         played_.capacity() * 4;
 }
 
 void MoveTrainingSet::growLookup() {
@@ -247,9 +275,10 @@ std::uint32_t MoveTrainingSet::teamId(const std::uint32_t* f, std::uint32_t n) {
 
 void MoveTrainingSet::reserve(std::size_t positions, std::size_t references) {
   posStart_.reserve(positions + 1);
+  manyStart_.reserve(positions + 1);
   played_.reserve(positions);
   refTeam_.reserve(references);
-  refCount_.reserve(references);
+  refCount_.reserve(references / 8);
 }
 
 bool MoveTrainingSet::addPosition(const std::vector<std::vector<int>>& candidates, int played, std::string& error) {
@@ -261,41 +290,57 @@ bool MoveTrainingSet::addPosition(const std::vector<std::vector<int>>& candidate
     error = "the move played is not one of the " + std::to_string(candidates.size()) + " candidates";
     return false;
   }
-  std::vector<std::vector<std::uint32_t>> sorted(candidates.size());
-  for (std::size_t c = 0; c < candidates.size(); ++c) {
-    std::vector<int> groupsSeen;
+  // Scratch kept by the thread: a position has a few hundred candidates, each a few features.
+  thread_local std::vector<std::uint32_t> sorted, ids;
+  thread_local std::vector<int> groupsSeen;
+  for (std::size_t c = 0; c < candidates.size(); ++c) {  // every candidate checked before any team is added
+    groupsSeen.clear();
     for (int f : candidates[c]) {
       if (f < 0 || f >= features()) {
         error = "candidate " + std::to_string(c) + " has feature " + std::to_string(f) + ", not one of the " +
                 std::to_string(features());
         return false;
       }
-      sorted[c].push_back(std::uint32_t(f));
       groupsSeen.push_back(featureGroup_[std::size_t(f)]);
     }
     std::sort(groupsSeen.begin(), groupsSeen.end());
-    if (std::adjacent_find(groupsSeen.begin(), groupsSeen.end()) != groupsSeen.end()) {
-      error = "candidate " + std::to_string(c) + " has two features of group " +
-              std::to_string(*std::adjacent_find(groupsSeen.begin(), groupsSeen.end()));
+    if (const auto twice = std::adjacent_find(groupsSeen.begin(), groupsSeen.end()); twice != groupsSeen.end()) {
+      error = "candidate " + std::to_string(c) + " has two features of group " + std::to_string(*twice);
       return false;
     }
-    std::sort(sorted[c].begin(), sorted[c].end());
   }
-  std::vector<std::uint32_t> ids(candidates.size());
-  for (std::size_t c = 0; c < candidates.size(); ++c)
-    ids[c] = teamId(sorted[c].data(), std::uint32_t(sorted[c].size()));
-  played_.push_back(ids[std::size_t(played)]);
+  ids.resize(candidates.size());
+  for (std::size_t c = 0; c < candidates.size(); ++c) {
+    sorted.assign(candidates[c].begin(), candidates[c].end());
+    std::sort(sorted.begin(), sorted.end());
+    ids[c] = teamId(sorted.data(), std::uint32_t(sorted.size()));
+  }
+  const std::uint32_t playedTeam = ids[std::size_t(played)];
   std::sort(ids.begin(), ids.end());
   for (std::size_t a = 0; a < ids.size();) {
     std::size_t b = a;
     while (b < ids.size() && ids[b] == ids[a] && b - a < MAX_REF_COUNT) ++b;
-    refTeam_.push_back(ids[a]);
-    refCount_.push_back(std::uint8_t(b - a));
+    addRef(ids[a], std::uint32_t(b - a));
     a = b;
   }
-  posStart_.push_back(refTeam_.size());
+  endPosition(playedTeam);
   candidates_ += (long long)candidates.size();
   return true;
+}
+
+void MoveTrainingSet::addRef(std::uint32_t team, std::uint32_t count) {
+  if (count == 1) {
+    refTeam_.push_back(team);
+    return;
+  }
+  refTeam_.push_back(team | MANY_FLAG);
+  refCount_.push_back(std::uint8_t(count));
+}
+
+void MoveTrainingSet::endPosition(std::uint32_t played) {
+  posStart_.push_back(refTeam_.size());
+  manyStart_.push_back(refCount_.size());
+  played_.push_back(played);
 }
 
 bool MoveTrainingSet::append(const MoveTrainingSet& other, std::string& error) {
@@ -306,12 +351,8 @@ bool MoveTrainingSet::append(const MoveTrainingSet& other, std::string& error) {
   std::vector<std::uint32_t> map(other.teams());
   for (std::size_t t = 0; t < other.teams(); ++t) map[t] = teamId(other.teamFeature(t), other.teamSize(t));
   for (std::size_t p = 0; p < other.positions(); ++p) {
-    for (std::size_t r = other.refBegin(p); r < other.refBegin(p + 1); ++r) {
-      refTeam_.push_back(map[other.refTeam(r)]);
-      refCount_.push_back(std::uint8_t(other.refCount(r)));
-    }
-    posStart_.push_back(refTeam_.size());
-    played_.push_back(map[other.playedTeam(p)]);
+    other.forEachRef(p, [&](std::uint32_t team, std::uint32_t count) { addRef(map[team], count); });
+    endPosition(map[other.playedTeam(p)]);
   }
   candidates_ += other.candidates_;
   return true;
@@ -323,7 +364,7 @@ void countFeatureUse(const MoveTrainingSet& set, std::vector<long long>& wins, s
   std::vector<long long> offered(set.teams(), 0), played(set.teams(), 0);
   for (std::size_t p = 0; p < set.positions(); ++p) {
     played[set.playedTeam(p)] += 1;
-    for (std::size_t r = set.refBegin(p); r < set.refBegin(p + 1); ++r) offered[set.refTeam(r)] += set.refCount(r);
+    set.forEachRef(p, [&](std::uint32_t team, std::uint32_t count) { offered[team] += count; });
   }
   for (std::size_t t = 0; t < set.teams(); ++t) {
     const std::uint32_t* f = set.teamFeature(t);
@@ -335,9 +376,9 @@ void countFeatureUse(const MoveTrainingSet& set, std::vector<long long>& wins, s
 }
 
 MoveFitStep moveModelLikelihood(const MoveTrainingSet& set, const std::vector<double>& strength, int workers) {
-  std::vector<double> teamStrength;
-  computeTeamStrengths(set, strength, workers, teamStrength);
-  return likelihoodOf(set, strength, teamStrength, workers);
+  std::vector<TeamState> team;
+  computeTeamStrengths(set, strength, workers, team);
+  return likelihoodOf(set, strength, team, workers);
 }
 
 MoveFit fitMoveModel(const MoveTrainingSet& set, const MoveFitOptions& options) {
@@ -345,7 +386,7 @@ MoveFit fitMoveModel(const MoveTrainingSet& set, const MoveFitOptions& options) 
   fit.strength.assign(std::size_t(set.features()), 1.0);
   countFeatureUse(set, fit.wins, fit.candidates);
   FitState st = prepareFit(set, options.workers);
-  fit.steps.push_back(likelihoodOf(set, fit.strength, st.teamStrength, options.workers));
+  fit.steps.push_back(likelihoodOf(set, fit.strength, st.team, options.workers));
   if (options.onStep && !options.onStep(fit.steps.back())) return fit;
   setTotal(options.progress, set.groups());
   const double enough = options.tolerance * double(std::max<std::size_t>(set.positions(), 1));
@@ -355,7 +396,7 @@ MoveFit fitMoveModel(const MoveTrainingSet& set, const MoveFitOptions& options) 
       setDone(options.progress, (long long)g + 1);
     }
     fit.iterations += 1;
-    MoveFitStep step = likelihoodOf(set, fit.strength, st.teamStrength, options.workers);
+    MoveFitStep step = likelihoodOf(set, fit.strength, st.team, options.workers);
     step.iteration = fit.iterations;
     const double gain = step.objective - fit.steps.back().objective;
     fit.steps.push_back(step);

@@ -20,8 +20,9 @@
 // Memory: a position's candidates are not kept as lists of features. Each distinct team (a sorted
 // list of feature ids) is stored once in a pool; a position is a list of (team id, how many of its
 // candidates have that team) and its played team. Far from the stones most points of a board share
-// a few teams, so a position costs 5 bytes per distinct team it holds plus 12 bytes (a team that
-// more than 255 candidates share takes one reference per 255 of them).
+// a few teams, so a position costs 4 bytes per distinct team it holds, 1 more for each team two or
+// more of its candidates share, plus 20 bytes (a team that more than 255 candidates share takes
+// one reference per 255 of them).
 //
 // Every sum is formed in a fixed order that depends on the data alone: the positions are cut into
 // a fixed number of chunks, each chunk sums its positions in order, and the chunks' sums are added
@@ -66,10 +67,29 @@ class MoveTrainingSet {
   // Team t's features, sorted: teamFeature(t)[0 .. teamSize(t) - 1].
   const std::uint32_t* teamFeature(std::size_t t) const { return &teamFeatures_[teamStart_[t]]; }
   std::uint32_t teamSize(std::size_t t) const { return teamStart_[t + 1] - teamStart_[t]; }
-  // Position p: references refBegin(p) .. refBegin(p + 1) - 1, each a team and its count.
-  std::size_t refBegin(std::size_t p) const { return posStart_[p]; }
-  std::uint32_t refTeam(std::size_t r) const { return refTeam_[r]; }
-  std::uint32_t refCount(std::size_t r) const { return refCount_[r]; }
+  // Position p's references as stored: n team ids, those with the top bit set (MANY_FLAG) having
+  // their counts in `many`, in order; the others a count of 1.
+  struct RefSpan {
+    const std::uint32_t* team;
+    std::size_t n;
+    const std::uint8_t* many;
+  };
+  RefSpan refSpan(std::size_t p) const {
+    return {refTeam_.data() + posStart_[p], std::size_t(posStart_[p + 1] - posStart_[p]),
+            refCount_.data() + manyStart_[p]};
+  }
+  static constexpr std::uint32_t MANY_FLAG = std::uint32_t{1} << 31;
+  // Calls fn(team, count) for each of position p's references, in order.
+  template <typename Fn>
+  void forEachRef(std::size_t p, Fn&& fn) const {
+    std::size_t many = manyStart_[p];
+    for (std::size_t r = posStart_[p]; r < posStart_[p + 1]; ++r) {
+      const std::uint32_t v = refTeam_[r];
+      const bool counted = (v & MANY_FLAG) != 0;
+      fn(v & ~MANY_FLAG, counted ? std::uint32_t(refCount_[many]) : 1u);
+      many += counted;
+    }
+  }
   // Room for this many positions and references, so that a set built batch by batch does not
   // copy itself as it grows.
   void reserve(std::size_t positions, std::size_t references);
@@ -78,15 +98,21 @@ class MoveTrainingSet {
  private:
   std::uint32_t teamId(const std::uint32_t* f, std::uint32_t n);
   void growLookup();
+  void addRef(std::uint32_t team, std::uint32_t count);
+  void endPosition(std::uint32_t played);
 
   std::vector<int> featureGroup_;
   int groups_ = 0;
   std::vector<std::uint32_t> teamStart_{0};
   std::vector<std::uint32_t> teamFeatures_;
   std::vector<std::uint32_t> lookup_;  // open addressing: team id + 1, 0 for a free slot
+  // A reference is its team id; most teams appear once in a position, so a count above 1 is
+  // flagged in the id's top bit and kept apart, in reference order (1 .. 255: longer runs of one
+  // team take several references). 4 bytes a reference, and 1 more for the counted ones.
   std::vector<std::uint64_t> posStart_{0};
+  std::vector<std::uint64_t> manyStart_{0};  // per position: its first entry in refCount_
   std::vector<std::uint32_t> refTeam_;
-  std::vector<std::uint8_t> refCount_;  // 1 .. 255: longer runs of one team take several references
+  std::vector<std::uint8_t> refCount_;
   std::vector<std::uint32_t> played_;
   long long candidates_ = 0;
 };

@@ -152,6 +152,33 @@ TEST(MoveTrainingSet, ATeamOfMoreThan255CandidatesCountsThemAll) {
   EXPECT_EQ(offered, (std::vector<long long>{255 + 256 + 600, 3}));
 }
 
+// Teams shared by several candidates and teams of one candidate side by side, in every place of
+// the position's list: each count goes with its own team.
+TEST(MoveTrainingSet, SharedAndSingleTeamsKeepTheirCounts) {
+  // Seven teams, {f} for f = 0 .. 6, each its own group; team f has strength 2^f.
+  MoveTrainingSet set({0, 1, 2, 3, 4, 5, 6});
+  const std::vector<int> copies = {3, 1, 2, 1, 1, 5, 1};
+  std::vector<std::vector<int>> cands;
+  for (int f = 0; f < 7; ++f)
+    for (int k = 0; k < copies[std::size_t(f)]; ++k) cands.push_back({f});
+  std::string error;
+  for (int played : {0, 3, 5}) ASSERT_TRUE(set.addPosition(cands, int(cands.size()) - 1 - played, error)) << error;
+  EXPECT_EQ(set.references(), 3u * 7u);
+  std::vector<double> strength;
+  double total = 0;
+  for (int f = 0; f < 7; ++f) {
+    strength.push_back(std::ldexp(1.0, f));
+    total += copies[std::size_t(f)] * strength.back();
+  }
+  // Candidates counted from the end: played 0 is team 6, 3 is team 5 (its copies 2 .. 6 from the end).
+  const double want = std::log(64.0 / total) + 2.0 * std::log(32.0 / total);
+  EXPECT_DOUBLE_EQ(moveModelLikelihood(set, strength, 1).logLikelihood, want);
+  std::vector<long long> wins, offered;
+  countFeatureUse(set, wins, offered);
+  EXPECT_EQ(offered, (std::vector<long long>{9, 3, 6, 3, 3, 15, 3}));
+  EXPECT_EQ(wins, (std::vector<long long>{0, 0, 0, 0, 0, 2, 1}));
+}
+
 TEST(MoveTrainingSet, AppendedSetsFitAsOne) {
   const MoveTrainingSet a = drawnSet(3, 300), b = drawnSet(4, 200);
   MoveTrainingSet joined(a.featureGroup());
