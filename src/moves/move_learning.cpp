@@ -108,7 +108,9 @@ void appendGame(MoveTrainingSet& all, const MoveTrainingSet& part, std::size_t k
   all.append(part, error);
   if (k + 1 == GAME_BATCH && GAME_BATCH < games) {
     const double scale = 1.15 * double(games) / double(GAME_BATCH);
-    all.reserve(std::size_t(double(all.positions()) * scale), std::size_t(double(all.references()) * scale));
+    auto foreseen = [&](std::size_t n) { return std::size_t(double(n) * scale); };
+    all.reserve(foreseen(all.positions()), foreseen(all.references()), foreseen(all.teams()),
+                foreseen(all.teamFeatureCount()));
   }
 }
 
@@ -145,6 +147,7 @@ MoveTrainingSet buildTrainingSet(const std::vector<MoveGame>& games, const Featu
     appending = false;
   });
   for (char c : wasCut) cut += c;
+  all.dropLookup();  // the fit finds no team by its features
   return all;
 }
 

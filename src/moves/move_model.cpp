@@ -241,13 +241,17 @@ MoveTrainingSet::MoveTrainingSet(std::vector<int> featureGroup) : featureGroup_(
 }
 
 std::size_t MoveTrainingSet::bytes() const {
-  return teamStart_.capacity() * 4 + teamFeatures_.capacity() * 4 + lookup_.capacity() * 4 +
-         posStart_.capacity() * 8 + manyStart_.capacity() * 8 + refTeam_.capacity() * 4 + refCount_.capacity() +
-         played_.capacity() * 4;
+  return teamStart_.size() * 4 + teamFeatures_.size() * 4 + lookup_.size() * 4 + posStart_.size() * 8 +
+         manyStart_.size() * 8 + refTeam_.size() * 4 + refCount_.size() + played_.size() * 4;
 }
 
+void MoveTrainingSet::dropLookup() { std::vector<std::uint32_t>().swap(lookup_); }
+
+// A table of at least 1024 slots and twice the teams (a power of two), every team in it.
 void MoveTrainingSet::growLookup() {
-  std::vector<std::uint32_t> bigger(lookup_.size() * 2, 0);
+  std::size_t size = std::max<std::size_t>(1024, lookup_.size());
+  while (size < 2 * (teams() + 1)) size *= 2;
+  std::vector<std::uint32_t> bigger(size, 0);
   const std::size_t mask = bigger.size() - 1;
   for (std::size_t t = 0; t < teams(); ++t) {
     std::size_t slot = mixTeam(teamFeature(t), teamSize(t)) & mask;
@@ -258,7 +262,6 @@ void MoveTrainingSet::growLookup() {
 }
 
 std::uint32_t MoveTrainingSet::teamId(const std::uint32_t* f, std::uint32_t n) {
-  if (lookup_.empty()) lookup_.assign(1024, 0);
   if (2 * (teams() + 1) > lookup_.size()) growLookup();
   const std::size_t mask = lookup_.size() - 1;
   for (std::size_t slot = mixTeam(f, n) & mask;; slot = (slot + 1) & mask) {
@@ -273,7 +276,10 @@ std::uint32_t MoveTrainingSet::teamId(const std::uint32_t* f, std::uint32_t n) {
   }
 }
 
-void MoveTrainingSet::reserve(std::size_t positions, std::size_t references) {
+void MoveTrainingSet::reserve(std::size_t positions, std::size_t references, std::size_t teams,
+                              std::size_t teamFeatures) {
+  teamStart_.reserve(teams + 1);
+  teamFeatures_.reserve(teamFeatures);
   posStart_.reserve(positions + 1);
   manyStart_.reserve(positions + 1);
   played_.reserve(positions);

@@ -61,7 +61,8 @@ class MoveTrainingSet {
   std::size_t teams() const { return teamStart_.size() - 1; }
   std::size_t references() const { return refTeam_.size(); }
   long long candidates() const { return candidates_; }
-  // Bytes held by the pool, the positions and the team lookup.
+  // Bytes the pool, the positions and the team lookup fill (room reserved and not used yet is
+  // not counted: the system gives it pages only when it is written).
   std::size_t bytes() const;
 
   // Team t's features, sorted: teamFeature(t)[0 .. teamSize(t) - 1].
@@ -92,7 +93,11 @@ class MoveTrainingSet {
   }
   // Room for this many positions and references, so that a set built batch by batch does not
   // copy itself as it grows.
-  void reserve(std::size_t positions, std::size_t references);
+  void reserve(std::size_t positions, std::size_t references, std::size_t teams = 0, std::size_t teamFeatures = 0);
+  std::size_t teamFeatureCount() const { return teamFeatures_.size(); }  // over all teams
+  // Frees the table that finds a team by its features, which only adding positions needs (it is
+  // rebuilt if positions are added again): a set built for fitting drops it first.
+  void dropLookup();
   std::uint32_t playedTeam(std::size_t p) const { return played_[p]; }
 
  private:

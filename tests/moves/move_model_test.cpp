@@ -110,6 +110,11 @@ TEST(MoveTrainingSet, TeamsAreStoredOnceAndBadPositionsRefused) {
   EXPECT_EQ(set.teams(), 4u);  // {0,2}, {1}, {}, {1,3}
   EXPECT_EQ(set.references(), 50u * 4);
   EXPECT_EQ(set.candidates(), 50 * 7);
+  // Without its lookup (dropped before a fit) the set still finds the teams it has.
+  set.dropLookup();
+  ASSERT_TRUE(set.addPosition({{1}, {3, 1}, {0, 2}, {0}}, 3, error)) << error;
+  EXPECT_EQ(set.teams(), 5u);  // {0} is the only new one
+  EXPECT_EQ(set.references(), 50u * 4 + 4);
 
   struct Bad {
     std::vector<std::vector<int>> cands;
@@ -126,7 +131,7 @@ TEST(MoveTrainingSet, TeamsAreStoredOnceAndBadPositionsRefused) {
     EXPECT_FALSE(set.addPosition(b.cands, b.played, error));
     EXPECT_NE(error.find(b.says), std::string::npos) << error;
   }
-  EXPECT_EQ(set.positions(), 50u);
+  EXPECT_EQ(set.positions(), 51u);
 }
 
 // A reference counts at most 255 candidates: a team shared by more (the empty board's far points)
