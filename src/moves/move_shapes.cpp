@@ -138,6 +138,11 @@ std::uint64_t fold(const std::array<std::uint64_t, SYMMETRIES>& h, int radius) {
   return m | (static_cast<std::uint64_t>(radius) << 60);
 }
 
+// The stone of a move on the board, or -1 (a pass, none, or a stone captured since).
+int stoneOfMove(const MoveBoard& board, int move) {
+  return move >= 0 && move < POINTS && board.colour(move) != EMPTY ? move : -1;
+}
+
 }  // namespace
 
 void DiamondGrid::fill(const MoveBoard& board, int mover) {
@@ -147,15 +152,6 @@ void DiamondGrid::fill(const MoveBoard& board, int mover) {
     cell[at(p)] = c == EMPTY ? 0 : c == mover ? 1 : 2;
   }
 }
-
-namespace {
-
-// The stone of a move on the board, or -1 (a pass, none, or a stone captured since).
-int stoneOfMove(const MoveBoard& board, int move) {
-  return move >= 0 && move < POINTS && board.colour(move) != EMPTY ? move : -1;
-}
-
-}  // namespace
 
 // The local states: 2..5 the mover's stone by its string's liberties 1, 2, 3, 4+, 6..9 the
 // opponent's; the previous move's stone 10..13 (the opponent's) or 14..17 (the mover's, a record
