@@ -73,7 +73,7 @@ FeatureSpace spaceOf(const std::vector<Game>& games) {
       else b.play(point, colour);
     }
   }
-  return FeatureSpace::fromCounts(counts, 5, 5, 5);
+  return FeatureSpace::fromCounts(counts, 5, 5, 5, 5);
 }
 
 void walkAll(benchmark::State& state, const std::vector<Game>& games, const FeatureSpace* space) {

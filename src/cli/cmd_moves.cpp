@@ -87,7 +87,7 @@ class ProgressLine {
 struct LearnArgs {
   std::string out;
   long long first = 0, end = 0, workers = 0, k0 = 0, k1 = 100000, iterations = 100, min3 = 2, minDiamond = 7,
-            minLocal = 5;
+            minLocal = 5, minLocal3 = 5;
   double tolerance = moves::DEFAULT_FIT_TOLERANCE;
 };
 
@@ -95,7 +95,8 @@ bool parseLearn(const Args& args, LearnArgs& a, Streams& io, int& status) {
   const std::string command = "moves learn";
   if (args.size() < 3) {
     status = usageError(io, command + ": use 'moves learn OUT FIRST END [-j N] [--moves K0 K1] [--iterations N] "
-                                      "[--tolerance T] [--min-shape3 N] [--min-diamond N] [--min-local N]'");
+                                      "[--tolerance T] [--min-shape3 N] [--min-diamond N] [--min-local N] "
+                                      "[--min-local3 N]'");
     return false;
   }
   a.out = args[0];
@@ -115,6 +116,7 @@ bool parseLearn(const Args& args, LearnArgs& a, Streams& io, int& status) {
     else if (args[i] == "--min-shape3") ok = wholeOption(args, i, 1, 1LL << 40, a.min3, io, command, status);
     else if (args[i] == "--min-diamond") ok = wholeOption(args, i, 1, 1LL << 40, a.minDiamond, io, command, status);
     else if (args[i] == "--min-local") ok = wholeOption(args, i, 1, 1LL << 40, a.minLocal, io, command, status);
+    else if (args[i] == "--min-local3") ok = wholeOption(args, i, 1, 1LL << 40, a.minLocal3, io, command, status);
     else {
       status = usageError(io, command + ": unknown option '" + args[i] + "'");
       return false;
@@ -130,7 +132,7 @@ MoveLearnOptions learnOptions(const LearnArgs& a, int workers, WorkProgress& pro
   MoveLearnOptions o;
   o.firstMove = int(a.k0), o.lastMove = int(a.k1);
   o.minShape3 = std::uint64_t(a.min3), o.minDiamond = std::uint64_t(a.minDiamond);
-  o.minLocal = std::uint64_t(a.minLocal);
+  o.minLocal = std::uint64_t(a.minLocal), o.minLocal3 = std::uint64_t(a.minLocal3);
   o.workers = workers;
   o.fit.maxIterations = int(a.iterations);
   o.fit.tolerance = a.tolerance;

@@ -12,13 +12,19 @@ void ShapeCounts::addPlayed(const MoveBoard& board, int p) {
   if (p < 0 || p >= POINTS || board.colour(p) != EMPTY) return;
   ++shape3[shape3Code(board, p)];
   for (std::uint64_t h : diamondHashes(board, p)) ++diamond[h];
-  ++local[localCode(board, p)];
+  Shape3Grid grid;
+  grid.fill(board, board.toMove());
+  std::uint64_t code = 0, hash3 = 0;
+  localsFrom(grid, p, code, hash3);
+  ++local[code];
+  ++local3[hash3];
 }
 
 void ShapeCounts::merge(const ShapeCounts& other) {
   for (const auto& [code, n] : other.shape3) shape3[code] += n;
   for (const auto& [hash, n] : other.diamond) diamond[hash] += n;
   for (const auto& [code, n] : other.local) local[code] += n;
+  for (const auto& [hash, n] : other.local3) local3[hash] += n;
 }
 
 FeatureSpace::FeatureSpace() {
@@ -61,12 +67,19 @@ std::vector<Key> keptKeys(const std::unordered_map<Key, std::uint64_t>& counts, 
 }  // namespace
 
 int FeatureSpace::addByName(const std::string& name) {
-  static const std::string s3 = "shape3x3:", dia = "shape-diamond-r", loc = "shape-local:";
+  static const std::string s3 = "shape3x3:", dia = "shape-diamond-r", loc = "shape-local:", loc3 = "shape-local-r3:";
   if (name.compare(0, loc.size(), loc) == 0) {
     std::uint64_t code = 0;
-    if (!parseHex(name, loc.size(), 12, code)) return -1;
+    if (!parseHex(name, loc.size(), 15, code)) return -1;
     const int id = add(localName(code), GROUP_LOCAL);
     localIds_.emplace(code, id);
+    return id;
+  }
+  if (name.compare(0, loc3.size(), loc3) == 0) {
+    std::uint64_t hash = 0;
+    if (!parseHex(name, loc3.size(), 16, hash) || (hash >> 60) != LOCAL_MAX_RADIUS) return -1;
+    const int id = add(local3Name(hash), GROUP_LOCAL);
+    local3Ids_.emplace(hash, id);
     return id;
   }
   if (name.compare(0, s3.size(), s3) == 0) {
@@ -90,7 +103,7 @@ int FeatureSpace::addByName(const std::string& name) {
 }
 
 FeatureSpace FeatureSpace::fromCounts(const ShapeCounts& counts, std::uint64_t minShape3, std::uint64_t minDiamond,
-                                      std::uint64_t minLocal) {
+                                      std::uint64_t minLocal, std::uint64_t minLocal3) {
   FeatureSpace space;
   for (std::uint32_t code : keptKeys(counts.shape3, std::max<std::uint64_t>(minShape3, 1)))
     space.shape3Ids_.emplace(code, space.add(shape3Name(code), GROUP_SHAPE3));
@@ -98,6 +111,8 @@ FeatureSpace FeatureSpace::fromCounts(const ShapeCounts& counts, std::uint64_t m
     space.diamondIds_.emplace(hash, space.add(diamondName(diamondRadius(hash), hash), GROUP_DIAMOND));
   for (std::uint64_t code : keptKeys(counts.local, std::max<std::uint64_t>(minLocal, 1)))
     space.localIds_.emplace(code, space.add(localName(code), GROUP_LOCAL));
+  for (std::uint64_t hash : keptKeys(counts.local3, std::max<std::uint64_t>(minLocal3, 1)))
+    space.local3Ids_.emplace(hash, space.add(local3Name(hash), GROUP_LOCAL));
   return space;
 }
 
@@ -119,7 +134,8 @@ CandidateIds FeatureSpace::idsOf(const MoveFacts& facts) const {
       c.ids[GROUP_DIAMOND] = d->second;
       break;
     }
-  if (const auto l = localIds_.find(facts.local); l != localIds_.end()) c.ids[GROUP_LOCAL] = l->second;
+  if (const auto l = local3Ids_.find(facts.local3); l != local3Ids_.end()) c.ids[GROUP_LOCAL] = l->second;
+  else if (const auto k = localIds_.find(facts.local); k != localIds_.end()) c.ids[GROUP_LOCAL] = k->second;
   return c;
 }
 
@@ -135,7 +151,7 @@ std::string factsLine(const MoveFacts& facts) {
   if (facts.point == PASS_POINT) return line;
   line += " " + shape3Name(facts.shape3);
   for (int r = 0; r < DIAMOND_RADII; ++r) line += " " + diamondName(r + DIAMOND_MIN_RADIUS, facts.diamond[r]);
-  line += " " + localName(facts.local);
+  line += " " + localName(facts.local) + " " + local3Name(facts.local3);
   return line;
 }
 

@@ -198,7 +198,7 @@ void pointFacts(PositionContext& ctx, int p, MoveFacts& f) {
     f.value[GROUP_OWNER] = static_cast<std::int8_t>(ownerBucket(ctx.mover == BLACK ? ctx.field[p] : -ctx.field[p]));
   f.shape3 = shape3From(ctx.shape3, p);
   diamondsFrom(ctx.diamond, p, f.diamond);
-  f.local = localFrom(ctx.shape3, p);
+  localsFrom(ctx.shape3, p, f.local, f.local3);
 }
 
 // One context per thread, reset for each position (it is too large for the stack of a worker).

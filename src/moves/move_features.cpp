@@ -82,7 +82,13 @@ std::string diamondName(int radius, std::uint64_t hash) {
 
 std::string localName(std::uint64_t code) {
   char text[40];
-  std::snprintf(text, sizeof text, "shape-local:%012llx", static_cast<unsigned long long>(code));
+  std::snprintf(text, sizeof text, "shape-local:%015llx", static_cast<unsigned long long>(code));
+  return text;
+}
+
+std::string local3Name(std::uint64_t hash) {
+  char text[40];
+  std::snprintf(text, sizeof text, "shape-local-r3:%016llx", static_cast<unsigned long long>(hash));
   return text;
 }
 

@@ -15,7 +15,7 @@
 namespace gowb::moves {
 
 // The version of the feature definitions; a model file learned with another version is refused.
-constexpr int FEATURE_SET_VERSION = 3;
+constexpr int FEATURE_SET_VERSION = 4;
 
 enum FeatureGroup : int {
   GROUP_PASS,          // pass:after-pass, pass:after-move
@@ -33,7 +33,7 @@ enum FeatureGroup : int {
   GROUP_CONTACT_REPLY, // contact-reply:2 .. contact-reply:5 (near a previous move that touched the mover)
   GROUP_SHAPE3,        // shape3x3:<code>   (from the dictionary)
   GROUP_DIAMOND,       // shape-diamond-r<R>:<hash>   (from the dictionary; the largest known radius)
-  GROUP_LOCAL,         // shape-local:<code>   (from the dictionary; liberties, the last two moves)
+  GROUP_LOCAL,         // shape-local-r3:<hash>, shape-local:<code>   (from the dictionary; the largest known)
   GROUP_COUNT
 };
 constexpr int FIXED_GROUP_COUNT = GROUP_SHAPE3;  // groups whose values are fixed
@@ -50,14 +50,15 @@ int fixedValueCount(int group);            // values of a fixed group
 std::string fixedFeatureName(int group, int value);  // e.g. "distance-last:3"
 
 // What a candidate is, before any dictionary: the value of each fixed group (-1 for none), the
-// canonical 3x3 code, the folded diamond hash of each radius 2..6 and the canonical local code
-// (0 for the pass).
+// canonical 3x3 code, the folded diamond hash of each radius 2..6, the canonical local code of
+// radius 2 and the folded local hash of radius 3 (0 for the pass).
 struct MoveFacts {
   int point = PASS_POINT;
   std::array<std::int8_t, FIXED_GROUP_COUNT> value{};
   std::uint32_t shape3 = 0;
   std::array<std::uint64_t, DIAMOND_RADII> diamond{};
   std::uint64_t local = 0;
+  std::uint64_t local3 = 0;
 };
 
 // The influence kernel for the owner group: 19^4 values in [a][b][x][y] order (a stone at (a, b)
@@ -75,17 +76,19 @@ FeatureOptions defaultFeatureOptions();
 void listCandidateFacts(const MoveBoard& board, const FeatureOptions& options, std::vector<MoveFacts>& out);
 
 // The shapes at one point p (empty) for the side to move: the canonical 3x3 code, the folded
-// diamond hashes of radius 2..6 and the canonical local code. For counting the dictionary at the
-// moves played.
+// diamond hashes of radius 2..6, the canonical local code (radius 2) and the folded local hash
+// of radius 3 (its radius, 3, in the top 4 bits). For counting the dictionary at the moves played.
 std::uint32_t shape3Code(const MoveBoard& board, int p);
 std::array<std::uint64_t, DIAMOND_RADII> diamondHashes(const MoveBoard& board, int p);
 std::uint64_t localCode(const MoveBoard& board, int p);
+std::uint64_t localHash3(const MoveBoard& board, int p);
 
 // Counts of the shapes at the moves played in training games.
 struct ShapeCounts {
   std::unordered_map<std::uint32_t, std::uint64_t> shape3;
   std::unordered_map<std::uint64_t, std::uint64_t> diamond;  // the hash includes the radius
-  std::unordered_map<std::uint64_t, std::uint64_t> local;
+  std::unordered_map<std::uint64_t, std::uint64_t> local;   // radius-2 codes
+  std::unordered_map<std::uint64_t, std::uint64_t> local3;  // radius-3 hashes
   void addPlayed(const MoveBoard& board, int p);  // p a point (passes have no shape)
   void merge(const ShapeCounts& other);
 };
@@ -102,11 +105,12 @@ struct CandidateIds {
 class FeatureSpace {
  public:
   FeatureSpace();  // fixed features only
-  // Keeps 3x3 codes seen at least minShape3 times, diamond hashes seen at least minDiamond times
-  // and local codes seen at least minLocal times.
+  // Keeps 3x3 codes seen at least minShape3 times, diamond hashes seen at least minDiamond times,
+  // local codes seen at least minLocal times and local hashes of radius 3 seen at least minLocal3.
   static FeatureSpace fromCounts(const ShapeCounts& counts, std::uint64_t minShape3, std::uint64_t minDiamond,
-                                 std::uint64_t minLocal);
-  // Adds one feature by name ("shape3x3:...", "shape-diamond-r4:..." or "shape-local:..."); the
+                                 std::uint64_t minLocal, std::uint64_t minLocal3);
+  // Adds one feature by name ("shape3x3:...", "shape-diamond-r4:...", "shape-local:..." or
+  // "shape-local-r3:..."); the
   // model reader's way back. Returns its id, or -1 for a name that is malformed; an existing name
   // keeps its id.
   int addByName(const std::string& name);
@@ -118,8 +122,8 @@ class FeatureSpace {
   int idOf(const std::string& name) const;  // -1 when unknown
   int fixedId(int group, int value) const { return fixedBase_[group] + value; }
 
-  // The ids of a candidate: the fixed values, its 3x3 code if known, and the largest radius
-  // whose diamond hash is known.
+  // The ids of a candidate: the fixed values, its 3x3 code if known, the largest radius whose
+  // diamond hash is known, and its local hash of radius 3 if known, else its local code if known.
   CandidateIds idsOf(const MoveFacts& facts) const;
 
  private:
@@ -132,17 +136,19 @@ class FeatureSpace {
   std::unordered_map<std::uint32_t, int> shape3Ids_;
   std::unordered_map<std::uint64_t, int> diamondIds_;
   std::unordered_map<std::uint64_t, int> localIds_;
+  std::unordered_map<std::uint64_t, int> local3Ids_;
 };
 
 // Names of shapes: "shape3x3:" and 6 hex digits; "shape-diamond-r<R>:" and 16 hex digits.
 std::string shape3Name(std::uint32_t code);
 std::string diamondName(int radius, std::uint64_t hash);
-std::string localName(std::uint64_t code);  // "shape-local:" and 12 hex digits
+std::string localName(std::uint64_t code);    // "shape-local:" and 15 hex digits
+std::string local3Name(std::uint64_t hash);   // "shape-local-r3:" and 16 hex digits, the first 3
 // The radius a diamond hash was made for (hashes carry their radius in the top 4 bits).
 int diamondRadius(std::uint64_t hash);
 
 // One candidate as a text line: the point ("pd", or "pass"), then the fixed feature names, the
-// 3x3 name and the five diamond names, separated by spaces. What `gowb-cli move-features` prints.
+// 3x3 name, the five diamond names and the two local names, separated by spaces. What `gowb-cli move-features` prints.
 std::string factsLine(const MoveFacts& facts);
 
 }  // namespace gowb::moves

@@ -201,7 +201,8 @@ MoveLearning learnMoveModel(const std::vector<MoveGame>& games, const MoveLearnO
   MoveLearning l;
   stage("counting the shapes of the moves played in " + std::to_string(games.size()) + " games");
   const FeatureSpace space =
-      FeatureSpace::fromCounts(countShapes(games, options), options.minShape3, options.minDiamond, options.minLocal);
+      FeatureSpace::fromCounts(countShapes(games, options), options.minShape3, options.minDiamond, options.minLocal,
+                              options.minLocal3);
   stage("listing the candidates of every position over " + std::to_string(space.size()) + " features");
   const MoveTrainingSet set = buildTrainingSet(games, space, options, l.cutGames);
   l.teams = set.teams(), l.references = set.references(), l.bytes = set.bytes();

@@ -49,7 +49,8 @@ struct MoveLearnOptions {
   int firstMove = 0, lastMove = 100000;  // positions after firstMove .. lastMove moves
   std::uint64_t minShape3 = 2;           // a 3x3 shape is a feature when played at least this often
   std::uint64_t minDiamond = 7;          // a diamond too
-  std::uint64_t minLocal = 5;            // a local shape (radius 2, with liberties) too
+  std::uint64_t minLocal = 5;            // a local code (radius 2, with liberties) too
+  std::uint64_t minLocal3 = 5;           // a local hash of radius 3 too
   int workers = 1;
   MoveFitOptions fit;  // its workers are set from `workers`
 };

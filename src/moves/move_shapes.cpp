@@ -79,25 +79,38 @@ struct DiamondTables {
   }
 };
 
-// The cells of a local code: the points within Manhattan distance 2 of the candidate, ring by
-// ring (distance 1 first), each ring by dx then dy; cell k's state sits in bits 4k .. 4k+3.
-constexpr int LOCAL_RADIUS = 2;
-static_assert(Shape3Grid::PAD >= LOCAL_RADIUS, "the grid's margin holds every cell of a local code");
+// The cells of the local codes: the points within Manhattan distance 3 of the candidate, ring by
+// ring (distance 1 first), each ring by dx then dy; the first LOCAL_CODE_CELLS are those of the
+// radius-2 code, where cell k's state sits in bits 5k .. 5k+4. The radius-3 hash XORs one Zobrist
+// key per cell and state, drawn as the diamonds' are from their own seed.
+constexpr int LOCAL_STATES = 20;
+constexpr int LOCAL_STATE_BITS = 5;
+constexpr int LOCAL_CODE_CELLS = 12;
+static_assert(Shape3Grid::PAD >= LOCAL_MAX_RADIUS, "the grid's margin holds every cell of a local code");
+static_assert(LOCAL_CODE_CELLS * LOCAL_STATE_BITS <= 60, "a radius-2 code leaves the top 4 bits clear");
 struct LocalTables {
   std::vector<std::array<int, 2>> offsets;
   std::vector<int> gridOffset;
   std::vector<std::array<int, SYMMETRIES>> shift;  // bit position of cell k under symmetry s
+  std::vector<std::array<std::array<std::uint64_t, SYMMETRIES>, LOCAL_STATES>> key;  // [cell][state][symmetry]
   LocalTables() {
-    for (int r = 1; r <= LOCAL_RADIUS; ++r)
+    for (int r = 1; r <= LOCAL_MAX_RADIUS; ++r)
       for (int dx = -r; dx <= r; ++dx)
         for (int dy = -r; dy <= r; ++dy)
           if (std::abs(dx) + std::abs(dy) == r) offsets.push_back({dx, dy});
-    for (const auto& o : offsets) {
-      gridOffset.push_back(o[0] * Shape3Grid::SIDE + o[1]);
+    std::vector<std::array<std::uint64_t, LOCAL_STATES>> zobrist(offsets.size());
+    std::uint64_t state = 0x676F77622D6C6F63ull;
+    for (auto& z : zobrist)
+      for (int st = 1; st < LOCAL_STATES; ++st) z[st] = splitmix64(state);
+    key.resize(offsets.size());
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+      gridOffset.push_back(offsets[k][0] * Shape3Grid::SIDE + offsets[k][1]);
       std::array<int, SYMMETRIES> sh{};
       for (int s = 0; s < SYMMETRIES; ++s) {
-        const auto t = transform(s, o[0], o[1]);
-        sh[s] = 4 * static_cast<int>(std::find(offsets.begin(), offsets.end(), t) - offsets.begin());
+        const auto t = transform(s, offsets[k][0], offsets[k][1]);
+        const auto j = std::find(offsets.begin(), offsets.end(), t) - offsets.begin();
+        sh[s] = LOCAL_STATE_BITS * static_cast<int>(j);
+        for (int st = 1; st < LOCAL_STATES; ++st) key[k][st][s] = zobrist[std::size_t(j)][st];
       }
       shift.push_back(sh);
     }
@@ -125,6 +138,11 @@ std::uint64_t fold(const std::array<std::uint64_t, SYMMETRIES>& h, int radius) {
   return m | (static_cast<std::uint64_t>(radius) << 60);
 }
 
+// The stone of a move on the board, or -1 (a pass, none, or a stone captured since).
+int stoneOfMove(const MoveBoard& board, int move) {
+  return move >= 0 && move < POINTS && board.colour(move) != EMPTY ? move : -1;
+}
+
 }  // namespace
 
 void DiamondGrid::fill(const MoveBoard& board, int mover) {
@@ -135,22 +153,28 @@ void DiamondGrid::fill(const MoveBoard& board, int mover) {
   }
 }
 
+// The local states: 2..5 the mover's stone by its string's liberties 1, 2, 3, 4+, 6..9 the
+// opponent's; the previous move's stone 10..13 (the opponent's) or 14..17 (the mover's, a record
+// in which one colour played twice) by the same liberties; the stone of the move before it 18
+// (the mover's) or 19 (the opponent's).
 void Shape3Grid::fill(const MoveBoard& board, int mover) {
   cell.fill(1);
-  const int lastMove = board.lastMove();
-  last = lastMove >= 0 && lastMove < POINTS && board.colour(lastMove) != EMPTY ? at(lastMove) : -1;
-  const int lastMove2 = board.lastMove2();
-  last2 = lastMove2 >= 0 && lastMove2 < POINTS && board.colour(lastMove2) != EMPTY && at(lastMove2) != last
-              ? at(lastMove2)
-              : -1;
+  local.fill(1);
+  const int last = stoneOfMove(board, board.lastMove());
+  const int last2 = stoneOfMove(board, board.lastMove2());
   for (int p = 0; p < POINTS; ++p) {
     const int c = board.colour(p);
     if (c == EMPTY) {
-      cell[at(p)] = 0;
+      cell[at(p)] = local[at(p)] = 0;
       continue;
     }
-    const int libs = std::min(board.liberties(p), 3);
-    cell[at(p)] = static_cast<std::uint8_t>((c == mover ? 1 : 4) + libs);
+    const bool own = c == mover;
+    const int libs = board.liberties(p);
+    cell[at(p)] = static_cast<std::uint8_t>((own ? 1 : 4) + std::min(libs, 3));
+    const int l = std::min(libs, 4) - 1;
+    local[at(p)] = static_cast<std::uint8_t>(p == last    ? (own ? 14 : 10) + l
+                                             : p == last2 ? (own ? 18 : 19)
+                                                          : (own ? 2 : 6) + l);
   }
 }
 
@@ -165,18 +189,23 @@ std::uint32_t shape3From(const Shape3Grid& grid, int p) {
   return *std::min_element(code.begin(), code.end());
 }
 
-std::uint64_t localFrom(const Shape3Grid& grid, int p) {
+void localsFrom(const Shape3Grid& grid, int p, std::uint64_t& code, std::uint64_t& hash3) {
   const LocalTables& t = localTables();
-  const int c = Shape3Grid::at(p);
-  std::array<std::uint64_t, SYMMETRIES> code{};
-  for (std::size_t k = 0; k < t.offsets.size(); ++k) {
-    const int q = c + t.gridOffset[k];
-    std::uint64_t st = grid.cell[q];
-    if (q == grid.last) st += st <= 4 ? 9 : 3;  // the previous move's stone: 8 .. 10 the opponent's, 11 .. 13 own
-    else if (q == grid.last2) st = st <= 4 ? 14 : 15;
-    for (int s = 0; s < SYMMETRIES; ++s) code[s] |= st << t.shift[k][s];
+  const std::uint8_t* centre = grid.local.data() + Shape3Grid::at(p);
+  std::array<std::uint64_t, SYMMETRIES> c{}, h{};
+  for (int k = 0; k < LOCAL_CODE_CELLS; ++k) {
+    const std::uint64_t st = centre[t.gridOffset[k]];
+    for (int s = 0; s < SYMMETRIES; ++s) c[s] |= st << t.shift[k][s];
+    if (st == 0) continue;
+    for (int s = 0; s < SYMMETRIES; ++s) h[s] ^= t.key[k][st][s];
   }
-  return *std::min_element(code.begin(), code.end());
+  for (std::size_t k = LOCAL_CODE_CELLS; k < t.offsets.size(); ++k) {
+    const int st = centre[t.gridOffset[k]];
+    if (st == 0) continue;
+    for (int s = 0; s < SYMMETRIES; ++s) h[s] ^= t.key[k][st][s];
+  }
+  code = *std::min_element(c.begin(), c.end());
+  hash3 = fold(h, LOCAL_MAX_RADIUS);
 }
 
 void diamondsFrom(const DiamondGrid& grid, int p, std::array<std::uint64_t, DIAMOND_RADII>& out) {
@@ -204,7 +233,17 @@ std::uint32_t shape3Code(const MoveBoard& board, int p) {
 std::uint64_t localCode(const MoveBoard& board, int p) {
   Shape3Grid grid;
   grid.fill(board, board.toMove());
-  return localFrom(grid, p);
+  std::uint64_t code = 0, hash3 = 0;
+  localsFrom(grid, p, code, hash3);
+  return code;
+}
+
+std::uint64_t localHash3(const MoveBoard& board, int p) {
+  Shape3Grid grid;
+  grid.fill(board, board.toMove());
+  std::uint64_t code = 0, hash3 = 0;
+  localsFrom(grid, p, code, hash3);
+  return hash3;
 }
 
 std::array<std::uint64_t, DIAMOND_RADII> diamondHashes(const MoveBoard& board, int p) {

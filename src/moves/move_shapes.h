@@ -20,21 +20,23 @@ struct DiamondGrid {
   void fill(const MoveBoard& board, int mover);
 };
 
-// The 3x3 states, with a margin of two cells: 0 empty, 1 off the board, 2..4 own stone of a
-// string with 1, 2, 3+ liberties, 5..7 the same for the opponent's; `last` and `last2` are the
-// cells of the stones of the last two moves (-1 for a pass or none), which the local codes mark.
+// The 3x3 states and the local states, with a margin of LOCAL_MAX_RADIUS off-board cells.
+// `cell`: 0 empty, 1 off the board, 2..4 own stone of a string with 1, 2, 3+ liberties, 5..7 the
+// same for the opponent's. `local`: the states of the local codes (docs/moves.md "Local code"),
+// with liberties 1, 2, 3, 4+ and the stones of the last two moves marked.
+constexpr int LOCAL_MAX_RADIUS = 3;
 struct Shape3Grid {
-  static constexpr int PAD = 2;
+  static constexpr int PAD = LOCAL_MAX_RADIUS;
   static constexpr int SIDE = N + 2 * PAD;
   std::array<std::uint8_t, SIDE * SIDE> cell{};
-  int last = -1;
-  int last2 = -1;
+  std::array<std::uint8_t, SIDE * SIDE> local{};
   static int at(int p) { return (xOf(p) + PAD) * SIDE + yOf(p) + PAD; }
   void fill(const MoveBoard& board, int mover);
 };
 
 std::uint32_t shape3From(const Shape3Grid& grid, int p);
-std::uint64_t localFrom(const Shape3Grid& grid, int p);
+// The radius-2 local code and the radius-3 local hash of the candidate p.
+void localsFrom(const Shape3Grid& grid, int p, std::uint64_t& code, std::uint64_t& hash3);
 void diamondsFrom(const DiamondGrid& grid, int p, std::array<std::uint64_t, DIAMOND_RADII>& out);
 
 }  // namespace gowb::moves

@@ -342,7 +342,7 @@ TEST(MoveFeatures, LocalCodeMarksTheLastTwoMovesWithinDistanceTwo) {
   EXPECT_NE(localCode(unmarked(cramped), pt("jj")), localCode(unmarked(free), pt("jj")));
   // Folded over the symmetries, and seen from the mover.
   const std::vector<std::string> shape = {"X.O.", ".?..", "OL.X"};  // 'L' the previous move (White)
-  std::vector<std::uint64_t> codes;
+  std::vector<std::uint64_t> codes, hashes;
   for (int s = 0; s < 8; ++s)
     for (int swap = 0; swap < 2; ++swap) {
       MoveBoard b;
@@ -361,8 +361,57 @@ TEST(MoveFeatures, LocalCodeMarksTheLastTwoMovesWithinDistanceTwo) {
       b.setToMove(lastColour);
       ASSERT_TRUE(b.play(last, lastColour));
       codes.push_back(localCode(b, pt("jj")));
+      hashes.push_back(localHash3(b, pt("jj")));
     }
-  for (std::size_t i = 1; i < codes.size(); ++i) EXPECT_EQ(codes[i], codes[0]) << i;
+  for (std::size_t i = 1; i < codes.size(); ++i) {
+    EXPECT_EQ(codes[i], codes[0]) << i;
+    EXPECT_EQ(hashes[i], hashes[0]) << i;  // the 'X' at (2, 1) is at distance 3: in the hash only
+  }
+  EXPECT_EQ(hashes[0] >> 60, 3u);
+}
+
+// Pairs of drawn 7 x 7 positions around the candidate jj (their centre), Black to move: which
+// of the 3x3 code, the radius-2 local code and the radius-3 local hash tell them apart.
+TEST(MoveFeatures, LocalShapesTellLibertiesAndStonesToDistanceThree) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> a, b;
+    const char* lastB;  // a White stone B plays as its previous move ("" none)
+    bool sameShape3, sameCode, sameHash3;
+  };
+  const std::vector<std::string> open = {".......", ".......", ".......", ".......", ".......", ".......", "......."};
+  const Case cases[] = {
+      {"a string next to it with 3 or 4+ liberties",
+       {".......", ".......", ".......", ".......", "...O...", "..XOX..", "...X..."},
+       {".......", ".......", ".......", ".......", "...O...", "..XOX..", "......."}, "", true, false, false},
+      {"a stone at distance 3", open, {".......", ".......", ".......", ".......", ".......", ".......", "...O..."}, "",
+       true, true, false},
+      {"a stone at distance 3 diagonally", open,
+       {".......", ".......", ".......", ".......", ".......", "....O..", "......."}, "", true, true, false},
+      {"a stone at distance 4", open, {".......", ".......", ".......", ".......", ".......", ".......", "....O.."}, "",
+       true, true, true},
+      {"the previous move at distance 3", {".......", ".......", ".......", ".......", ".......", ".......", "...O..."},
+       open, "jm", true, true, false},
+      {"the previous move at distance 2", {".......", ".......", ".......", ".......", ".......", "...O...", "......."},
+       open, "jl", true, false, false},
+      {"the previous move at distance 4", {".......", ".......", ".......", ".......", ".......", ".......", "....O.."},
+       open, "kn", true, true, true},
+  };
+  for (const Case& c : cases) {
+    MoveBoard a, b;
+    draw(a, c.a, 6, 6);
+    draw(b, c.b, 6, 6);
+    if (*c.lastB) {
+      b.setToMove(WHITE);
+      ASSERT_TRUE(b.play(pt(c.lastB), WHITE)) << c.what;
+    }
+    a.setToMove(BLACK);
+    b.setToMove(BLACK);
+    const int p = pt("jj");
+    EXPECT_EQ(shape3Code(a, p) == shape3Code(b, p), c.sameShape3) << c.what;
+    EXPECT_EQ(localCode(a, p) == localCode(b, p), c.sameCode) << c.what;
+    EXPECT_EQ(localHash3(a, p) == localHash3(b, p), c.sameHash3) << c.what;
+  }
 }
 
 TEST(MoveFeatures, FeatureSpaceKeepsShapesPlayedOftenEnoughAndPicksTheLargestKnownDiamond) {
@@ -372,7 +421,7 @@ TEST(MoveFeatures, FeatureSpaceKeepsShapesPlayedOftenEnoughAndPicksTheLargestKno
   ShapeCounts counts;
   for (int i = 0; i < 3; ++i) counts.addPlayed(b, pt("jj"));
   counts.addPlayed(b, pt("ab"));
-  const FeatureSpace space = FeatureSpace::fromCounts(counts, 2, 3, 2);
+  const FeatureSpace space = FeatureSpace::fromCounts(counts, 2, 3, 2, 2);
   const auto hashes = diamondHashes(b, pt("jj"));
   EXPECT_GE(space.idOf(shape3Name(shape3Code(b, pt("jj")))), space.fixedCount());
   EXPECT_EQ(space.idOf(shape3Name(shape3Code(b, pt("ab")))), -1);  // played once, two wanted
@@ -387,7 +436,8 @@ TEST(MoveFeatures, FeatureSpaceKeepsShapesPlayedOftenEnoughAndPicksTheLargestKno
       EXPECT_EQ(space.name(ids.ids[GROUP_DIAMOND]), diamondName(6, hashes[4]));
       EXPECT_EQ(space.group(ids.ids[GROUP_DIAMOND]), GROUP_DIAMOND);
       ASSERT_GE(ids.ids[GROUP_LOCAL], 0);
-      EXPECT_EQ(space.name(ids.ids[GROUP_LOCAL]), localName(localCode(b, pt("jj"))));
+      EXPECT_EQ(space.name(ids.ids[GROUP_LOCAL]), local3Name(localHash3(b, pt("jj"))));
+      EXPECT_EQ(space.group(ids.ids[GROUP_LOCAL]), GROUP_LOCAL);
     }
     for (int g = 0; g < FIXED_GROUP_COUNT; ++g)
       if (f.value[g] >= 0) {
@@ -395,8 +445,17 @@ TEST(MoveFeatures, FeatureSpaceKeepsShapesPlayedOftenEnoughAndPicksTheLargestKno
         EXPECT_EQ(space.name(ids.ids[g]).rfind(std::string(groupName(g)) + ":", 0), 0u);
       }
   }
+  // Without its radius-3 hash kept, the candidate falls back to its radius-2 local code.
+  const FeatureSpace noHash3 = FeatureSpace::fromCounts(counts, 2, 3, 2, 4);
+  EXPECT_EQ(noHash3.idOf(local3Name(localHash3(b, pt("jj")))), -1);
+  for (const MoveFacts& f : facts)
+    if (f.point == pt("jj")) {
+      const CandidateIds ids = noHash3.idsOf(f);
+      ASSERT_GE(ids.ids[GROUP_LOCAL], 0);
+      EXPECT_EQ(noHash3.name(ids.ids[GROUP_LOCAL]), localName(localCode(b, pt("jj"))));
+    }
   // Ids are stable: the fixed ones the same in every space, the shapes ordered by code and hash.
-  const FeatureSpace again = FeatureSpace::fromCounts(counts, 2, 3, 2);
+  const FeatureSpace again = FeatureSpace::fromCounts(counts, 2, 3, 2, 2);
   ASSERT_EQ(again.size(), space.size());
   for (int id = 0; id < space.size(); ++id) EXPECT_EQ(again.name(id), space.name(id));
   EXPECT_EQ(FeatureSpace().idOf("distance-last:3"), space.idOf("distance-last:3"));
@@ -405,7 +464,8 @@ TEST(MoveFeatures, FeatureSpaceKeepsShapesPlayedOftenEnoughAndPicksTheLargestKno
   for (int id = space.fixedCount(); id < space.size(); ++id) EXPECT_EQ(read.addByName(space.name(id)), id);
   for (const char* bad : {"shape3x3:12345", "shape3x3:12345g", "shape-diamond-r7:7000000000000000",
                           "shape-diamond-r4:5000000000000000", "shape-diamond-r4:40000000000000", "shape-local:12345",
-                          "shape-local:00000000001g", "nonsense"})
+                          "shape-local:000000000001", "shape-local:00000000000001g", "shape-local-r3:2000000000000000",
+                          "shape-local-r3:300000000000000", "nonsense"})
     EXPECT_EQ(read.addByName(bad), -1) << bad;
 }
 

@@ -14,7 +14,7 @@ using test::ruleGames;
 
 MoveLearnOptions fixedFeaturesOnly(int workers) {
   MoveLearnOptions o;
-  o.minShape3 = o.minDiamond = o.minLocal = ~std::uint64_t{0};  // no shape is ever played that often
+  o.minShape3 = o.minDiamond = o.minLocal = o.minLocal3 = ~std::uint64_t{0};  // no shape is ever played that often
   o.workers = workers;
   o.fit.maxIterations = 40;
   return o;

@@ -273,14 +273,28 @@ def diamonds(b, p, mover):
     return out
 
 
-LOCAL_CELLS = [(dx, dy) for r in (1, 2) for dx in range(-r, r + 1) for dy in range(-r, r + 1)
+LOCAL_CELLS = [(dx, dy) for r in (1, 2, 3) for dx in range(-r, r + 1) for dy in range(-r, r + 1)
                if abs(dx) + abs(dy) == r]
+LOCAL_CODE_CELLS = LOCAL_CELLS[:12]
+LOCAL_STATES = 20
 
 
-def local(b, p, mover):
-    """The cells within distance 2 with the 3x3 states, 4 bits a cell, but the previous move's
-    stone 8 .. 10 (the opponent's) or 11 .. 13 (the mover's) by its string's liberties, and the
-    stone of the move before it 14 (the mover's) or 15 (the opponent's)."""
+def local_keys():
+    keys, state = {}, 0x676F77622D6C6F63
+    for cell in LOCAL_CELLS:
+        for st in range(1, LOCAL_STATES):
+            state, keys[cell, st] = splitmix64(state)
+    return keys
+
+
+LOCAL_ZOBRIST = local_keys()
+
+
+def local_states(b, p, mover):
+    """The cells within distance 3: 0 empty, 1 off the board, 2 .. 5 the mover's stone by its
+    string's liberties 1, 2, 3, 4+, 6 .. 9 the opponent's; the previous move's stone 10 .. 13 (the
+    opponent's) or 14 .. 17 (the mover's) by the same liberties; the stone of the move before it
+    18 (the mover's) or 19 (the opponent's)."""
     last = b.last[0] if 0 <= b.last[0] < P else None
     last2 = b.last[1] if 0 <= b.last[1] < P and b.cells[b.last[1]] != EMPTY and b.last[1] != last else None
     x, y = divmod(p, N)
@@ -292,19 +306,29 @@ def local(b, p, mover):
         elif b.cells[q] == EMPTY:
             states[dx, dy] = 0
         else:
-            libs = min(len(b.string(q)[1]), 3)
+            libs = min(len(b.string(q)[1]), 4) - 1
             own = b.cells[q] == mover
             if q == last2:
-                states[dx, dy] = 14 if own else 15
+                states[dx, dy] = 18 if own else 19
             else:
-                states[dx, dy] = ((10 if own else 7) if q == last else (1 if own else 4)) + libs
-    codes = []
+                states[dx, dy] = ((14 if own else 10) if q == last else (2 if own else 6)) + libs
+    return states
+
+
+def local(b, p, mover):
+    """The radius-2 code, 5 bits a cell, and the radius-3 hash of the local states."""
+    states = local_states(b, p, mover)
+    codes, hashes = [], []
     for t in SYMMETRIES:
-        code = 0
+        code = h = 0
         for cell, st in states.items():
-            code |= st << (4 * LOCAL_CELLS.index(t(*cell)))
+            if cell in LOCAL_CODE_CELLS:
+                code |= st << (5 * LOCAL_CODE_CELLS.index(t(*cell)))
+            if st:
+                h ^= LOCAL_ZOBRIST[t(*cell), st]
         codes.append(code)
-    return min(codes)
+        hashes.append(h & LOW60)
+    return min(codes), min(hashes) | (3 << 60)
 
 
 # Features --------------------------------------------------------------------------------------
@@ -417,7 +441,7 @@ def candidate_line(b, p, mover, field):
     names.append("shape3x3:%06x" % shape3(b, p, mover))
     for r, h in zip(range(2, 7), diamonds(b, p, mover)):
         names.append("shape-diamond-r%d:%016x" % (r, h))
-    names.append("shape-local:%012x" % local(b, p, mover))
+    names.append("shape-local:%015x shape-local-r3:%016x" % local(b, p, mover))
     # The groups in their fixed order: pass, capture, capture-size, extension, self-atari, atari, ...
     return "%s%s %s" % ("abcdefghijklmnopqrs"[x], "abcdefghijklmnopqrs"[y], " ".join(names))
 
