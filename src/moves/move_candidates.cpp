@@ -165,6 +165,22 @@ void structureFeatures(const PositionContext& ctx, int p, const Around& a, int c
   }
 }
 
+int atariSizeBucket(int n) { return n == 1 ? 0 : n == 2 ? 1 : n <= 5 ? 2 : 3; }
+
+// The opponent strings next to the move that it leaves with two liberties (pressure, by the
+// size of the largest: a lone stone or more) and with one (atari-size, the largest). The shapes
+// tell liberties up to "three or more" and no sizes; these tell the fourth liberty and the stake.
+void pressureFeatures(const MoveBoard& b, const Around& a, MoveFacts& f) {
+  int pressed = 0, ataried = 0;
+  for (int i = 0; i < a.nOpp; ++i) {
+    const int libs = b.liberties(a.opp[i]), size = b.stringSize(a.opp[i]);
+    if (libs == 3) pressed = std::max(pressed, size);
+    if (libs == 2) ataried = std::max(ataried, size);
+  }
+  if (pressed > 0) f.value[GROUP_PRESSURE] = static_cast<std::int8_t>(pressed == 1 ? 0 : 1);
+  if (ataried > 0) f.value[GROUP_ATARI_SIZE] = static_cast<std::int8_t>(atariSizeBucket(ataried));
+}
+
 void pointFacts(PositionContext& ctx, int p, MoveFacts& f) {
   const MoveBoard& b = *ctx.board;
   f.point = p;
@@ -188,6 +204,7 @@ void pointFacts(PositionContext& ctx, int p, MoveFacts& f) {
   }
   tacticalFeatures(ctx, p, a, libsAfter, f);
   structureFeatures(ctx, p, a, stones, libsAfter, f);
+  pressureFeatures(b, a, f);
   const int x = xOf(p), y = yOf(p);
   f.value[GROUP_EDGE] = static_cast<std::int8_t>(std::min({x, y, N - 1 - x, N - 1 - y, 4}));
   if (b.lastMove() >= 0 && b.lastMove() < POINTS)

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* GROUP_NAMES[GROUP_COUNT] = {
     "pass", "capture", "capture-size", "extension", "self-atari", "atari", "edge",
     "distance-last", "distance-last2", "owner", "join", "ko",
-    "contact-reply", "shape3x3", "shape-diamond", "shape-local"};
+    "contact-reply", "pressure", "atari-size", "shape3x3", "shape-diamond", "shape-local"};
 
 const std::vector<std::vector<std::string>>& fixedValueNames() {
   static const auto names = [] {
@@ -36,6 +36,8 @@ const std::vector<std::vector<std::string>>& fixedValueNames() {
     v[GROUP_JOIN] = {"connect", "cut", "connect-cut"};
     v[GROUP_KO] = {"take"};
     v[GROUP_CONTACT_REPLY] = {"2", "3", "4", "5"};
+    v[GROUP_PRESSURE] = {"1", "2+"};
+    v[GROUP_ATARI_SIZE] = {"1", "2", "3-5", "6+"};
     return v;
   }();
   return names;

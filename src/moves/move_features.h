@@ -31,6 +31,8 @@ enum FeatureGroup : int {
   GROUP_JOIN,          // join:connect, join:cut, join:connect-cut
   GROUP_KO,            // ko:take
   GROUP_CONTACT_REPLY, // contact-reply:2 .. contact-reply:5 (near a previous move that touched the mover)
+  GROUP_PRESSURE,      // pressure:1, pressure:2+ (an opponent string taken from three liberties to two)
+  GROUP_ATARI_SIZE,    // atari-size:1, 2, 3-5, 6+ (the largest opponent string put in atari)
   GROUP_SHAPE3,        // shape3x3:<code>   (from the dictionary)
   GROUP_DIAMOND,       // shape-diamond-r<R>:<hash>   (from the dictionary; the largest known radius)
   GROUP_LOCAL,         // shape-local-r3:<hash>, shape-local:<code>   (from the dictionary; the largest known)

@@ -180,6 +180,40 @@ TEST(MoveFeatures, StructureOfTheMoveInDrawnPositions) {
   }
 }
 
+// The opponent strings the move presses: from three liberties to two (pressure, by the size of
+// the largest such string) and from two to one (atari-size, the largest string put in atari).
+TEST(MoveFeatures, PressureAndAtariSizeOfDrawnPositions) {
+  const struct {
+    const char* what;
+    std::vector<std::string> rows;
+    int toMove;
+    const char* candidate;
+    const char* pressure;
+    const char* atariSize;
+  } cases[] = {
+      {"a lone stone on the edge to two liberties", {".O.", "...", "..."}, BLACK, "bb", "pressure:1", ""},
+      {"a string of two in the corner to two liberties", {"OO.", "...", "..."}, BLACK, "bb", "pressure:2+", ""},
+      {"a lone stone and a string of two: the string", {"OO.O.", ".....", "....."}, BLACK, "ca", "pressure:2+", ""},
+      {"a lone stone of four liberties", {".....", ".....", "..O..", ".....", "....."}, BLACK, "cb", "", ""},
+      {"a string of the mover is no target", {".X.", "...", "..."}, BLACK, "bb", "", ""},
+      {"seen from White", {".X.", "...", "..."}, WHITE, "bb", "pressure:1", ""},
+      {"a lone stone put in atari", {"XO.", "...", "..."}, BLACK, "bb", "", "atari-size:1"},
+      {"two stones put in atari", {"XOO.", ".X..", "...."}, BLACK, "da", "", "atari-size:2"},
+      {"five stones put in atari", {"OOOOO.", "XXXX..", "......"}, BLACK, "fa", "", "atari-size:3-5"},
+      {"six stones put in atari", {"OOOOOO.", "XXXXX..", "......."}, BLACK, "ga", "", "atari-size:6+"},
+      {"a lone stone put in atari and a string of two pressed", {"XO.OO.", "....X.", "......"}, BLACK, "ca",
+       "pressure:2+", "atari-size:1"},
+      {"taking a string in atari is a capture, not an atari", {".OX.", "XXO.", "OO.."}, BLACK, "aa", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> names = featuresOfDrawn(c.rows, "", c.toMove, c.candidate);
+    ASSERT_FALSE(names.empty()) << c.candidate << " is no candidate";
+    EXPECT_EQ(groupOf(names, "pressure"), c.pressure);
+    EXPECT_EQ(groupOf(names, "atari-size"), c.atariSize);
+  }
+}
+
 TEST(MoveFeatures, PassEdgeAndDistances) {
   MoveBoard b;
   EXPECT_EQ(featuresOf(b, "pass"), (std::vector<std::string>{"pass:after-move"}));

@@ -427,6 +427,22 @@ def structure(b, p, mover, names):
             names.append("contact-reply:%d" % (dx + dy + max(dx, dy)))
 
 
+def pressure(b, p, mover, names):
+    """A string of the opponent next to the move that has three liberties before it (two after):
+    "2+" when one such string has two stones or more, else "1"."""
+    sizes = [len(st) for st, libs in (b.string(q) for q in NB[p] if b.cells[q] == other(mover)) if len(libs) == 3]
+    if sizes:
+        names.append("pressure:" + ("2+" if max(sizes) >= 2 else "1"))
+
+
+def atari_size(b, p, mover, names):
+    """The size of the largest string of the opponent next to the move with two liberties before it."""
+    sizes = [len(st) for st, libs in (b.string(q) for q in NB[p] if b.cells[q] == other(mover)) if len(libs) == 2]
+    if sizes:
+        n = max(sizes)
+        names.append("atari-size:" + ("1" if n == 1 else "2" if n == 2 else "3-5" if n <= 5 else "6+"))
+
+
 def candidate_line(b, p, mover, field):
     names = []
     tactical(b, p, mover, names)
@@ -438,6 +454,8 @@ def candidate_line(b, p, mover, field):
         names.append("distance-last2:" + distance_name(p, b.last[1]))
     names.append("owner:" + owner_name(field, p, mover))
     structure(b, p, mover, names)
+    pressure(b, p, mover, names)
+    atari_size(b, p, mover, names)
     names.append("shape3x3:%06x" % shape3(b, p, mover))
     for r, h in zip(range(2, 7), diamonds(b, p, mover)):
         names.append("shape-diamond-r%d:%016x" % (r, h))
@@ -525,7 +543,8 @@ TACTICAL = ["pass:after-pass", "pass:after-move", "capture:recapture", "capture:
             "self-atari:1", "self-atari:2+", "atari:ladder", "atari:ko", "atari:other",
             "join:connect", "join:cut",
             "join:connect-cut", "ko:take", "contact-reply:2", "contact-reply:3", "contact-reply:4",
-            "contact-reply:5"]
+            "contact-reply:5", "pressure:1", "pressure:2+", "atari-size:1",
+            "atari-size:2", "atari-size:3-5", "atari-size:6+"]
 
 
 def main():
