@@ -72,21 +72,21 @@ int FeatureSpace::addByName(const std::string& name) {
     std::uint64_t code = 0;
     if (!parseHex(name, loc.size(), 15, code)) return -1;
     const int id = add(localName(code), GROUP_LOCAL);
-    localIds_.emplace(code, id);
+    localIds_.insert(code, id);
     return id;
   }
   if (name.compare(0, loc3.size(), loc3) == 0) {
     std::uint64_t hash = 0;
     if (!parseHex(name, loc3.size(), 16, hash) || (hash >> 60) != LOCAL_MAX_RADIUS) return -1;
     const int id = add(local3Name(hash), GROUP_LOCAL);
-    local3Ids_.emplace(hash, id);
+    local3Ids_.insert(hash, id);
     return id;
   }
   if (name.compare(0, s3.size(), s3) == 0) {
     std::uint32_t code = 0;
     if (!parseHex(name, s3.size(), 6, code)) return -1;
     const int id = add(shape3Name(code), GROUP_SHAPE3);
-    shape3Ids_.emplace(code, id);
+    shape3Ids_.insert(code, id);
     return id;
   }
   if (name.compare(0, dia.size(), dia) == 0 && name.size() == dia.size() + 2 + 16 && name[dia.size() + 1] == ':') {
@@ -96,7 +96,7 @@ int FeatureSpace::addByName(const std::string& name) {
         diamondRadius(hash) != radius)
       return -1;
     const int id = add(diamondName(radius, hash), GROUP_DIAMOND);
-    diamondIds_.emplace(hash, id);
+    diamondIds_.insert(hash, id);
     return id;
   }
   return idOf(name);
@@ -106,13 +106,13 @@ FeatureSpace FeatureSpace::fromCounts(const ShapeCounts& counts, std::uint64_t m
                                       std::uint64_t minLocal, std::uint64_t minLocal3) {
   FeatureSpace space;
   for (std::uint32_t code : keptKeys(counts.shape3, std::max<std::uint64_t>(minShape3, 1)))
-    space.shape3Ids_.emplace(code, space.add(shape3Name(code), GROUP_SHAPE3));
+    space.shape3Ids_.insert(code, space.add(shape3Name(code), GROUP_SHAPE3));
   for (std::uint64_t hash : keptKeys(counts.diamond, std::max<std::uint64_t>(minDiamond, 1)))
-    space.diamondIds_.emplace(hash, space.add(diamondName(diamondRadius(hash), hash), GROUP_DIAMOND));
+    space.diamondIds_.insert(hash, space.add(diamondName(diamondRadius(hash), hash), GROUP_DIAMOND));
   for (std::uint64_t code : keptKeys(counts.local, std::max<std::uint64_t>(minLocal, 1)))
-    space.localIds_.emplace(code, space.add(localName(code), GROUP_LOCAL));
+    space.localIds_.insert(code, space.add(localName(code), GROUP_LOCAL));
   for (std::uint64_t hash : keptKeys(counts.local3, std::max<std::uint64_t>(minLocal3, 1)))
-    space.local3Ids_.emplace(hash, space.add(local3Name(hash), GROUP_LOCAL));
+    space.local3Ids_.insert(hash, space.add(local3Name(hash), GROUP_LOCAL));
   return space;
 }
 
@@ -128,14 +128,14 @@ CandidateIds FeatureSpace::idsOf(const MoveFacts& facts) const {
   for (int g = 0; g < FIXED_GROUP_COUNT; ++g)
     if (facts.value[g] >= 0) c.ids[g] = fixedBase_[g] + facts.value[g];
   if (facts.point == PASS_POINT) return c;
-  if (const auto s = shape3Ids_.find(facts.shape3); s != shape3Ids_.end()) c.ids[GROUP_SHAPE3] = s->second;
+  c.ids[GROUP_SHAPE3] = shape3Ids_.find(facts.shape3);
   for (int r = DIAMOND_RADII - 1; r >= 0; --r)
-    if (const auto d = diamondIds_.find(facts.diamond[r]); d != diamondIds_.end()) {
-      c.ids[GROUP_DIAMOND] = d->second;
+    if (const std::int32_t d = diamondIds_.find(facts.diamond[r]); d >= 0) {
+      c.ids[GROUP_DIAMOND] = d;
       break;
     }
-  if (const auto l = local3Ids_.find(facts.local3); l != local3Ids_.end()) c.ids[GROUP_LOCAL] = l->second;
-  else if (const auto k = localIds_.find(facts.local); k != localIds_.end()) c.ids[GROUP_LOCAL] = k->second;
+  c.ids[GROUP_LOCAL] = local3Ids_.find(facts.local3);
+  if (c.ids[GROUP_LOCAL] < 0) c.ids[GROUP_LOCAL] = localIds_.find(facts.local);
   return c;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "moves/move_board.h"
+#include "moves/shape_id_map.h"
 
 namespace gowb::moves {
 
@@ -135,10 +136,7 @@ class FeatureSpace {
   std::unordered_map<std::string, int> byName_;
   std::array<int, FIXED_GROUP_COUNT> fixedBase_{};
   int fixedCount_ = 0;
-  std::unordered_map<std::uint32_t, int> shape3Ids_;
-  std::unordered_map<std::uint64_t, int> diamondIds_;
-  std::unordered_map<std::uint64_t, int> localIds_;
-  std::unordered_map<std::uint64_t, int> local3Ids_;
+  ShapeIdMap shape3Ids_, diamondIds_, localIds_, local3Ids_;
 };
 
 // Names of shapes: "shape3x3:" and 6 hex digits; "shape-diamond-r<R>:" and 16 hex digits.
