@@ -169,7 +169,8 @@ int atariSizeBucket(int n) { return n == 1 ? 0 : n == 2 ? 1 : n <= 5 ? 2 : 3; }
 
 // The opponent strings next to the move that it leaves with two liberties (pressure, by the
 // size of the largest: a lone stone or more) and with one (atari-size, the largest). The shapes
-// tell liberties up to "three or more" and no sizes; these tell the fourth liberty and the stake.
+// tell liberties up to "three or more" and no sizes: pressure tells a string of exactly three,
+// atari-size how many stones an atari threatens.
 void pressureFeatures(const MoveBoard& b, const Around& a, MoveFacts& f) {
   int pressed = 0, ataried = 0;
   for (int i = 0; i < a.nOpp; ++i) {
