@@ -84,10 +84,12 @@ class ProgressLine {
   std::jthread thread_;
 };
 
+// The shape thresholds default to the learning's own.
 struct LearnArgs {
   std::string out;
-  long long first = 0, end = 0, workers = 0, k0 = 0, k1 = 100000, iterations = 100, min3 = 2, minDiamond = 7,
-            minLocal = 5, minLocal3 = 5;
+  long long first = 0, end = 0, workers = 0, k0 = 0, k1 = 100000, iterations = 100,
+            min3 = (long long)MoveLearnOptions{}.minShape3, minDiamond = (long long)MoveLearnOptions{}.minDiamond,
+            minLocal = (long long)MoveLearnOptions{}.minLocal, minLocal3 = (long long)MoveLearnOptions{}.minLocal3;
   double tolerance = moves::DEFAULT_FIT_TOLERANCE;
 };
 

@@ -203,7 +203,7 @@ const std::map<std::string, const char*> kHelpTexts = {
      "  --tolerance T     stop once an iteration raises the objective by less than T a position\n"
      "                    (default 0.0003)\n"
      "  --min-shape3 N    learn: a 3x3 shape is a feature when played at least N times (default 2)\n"
-     "  --min-diamond N   learn: a diamond shape likewise (default 7)\n"
+     "  --min-diamond N   learn: a diamond shape likewise (default 3)\n"
      "  --min-local N     learn: a local code (radius 2, with liberties) likewise (default 5)\n"
      "  --min-local3 N    learn: a local hash of radius 3 likewise (default 5)\n"
      "  --top N           show: the N strongest only\n"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 
 #include "board/board_workbench.h"
@@ -117,7 +118,9 @@ void appendGame(MoveTrainingSet& all, const MoveTrainingSet& part, std::size_t k
 // The games' positions are listed on the workers, each game into a set of its own, and appended to
 // the whole set in game order as soon as the games before it are in, by one worker at a time (the
 // one that finds nobody appending), while the others go on listing. A game's own set holds its
-// teams unshared, about a megabyte, so only the games finished ahead of an unfinished one wait.
+// teams unshared, about a megabyte; a worker starts a game only while fewer than `backlog` games
+// lie between it and the first one not appended, so that listing on many workers cannot run
+// ahead of the appending and fill the memory. (The game being waited for is never held back.)
 MoveTrainingSet buildTrainingSet(const std::vector<MoveGame>& games, const FeatureSpace& space,
                                  const MoveLearnOptions& o, long long& cut) {
   const FeatureOptions features = defaultFeatureOptions();
@@ -126,9 +129,15 @@ MoveTrainingSet buildTrainingSet(const std::vector<MoveGame>& games, const Featu
   std::vector<std::unique_ptr<MoveTrainingSet>> waiting(games.size());
   std::vector<char> wasCut(games.size(), 0);
   std::mutex lock;
-  std::size_t next = 0;   // the first game not appended yet
+  std::condition_variable appended;
+  const std::size_t backlog = 2 * std::size_t(std::max(o.workers, 1)) + 4;
+  std::size_t next = 0;  // the first game not appended yet
   bool appending = false;
   forEachOnWorkers(games.size(), o.workers, [&](std::size_t i) {
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      appended.wait(hold, [&] { return i < next + backlog; });
+    }
     auto part = std::make_unique<MoveTrainingSet>(groups);
     const bool wasCutShort = gamePositions(games[i], space, features, o, *part);
     std::unique_lock<std::mutex> hold(lock);
@@ -143,6 +152,7 @@ MoveTrainingSet buildTrainingSet(const std::vector<MoveGame>& games, const Featu
       appendGame(all, *ready, k, games.size());
       ready.reset();
       hold.lock();
+      appended.notify_all();
     }
     appending = false;
   });

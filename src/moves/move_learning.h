@@ -48,7 +48,7 @@ std::string featureSetName();
 struct MoveLearnOptions {
   int firstMove = 0, lastMove = 100000;  // positions after firstMove .. lastMove moves
   std::uint64_t minShape3 = 2;           // a 3x3 shape is a feature when played at least this often
-  std::uint64_t minDiamond = 7;          // a diamond too
+  std::uint64_t minDiamond = 3;          // a diamond too
   std::uint64_t minLocal = 5;            // a local code (radius 2, with liberties) too
   std::uint64_t minLocal3 = 5;           // a local hash of radius 3 too
   int workers = 1;

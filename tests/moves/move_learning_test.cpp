@@ -61,8 +61,12 @@ TEST(MoveLearning, TheSameModelForAnyNumberOfWorkersAndBetterThanChance) {
   o.minDiamond = 3;
   o.fit.maxIterations = 10;
   const std::string one = encodeMoveModel(learnMoveModel(train, o).model);
-  o.workers = 4;
-  EXPECT_EQ(encodeMoveModel(learnMoveModel(train, o).model), one);
+  // Two workers may start only a few games ahead of the first one not appended (fewer than the
+  // twelve here), four may start them all.
+  for (const int workers : {2, 4}) {
+    o.workers = workers;
+    EXPECT_EQ(encodeMoveModel(learnMoveModel(train, o).model), one) << workers << " workers";
+  }
 
   MoveModelInUse m;
   m.model = learnMoveModel(train, o).model;
