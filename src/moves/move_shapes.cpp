@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace gowb::moves {
@@ -230,21 +231,22 @@ std::uint32_t shape3Code(const MoveBoard& board, int p) {
   return shape3From(grid, p);
 }
 
-std::uint64_t localCode(const MoveBoard& board, int p) {
+namespace {
+
+// The radius-2 local code and the radius-3 local hash at p, from a grid of its own.
+std::pair<std::uint64_t, std::uint64_t> localsAt(const MoveBoard& board, int p) {
   Shape3Grid grid;
   grid.fill(board, board.toMove());
   std::uint64_t code = 0, hash3 = 0;
   localsFrom(grid, p, code, hash3);
-  return code;
+  return {code, hash3};
 }
 
-std::uint64_t localHash3(const MoveBoard& board, int p) {
-  Shape3Grid grid;
-  grid.fill(board, board.toMove());
-  std::uint64_t code = 0, hash3 = 0;
-  localsFrom(grid, p, code, hash3);
-  return hash3;
-}
+}  // namespace
+
+std::uint64_t localCode(const MoveBoard& board, int p) { return localsAt(board, p).first; }
+
+std::uint64_t localHash3(const MoveBoard& board, int p) { return localsAt(board, p).second; }
 
 std::array<std::uint64_t, DIAMOND_RADII> diamondHashes(const MoveBoard& board, int p) {
   DiamondGrid grid;
