@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "board/board_workbench.h"
@@ -115,46 +115,63 @@ void appendGame(MoveTrainingSet& all, const MoveTrainingSet& part, std::size_t k
   }
 }
 
-// The games' positions are listed on the workers, each game into a set of its own, and appended to
-// the whole set in game order as soon as the games before it are in, by one worker at a time (the
-// one that finds nobody appending), while the others go on listing. A game's own set holds its
-// teams unshared, about a megabyte; a worker starts a game only while fewer than `backlog` games
-// lie between it and the first one not appended, so that listing on many workers cannot run
-// ahead of the appending and fill the memory. (The game being waited for is never held back.)
+// The games' own sets appended to the whole set in game order as soon as the games before them are
+// in, by one worker at a time (the one that finds nobody appending), while the others go on
+// listing. A game's own set holds its teams unshared, about a megabyte; a worker starts a game
+// only while fewer than `backlog` games lie between it and the first one not appended, so that
+// listing on many workers cannot run ahead of the appending and fill the memory. (The game being
+// waited for is never held back.)
+class InOrderAppend {
+ public:
+  InOrderAppend(MoveTrainingSet& all, std::size_t games, int workers)
+      : all_(all), waiting_(games), backlog_(2 * std::size_t(std::max(workers, 1)) + 4) {}
+
+  void waitForRoom(std::size_t game) {
+    std::unique_lock<std::mutex> hold(lock_);
+    appended_.wait(hold, [&] { return game < next_ + backlog_; });
+  }
+
+  void add(std::size_t game, std::unique_ptr<MoveTrainingSet> part) {
+    std::unique_lock<std::mutex> hold(lock_);
+    waiting_[game] = std::move(part);
+    if (appending_) return;
+    appending_ = true;
+    while (next_ < waiting_.size() && waiting_[next_]) {
+      std::unique_ptr<MoveTrainingSet> ready = std::move(waiting_[next_]);
+      const std::size_t k = next_++;
+      hold.unlock();
+      appendGame(all_, *ready, k, waiting_.size());
+      ready.reset();
+      hold.lock();
+      appended_.notify_all();
+    }
+    appending_ = false;
+  }
+
+ private:
+  MoveTrainingSet& all_;
+  std::vector<std::unique_ptr<MoveTrainingSet>> waiting_;
+  const std::size_t backlog_;
+  std::mutex lock_;
+  std::condition_variable appended_;
+  std::size_t next_ = 0;  // the first game not appended yet
+  bool appending_ = false;
+};
+
+// The games' positions, listed on the workers, each game into a set of its own, then appended in
+// game order.
 MoveTrainingSet buildTrainingSet(const std::vector<MoveGame>& games, const FeatureSpace& space,
                                  const MoveLearnOptions& o, long long& cut) {
   const FeatureOptions features = defaultFeatureOptions();
   const std::vector<int> groups = groupsOf(space);
   MoveTrainingSet all(groups);
-  std::vector<std::unique_ptr<MoveTrainingSet>> waiting(games.size());
   std::vector<char> wasCut(games.size(), 0);
-  std::mutex lock;
-  std::condition_variable appended;
-  const std::size_t backlog = 2 * std::size_t(std::max(o.workers, 1)) + 4;
-  std::size_t next = 0;  // the first game not appended yet
-  bool appending = false;
+  InOrderAppend append(all, games.size(), o.workers);
   forEachOnWorkers(games.size(), o.workers, [&](std::size_t i) {
-    {
-      std::unique_lock<std::mutex> hold(lock);
-      appended.wait(hold, [&] { return i < next + backlog; });
-    }
+    append.waitForRoom(i);
     auto part = std::make_unique<MoveTrainingSet>(groups);
-    const bool wasCutShort = gamePositions(games[i], space, features, o, *part);
-    std::unique_lock<std::mutex> hold(lock);
-    waiting[i] = std::move(part);
-    wasCut[i] = wasCutShort;
-    if (appending) return;
-    appending = true;
-    while (next < games.size() && waiting[next]) {
-      std::unique_ptr<MoveTrainingSet> ready = std::move(waiting[next]);
-      const std::size_t k = next++;
-      hold.unlock();
-      appendGame(all, *ready, k, games.size());
-      ready.reset();
-      hold.lock();
-      appended.notify_all();
-    }
-    appending = false;
+    wasCut[i] = gamePositions(games[i], space, features, o, *part);
+    append.add(i, std::move(part));
   });
   for (char c : wasCut) cut += c;
   all.dropLookup();  // the fit finds no team by its features

@@ -236,18 +236,20 @@ def point_at(x, y):
     return x * N + y if 0 <= x < N and 0 <= y < N else None
 
 
-def shape3(b, p, mover):
+def cell_states(b, p, cells, stone):
+    """The state of each cell (dx, dy) of `cells` around p: 1 off the board, 0 empty, stone(q) for
+    a stone at q."""
     x, y = divmod(p, N)
     states = {}
-    for dx, dy in RING3:
+    for dx, dy in cells:
         q = point_at(x + dx, y + dy)
-        if q is None:
-            states[dx, dy] = 1
-        elif b.cells[q] == EMPTY:
-            states[dx, dy] = 0
-        else:
-            libs = min(len(b.string(q)[1]), 3)
-            states[dx, dy] = (1 if b.cells[q] == mover else 4) + libs
+        states[dx, dy] = 1 if q is None else 0 if b.cells[q] == EMPTY else stone(q)
+    return states
+
+
+def shape3(b, p, mover):
+    states = cell_states(b, p, RING3,
+                         lambda q: (1 if b.cells[q] == mover else 4) + min(len(b.string(q)[1]), 3))
     codes = []
     for t in SYMMETRIES:
         code = 0
@@ -297,22 +299,15 @@ def local_states(b, p, mover):
     18 (the mover's) or 19 (the opponent's)."""
     last = b.last[0] if 0 <= b.last[0] < P else None
     last2 = b.last[1] if 0 <= b.last[1] < P and b.cells[b.last[1]] != EMPTY and b.last[1] != last else None
-    x, y = divmod(p, N)
-    states = {}
-    for dx, dy in LOCAL_CELLS:
-        q = point_at(x + dx, y + dy)
-        if q is None:
-            states[dx, dy] = 1
-        elif b.cells[q] == EMPTY:
-            states[dx, dy] = 0
-        else:
-            libs = min(len(b.string(q)[1]), 4) - 1
-            own = b.cells[q] == mover
-            if q == last2:
-                states[dx, dy] = 18 if own else 19
-            else:
-                states[dx, dy] = ((14 if own else 10) if q == last else (2 if own else 6)) + libs
-    return states
+
+    def stone(q):
+        own = b.cells[q] == mover
+        if q == last2:
+            return 18 if own else 19
+        libs = min(len(b.string(q)[1]), 4) - 1
+        return ((14 if own else 10) if q == last else (2 if own else 6)) + libs
+
+    return cell_states(b, p, LOCAL_CELLS, stone)
 
 
 def local(b, p, mover):
